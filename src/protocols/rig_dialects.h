@@ -1,0 +1,40 @@
+#pragma once
+// ReceivePort and SendPort: the one place where frequency texts and mode names become bytes for
+// a rig and back. The dispatch on the rig kind, the per-slot receive state and the port traffic
+// live here; the frame building and parsing they use are pure functions in civ.h, yaesu.h and
+// mode_table.h.
+
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "protocols/port_io.h"
+#include "protocols/rig_environment.h"
+
+namespace tavro {
+
+class RigDialects {
+ public:
+  RigDialects(IPortIo& ports, IClock& clock, const IRigEnvironment& env);
+  ~RigDialects();
+  RigDialects(const RigDialects&) = delete;
+  RigDialects& operator=(const RigDialects&) = delete;
+
+  // Empties `freq` and `mode`, reads what waits on the read rig's port, decodes it and sends the
+  // dialect's poll request. On return `freq` and/or `mode` hold newly decoded values.
+  void ReceivePort(int slot, std::string& freq, std::string& mode);
+  // Sends what the flags call for to the rig on `slot`, in its dialect, after its own offset.
+  void SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
+                bool modeChanged);
+
+  // rxCount of a slot: bytes of a partially received frame. The page and the poll cycle only
+  // ever reset it.
+  int RxCount(int slot) const;
+  void ResetReceive(int slot);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace tavro

@@ -1,0 +1,36 @@
+#pragma once
+// The settings of one transceiver row of the rig-control page. The page owns three of these and
+// updates them as the operator edits; the port slots and the dialects read them live, so an edit
+// takes effect on the next frame.
+
+#include <string>
+
+namespace tavro {
+
+enum RigKind : int {
+  kKindNone = -1,  // nothing selected: the dialects decode and send nothing
+  kKindIcom = 0,
+  kKindYaesu1 = 1,  // "YAESU1(817)"
+  kKindYaesu2 = 2,  // "YAESU2(1000MKV)"
+  kKindYaesu3 = 3,  // "YAESU3(FTDX5K)"
+};
+
+inline constexpr int kRigCount = 3;    // port slots 0..2 carry Rig 1..3
+inline constexpr int kSlotCount = 4;   // slot 3 is the external port, which never opens
+
+struct RigRow {
+  bool use = false;        // "使用する": the port slot is open
+  bool read = false;       // "読取": this rig is the one being read
+  int kind = kKindIcom;    // selector index, -1 for no selection
+  int com = 0;             // selector index 0..49 for COM1..COM50, -1 for no selection
+  int speed = 2;           // selector index 0..5 (4800..115200 bit/s), -1 for no selection
+  std::string rigId = "6E";     // CI-V address of the rig, hexadecimal text as typed
+  std::string pcId = "50";      // CI-V address this program uses, hexadecimal text as typed
+  bool trxSend = true;     // "ﾄﾗﾝｼｰﾌﾞ送信": ICOM frames go out as the rig's own broadcasts
+  bool dtrRts = true;      // "DTR/RTS ｵﾝ"
+  bool offsetOn = false;   // "周波数ｵﾌｾｯﾄ"
+  std::string offsetMHz = "0";  // decimal text as typed
+  std::string digits = "9";     // "YAESU3 Hz桁数", decimal text as typed
+};
+
+}  // namespace tavro

@@ -1,0 +1,78 @@
+#pragma once
+// Fakes shared by the suites: a clock that only moves when told, timers that fire on demand, a
+// message box that records.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/timers.h"
+
+namespace tavro::testing {
+
+class FakeClock final : public IClock {
+ public:
+  TimePoint Now() const override { return m_now; }
+  // Sleeping advances the fake time and is remembered, so tests can assert the protocol's waits.
+  void Sleep(std::chrono::milliseconds duration) override {
+    sleeps.push_back(duration);
+    m_now += duration;
+  }
+  void Advance(std::chrono::milliseconds duration) { m_now += duration; }
+  std::chrono::milliseconds TotalSlept() const {
+    std::chrono::milliseconds total{0};
+    for (auto d : sleeps) total += d;
+    return total;
+  }
+
+  std::vector<std::chrono::milliseconds> sleeps;
+
+ private:
+  TimePoint m_now{};
+};
+
+class FakeTimers final : public ITimerService {
+ public:
+  struct Timer {
+    std::chrono::milliseconds period;
+    Handler handler;
+  };
+  void SetTimer(int timerId, std::chrono::milliseconds period, Handler handler) override {
+    timers[timerId] = Timer{period, std::move(handler)};
+    ++starts[timerId];
+  }
+  void KillTimer(int timerId) override {
+    if (timers.erase(timerId) > 0) ++kills[timerId];
+  }
+  bool IsRunning(int timerId) const override { return timers.count(timerId) > 0; }
+  // Fires a running timer once; returns false when it does not run.
+  bool Fire(int timerId) {
+    auto it = timers.find(timerId);
+    if (it == timers.end()) return false;
+    Handler handler = it->second.handler;  // the handler may replace or kill its own timer
+    handler(timerId);
+    return true;
+  }
+
+  std::map<int, Timer> timers;
+  std::map<int, int> starts;
+  std::map<int, int> kills;
+};
+
+class RecordingMessageBox final : public IMessageBox {
+ public:
+  struct Message {
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+  };
+  void Show(const std::string& text, const std::string& caption, MessageIcon icon) override {
+    messages.push_back({text, caption, icon});
+  }
+  std::vector<Message> messages;
+};
+
+}  // namespace tavro::testing
