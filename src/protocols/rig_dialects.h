@@ -13,24 +13,35 @@
 
 namespace tavro {
 
-class RigDialects {
+// The two calls the poll cycle makes into the dialects, as an interface so the cycle can also be
+// driven by a scripted stand-in.
+class IRigDialects {
+ public:
+  virtual ~IRigDialects() = default;
+  // Empties `freq` and `mode`, reads what waits on the read rig's port, decodes it and sends the
+  // dialect's poll request. On return `freq` and/or `mode` hold newly decoded values.
+  virtual void ReceivePort(int slot, std::string& freq, std::string& mode) = 0;
+  // Sends what the flags call for to the rig on `slot`, in its dialect, after its own offset.
+  virtual void SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
+                        bool modeChanged) = 0;
+  // rxCount of a slot: bytes of a partially received frame. The page and the poll cycle only
+  // ever reset it.
+  virtual int RxCount(int slot) const = 0;
+  virtual void ResetReceive(int slot) = 0;
+};
+
+class RigDialects final : public IRigDialects {
  public:
   RigDialects(IPortIo& ports, IClock& clock, const IRigEnvironment& env);
-  ~RigDialects();
+  ~RigDialects() override;
   RigDialects(const RigDialects&) = delete;
   RigDialects& operator=(const RigDialects&) = delete;
 
-  // Empties `freq` and `mode`, reads what waits on the read rig's port, decodes it and sends the
-  // dialect's poll request. On return `freq` and/or `mode` hold newly decoded values.
-  void ReceivePort(int slot, std::string& freq, std::string& mode);
-  // Sends what the flags call for to the rig on `slot`, in its dialect, after its own offset.
+  void ReceivePort(int slot, std::string& freq, std::string& mode) override;
   void SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
-                bool modeChanged);
-
-  // rxCount of a slot: bytes of a partially received frame. The page and the poll cycle only
-  // ever reset it.
-  int RxCount(int slot) const;
-  void ResetReceive(int slot);
+                bool modeChanged) override;
+  int RxCount(int slot) const override;
+  void ResetReceive(int slot) override;
 
  private:
   struct Impl;
