@@ -1,0 +1,83 @@
+#pragma once
+// The rig-control page's dialog template: every control's number, kind, caption, tooltip and
+// rectangle in dialog units. The view builds its widgets from this table and nothing else, so a
+// control's number stays its identity from the template to the widget's object name.
+// Texts are UTF-8.
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tavro::template102 {
+
+enum class ControlKind { Group, Check, Combo, Edit, Label, Button };
+
+// Which fixed list a drop-down selector is filled with.
+enum class ItemList { None, RigKinds, ComPorts, Speeds };
+
+inline constexpr int kStaticId = -1;  // labels that the code never addresses carry no number
+
+struct DialogRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const DialogRect&, const DialogRect&) = default;
+};
+
+struct ControlSpec {
+  int id = kStaticId;
+  ControlKind kind = ControlKind::Label;
+  std::string_view caption;
+  std::string_view tooltip;
+  DialogRect rect;
+  bool hidden = false;    // hidden in the template and never shown by the page
+  bool disabled = false;
+  bool centred = false;   // caption centred in the control
+  ItemList items = ItemList::None;
+};
+
+inline constexpr int kTemplateId = 102;
+inline constexpr int kWidthDu = 329;
+inline constexpr int kHeightDu = 185;
+inline constexpr std::string_view kFontFamily = "MS UI Gothic";
+inline constexpr int kFontPointSize = 9;
+
+// Vertical distance of Rig 2's and Rig 3's rows from Rig 1's, in dialog units.
+inline constexpr std::array<int, 3> kRowShiftDu = {0, 45, 92};
+
+// Control numbers of one rig row, Rig 1..3.
+struct RigRowIds {
+  int group, use, read, kind, com, speed, rigId, pcId, trxSend, dtrRts, offsetOn, offsetMHz, digits;
+};
+inline constexpr std::array<RigRowIds, 3> kRigRowIds = {{
+    {1168, 1162, 1163, 1157, 1158, 1159, 1160, 1161, 1266, 1167, 1164, 1165, 1166},
+    {1190, 1184, 1185, 1179, 1180, 1181, 1182, 1183, 1267, 1189, 1186, 1187, 1188},
+    {1207, 1201, 1202, 1196, 1197, 1198, 1199, 1200, 1268, 1206, 1203, 1204, 1205},
+}};
+
+// The HAMLOG group.
+inline constexpr int kHamlogGroup = 1174;
+inline constexpr int kHamlogUse = 1170;
+inline constexpr int kHamlogRead = 1172;
+inline constexpr int kHamlogModeOff = 1269;
+inline constexpr int kHamlogFolderLabel = 1213;
+inline constexpr int kHamlogFolder = 1171;
+inline constexpr int kKmwpcUse = 1173;
+
+// The hidden external-port group and its neighbours that carry settings.
+inline constexpr int kExtGroup = 1210;
+inline constexpr int kExtUse = 1211;
+inline constexpr int kExtCrossCable = 1218;
+inline constexpr int kExtCom = 1216;
+inline constexpr int kExtId = 1217;
+inline constexpr int kDualCivUse = 1209;
+
+// Every control of the template, in creation (and so keyboard) order.
+std::span<const ControlSpec> Controls();
+
+// The control with number `id`, or nullptr when the template has none.
+const ControlSpec* FindControl(int id);
+
+// The entries of a selector list, in index order.
+std::span<const std::string> Items(ItemList list);
+
+}  // namespace tavro::template102
