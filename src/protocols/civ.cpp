@@ -1,0 +1,115 @@
+#include "protocols/civ.h"
+
+#include "protocols/number_text.h"
+
+namespace tavro::civ {
+
+std::uint8_t ParseAddress(std::string_view hexText) {
+  return static_cast<std::uint8_t>(ParseLong(hexText, 16) & 0xFF);
+}
+
+std::vector<std::uint8_t> BuildModeFrame(const IcomModeCode& code, Addresses addresses, bool trxSend) {
+  std::vector<std::uint8_t> frame{kPreamble, kPreamble};
+  if (trxSend) {
+    frame.insert(frame.end(), {kBroadcast, addresses.rig, kCmdTransceiveMode});
+  } else {
+    frame.insert(frame.end(), {addresses.rig, addresses.pc, kCmdSetMode});
+  }
+  frame.push_back(code.mode);
+  if (code.filter) frame.push_back(*code.filter);
+  frame.push_back(kEndOfMessage);
+  return frame;
+}
+
+std::optional<std::string> FrequencyDigits(double freqMHz) {
+  // Rounded to whole hertz; the 0.01 keeps values like 14.074 from landing just below.
+  std::string digits = FormatFixed(freqMHz * 1000000.0 + 0.01, 0);
+  if (digits.size() > static_cast<std::size_t>(kFreqDigits)) return std::nullopt;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;  // a sign, "inf" or "nan"
+  }
+  digits.insert(0, static_cast<std::size_t>(kFreqDigits) - digits.size(), '0');
+  return digits;
+}
+
+std::optional<std::vector<std::uint8_t>> BuildFrequencyFrame(double freqMHz, Addresses addresses,
+                                                             bool trxSend) {
+  const auto digits = FrequencyDigits(freqMHz);
+  if (!digits) return std::nullopt;
+  std::vector<std::uint8_t> frame{kPreamble, kPreamble};
+  if (trxSend) {
+    frame.insert(frame.end(), {kBroadcast, addresses.rig, kCmdTransceiveFreq});
+  } else {
+    frame.insert(frame.end(), {addresses.rig, addresses.pc, kCmdTransceiveFreq});
+  }
+  // Two digits a byte from the right, the left one in the high nibble: least significant first.
+  for (int i = kFreqDigits; i > 0; i -= 2) {
+    const auto high = static_cast<std::uint8_t>((*digits)[static_cast<std::size_t>(i - 2)] & 0x0F);
+    const auto low = static_cast<std::uint8_t>((*digits)[static_cast<std::size_t>(i - 1)] & 0x0F);
+    frame.push_back(static_cast<std::uint8_t>(high << 4 | low));
+  }
+  frame.push_back(kEndOfMessage);
+  return frame;
+}
+
+std::string FrequencyTextFromBcd(const std::uint8_t* data) {
+  auto high = [&](int i) { return static_cast<char>('0' + (data[i] >> 4)); };
+  auto low = [&](int i) { return static_cast<char>('0' + (data[i] & 0x0F)); };
+  std::string text{high(4), low(4), high(3), low(3), '.', high(2), low(2), high(1), low(1), high(0), '0'};
+  // At most three leading zeros give way, so 0.475000 keeps its zero before the point.
+  for (std::size_t i = 0; i < 3 && text[i] == '0'; ++i) text[i] = ' ';
+  return TrimText(text);
+}
+
+Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig) {
+  const std::uint8_t command = frame[4];
+  const std::uint8_t receiver = frame[2];
+  if (command == kCmdTransceiveMode && length != 7 && length != 8) return {};
+  if (command == kCmdTransceiveFreq && length != kFreqFrameLength) return {};
+  if (length < kMinFrameLength) return {};
+
+  Decoded decoded;
+  if (length >= kFreqFrameLength && ((toRig && command == kCmdSetFreq) ||
+                                     (command == kCmdTransceiveFreq && receiver == kBroadcast))) {
+    decoded.freq = FrequencyTextFromBcd(frame + 5);
+  } else if ((toRig && command == kCmdSetMode) ||
+             (command == kCmdTransceiveMode && receiver == kBroadcast)) {
+    decoded.mode = std::string(IcomReceiveName(frame[5]));
+  }
+  return decoded;
+}
+
+Decoded ReceiveByte(ReceiveState& state, std::uint8_t byte) {
+  const int n = state.rxCount;
+  state.rxBuffer[static_cast<std::size_t>(n)] = byte;
+  switch (n) {
+    case 0:
+    case 1:
+      state.rxCount = byte == kPreamble ? n + 1 : 0;
+      return {};
+    case 2:
+      if (byte == state.civRigAddress) state.civToRig = true;
+      state.rxCount = 3;
+      return {};
+    case 3:
+      if (state.civToRig && byte != state.civPcAddress) {
+        state.rxCount = 4;  // another controller talking to the rig
+      } else if (byte == state.civRigAddress) {
+        state.civToRig = false;  // the rig talking
+        state.rxCount = 4;
+      } else {
+        state.rxCount = 0;  // our own echo, or traffic between other devices
+      }
+      return {};
+    default:
+      break;
+  }
+  if (byte != kEndOfMessage) {
+    state.rxCount = n + 1 >= kDropLength ? 0 : n + 1;
+    return {};
+  }
+  state.rxCount = 0;
+  return DecodeFrame(state.rxBuffer.data(), n + 1, state.civToRig);
+}
+
+}  // namespace tavro::civ

@@ -1,0 +1,68 @@
+#pragma once
+// ICOM CI-V: frame builders, the byte-at-a-time receive state machine and the frequency text of
+// a received frame. No I/O here; RigDialects moves the bytes.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocols/civ_constants.h"
+#include "protocols/mode_table.h"
+
+namespace tavro {
+
+// Receive state of one port slot. The buffer and count are shared by every dialect; the two
+// addresses and the to-rig flag belong to the CI-V state machine.
+struct ReceiveState {
+  std::array<std::uint8_t, civ::kBufferSize> rxBuffer{};
+  int rxCount = 0;
+  bool civToRig = false;
+  std::uint8_t civRigAddress = 0;
+  std::uint8_t civPcAddress = 0;
+};
+
+// What one step of a receiver produced. `mode` may hold the empty name: a mode frame with an
+// unknown code still replaces an earlier mode of the same call.
+struct Decoded {
+  std::optional<std::string> freq;
+  std::optional<std::string> mode;
+};
+
+namespace civ {
+
+struct Addresses {
+  std::uint8_t rig = 0;
+  std::uint8_t pc = 0;
+};
+
+// An address edit as typed: base-16 conversion, truncated to the low byte.
+std::uint8_t ParseAddress(std::string_view hexText);
+
+// Mode frame: FE FE rig pc 06 code [filter] FD, or as the rig's own broadcast
+// FE FE 00 rig 01 code [filter] FD.
+std::vector<std::uint8_t> BuildModeFrame(const IcomModeCode& code, Addresses addresses, bool trxSend);
+
+// The ten-digit whole-hertz text of a frequency in MHz, or nothing when the frequency has no
+// CI-V field (negative, 10 GHz and more, not a number).
+std::optional<std::string> FrequencyDigits(double freqMHz);
+
+// Frequency frame: FE FE rig pc 00 b1..b5 FD, or FE FE 00 rig 00 b1..b5 FD as a broadcast;
+// nothing when the frequency has no CI-V field.
+std::optional<std::vector<std::uint8_t>> BuildFrequencyFrame(double freqMHz, Addresses addresses,
+                                                             bool trxSend);
+
+// The trimmed MHz text of five BCD data bytes, least significant first.
+std::string FrequencyTextFromBcd(const std::uint8_t* data);
+
+// Feeds one received byte to the state machine; `state.civRigAddress` and `civPcAddress` must
+// have been set when the frame began. Returns what a frame completed by this byte carried.
+Decoded ReceiveByte(ReceiveState& state, std::uint8_t byte);
+
+// Checks and decodes a complete frame of `length` bytes (FE FE .. FD).
+Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig);
+
+}  // namespace civ
+}  // namespace tavro

@@ -1,0 +1,161 @@
+#include "protocols/mode_table.h"
+
+#include <algorithm>
+
+namespace tavro {
+namespace {
+
+struct SidebandAlias {
+  std::string_view name;
+  std::string_view lower;
+  std::string_view upper;
+};
+
+constexpr SidebandAlias kSidebandAliases[] = {
+    {"SSB", "LSB", "USB"},
+    {"SSB0", "LSB0", "USB0"},
+    {"SSB1", "LSB1", "USB1"},
+    {"SSB2", "LSB2", "USB2"},
+};
+
+template <typename Code>
+struct SendRow {
+  std::string_view name;
+  Code code;
+};
+
+constexpr SendRow<IcomModeCode> kIcomSend[] = {
+    {"LSB", {0x00, {}}},  {"USB", {0x01, {}}},    {"CW", {0x03, {}}},     {"CW-R", {0x07, {}}},
+    {"AM", {0x02, {}}},   {"AM-S", {0x02, {}}},   {"FM", {0x05, {}}},     {"WFM", {0x06, {}}},
+    {"RTTY", {0x04, {}}}, {"RTTY-R", {0x08, {}}}, {"PSK", {0x12, {}}},    {"PSK-R", {0x13, {}}},
+    {"FT8", {0x01, {}}},  {"FT4", {0x01, {}}},
+    {"LSB0", {0x00, 0x00}}, {"LSB1", {0x00, 0x01}}, {"LSB2", {0x00, 0x02}},
+    {"USB0", {0x01, 0x00}}, {"USB1", {0x01, 0x01}}, {"USB2", {0x01, 0x02}},
+    {"AM0", {0x02, 0x00}},  {"AM1", {0x02, 0x01}},  {"AM2", {0x02, 0x02}},
+    {"CW0", {0x03, 0x00}},  {"CW1", {0x03, 0x01}},  {"CW2", {0x03, 0x02}},
+    {"FM0", {0x05, 0x00}},  {"FM1", {0x05, 0x01}},  {"FM2", {0x05, 0x02}},
+    {"RTY0", {0x04, 0x00}}, {"RTY1", {0x04, 0x01}}, {"RTY2", {0x04, 0x02}},
+};
+
+constexpr SendRow<YaesuCommand> kYaesu1Send[] = {
+    {"LSB", {0x00, 0x00, 0x00, 0x00, 0x07}},  {"USB", {0x01, 0x00, 0x00, 0x00, 0x07}},
+    {"CW", {0x03, 0x00, 0x00, 0x00, 0x07}},   {"CW-R", {0x02, 0x00, 0x00, 0x02, 0x07}},
+    {"AM", {0x04, 0x00, 0x00, 0x04, 0x07}},   {"AM-S", {0x04, 0x00, 0x00, 0x04, 0x07}},
+    {"FM", {0x08, 0x00, 0x00, 0x07, 0x07}},   {"DIG", {0x0A, 0x00, 0x00, 0x00, 0x07}},
+    {"PKT", {0x0C, 0x00, 0x00, 0x00, 0x07}},  {"FT8", {0x01, 0x00, 0x00, 0x00, 0x07}},
+    {"FT4", {0x01, 0x00, 0x00, 0x00, 0x07}},
+};
+
+constexpr SendRow<YaesuCommand> kYaesu2Send[] = {
+    {"LSB", {0x00, 0x00, 0x00, 0x00, 0x0C}},    {"USB", {0x00, 0x00, 0x00, 0x01, 0x0C}},
+    {"CW", {0x00, 0x00, 0x00, 0x03, 0x0C}},     {"CW-R", {0x00, 0x00, 0x00, 0x02, 0x0C}},
+    {"AM", {0x00, 0x00, 0x00, 0x04, 0x0C}},     {"AM-S", {0x00, 0x00, 0x00, 0x05, 0x0C}},
+    {"FM", {0x00, 0x00, 0x00, 0x06, 0x0C}},     {"FM-N", {0x00, 0x00, 0x00, 0x07, 0x0C}},
+    {"RTTY", {0x00, 0x00, 0x00, 0x08, 0x0C}},   {"RTTY-R", {0x00, 0x00, 0x00, 0x09, 0x0C}},
+    {"PKT-L", {0x00, 0x00, 0x00, 0x0A, 0x0C}},  {"PKT-F", {0x00, 0x00, 0x00, 0x0B, 0x0C}},
+    {"FT8", {0x00, 0x00, 0x00, 0x01, 0x0C}},    {"FT4", {0x00, 0x00, 0x00, 0x01, 0x0C}},
+};
+
+constexpr SendRow<std::string_view> kYaesu3Send[] = {
+    {"LSB", "MD01;"},   {"USB", "MD02;"},   {"CW", "MD03;"},     {"CW-R", "MD07;"},
+    {"AM", "MD05;"},    {"AM-N", "MD0D;"},  {"FM", "MD04;"},     {"FM-N", "MD0B;"},
+    {"RTTY", "MD06;"},  {"FSK", "MD06;"},   {"FSK-R", "MD09;"},  {"PKT-L", "MD08;"},
+    {"PKT-U", "MD0C;"}, {"PKT-FM", "MD0A;"}, {"C4FM", "MD0E;"},  {"FT8", "MD02;"},
+    {"FT4", "MD02;"},
+};
+
+constexpr std::string_view kIcomReceive[0x14] = {
+    "LSB", "USB", "AM", "CW", "RTTY", "FM", "", "CW-R", "RTTY-R", "", "", "", "", "", "", "", "", "",
+    "PSK", "PSK-R",
+};
+
+// Empty entries mark codes whose reply is ignored as a whole.
+constexpr std::string_view kYaesu1Receive[16] = {
+    "LSB", "USB", "CW", "CW-R", "AM", "", "WFM", "", "FM", "", "DIG", "", "PKT", "", "", "",
+};
+
+struct Yaesu2ReceiveRow {
+  std::string_view bit7Clear;
+  std::string_view bit7Set;
+};
+constexpr Yaesu2ReceiveRow kYaesu2Receive[] = {
+    {"LSB", "LSB"}, {"USB", "USB"}, {"CW-R", "CW"},     {"AM", "AM-S"},
+    {"FM", "FM"},   {"RTTY", "RTTY-R"}, {"PKT", "PKT-R"},
+};
+constexpr std::string_view kYaesu2ReceiveOther = "SSB";
+
+struct Yaesu3ReceiveRow {
+  char code;
+  std::string_view name;
+};
+constexpr Yaesu3ReceiveRow kYaesu3Receive[] = {
+    {'1', "LSB"},   {'2', "USB"},    {'3', "CW"},    {'4', "FM"},    {'5', "AM"},
+    {'6', "FSK"},   {'7', "CW-R"},   {'8', "PKT-L"}, {'9', "FSK-R"}, {'A', "PKT-FM"},
+    {'B', "FM-N"},  {'C', "PKT-U"},  {'D', "AM-N"},  {'E', "C4FM"},
+};
+constexpr std::string_view kYaesu3ReceiveOther = "SSB";
+
+constexpr std::string_view kYaesu3AnswerEmptyName = "CW";
+constexpr std::string_view kYaesu3AnswerUnknown = "MD03;";
+
+template <typename Code, std::size_t N>
+std::optional<Code> Lookup(const SendRow<Code> (&table)[N], std::string_view name, double freqMHz) {
+  const std::string_view resolved = ResolveSideband(name, freqMHz);
+  const auto it = std::find_if(std::begin(table), std::end(table),
+                               [&](const SendRow<Code>& row) { return row.name == resolved; });
+  if (it == std::end(table)) return std::nullopt;
+  return it->code;
+}
+
+}  // namespace
+
+std::string_view ResolveSideband(std::string_view name, double freqMHz) {
+  for (const auto& alias : kSidebandAliases) {
+    if (alias.name == name) return freqMHz >= kUpperSidebandFromMHz ? alias.upper : alias.lower;
+  }
+  return name;
+}
+
+std::optional<IcomModeCode> IcomSendCode(std::string_view name, double freqMHz) {
+  return Lookup(kIcomSend, name, freqMHz);
+}
+
+std::optional<YaesuCommand> Yaesu1SendCommand(std::string_view name, double freqMHz) {
+  return Lookup(kYaesu1Send, name, freqMHz);
+}
+
+std::optional<YaesuCommand> Yaesu2SendCommand(std::string_view name, double freqMHz) {
+  return Lookup(kYaesu2Send, name, freqMHz);
+}
+
+std::optional<std::string_view> Yaesu3SendText(std::string_view name, double freqMHz) {
+  return Lookup(kYaesu3Send, name, freqMHz);
+}
+
+std::string_view Yaesu3ModeAnswer(std::string_view name, double panelMHz) {
+  const auto text = Yaesu3SendText(name.empty() ? kYaesu3AnswerEmptyName : name, panelMHz);
+  return text ? *text : kYaesu3AnswerUnknown;
+}
+
+std::string_view IcomReceiveName(std::uint8_t code) {
+  return code < std::size(kIcomReceive) ? kIcomReceive[code] : std::string_view{};
+}
+
+std::optional<std::string_view> Yaesu1ReceiveName(std::uint8_t lowNibble) {
+  if (lowNibble >= std::size(kYaesu1Receive) || kYaesu1Receive[lowNibble].empty()) return std::nullopt;
+  return kYaesu1Receive[lowNibble];
+}
+
+std::string_view Yaesu2ReceiveName(std::uint8_t b7, bool b8Bit7) {
+  if (b7 >= std::size(kYaesu2Receive)) return kYaesu2ReceiveOther;
+  return b8Bit7 ? kYaesu2Receive[b7].bit7Set : kYaesu2Receive[b7].bit7Clear;
+}
+
+std::string_view Yaesu3ReceiveName(char code) {
+  for (const auto& row : kYaesu3Receive) {
+    if (row.code == code) return row.name;
+  }
+  return kYaesu3ReceiveOther;
+}
+
+}  // namespace tavro

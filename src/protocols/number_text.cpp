@@ -1,0 +1,123 @@
+#include "protocols/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <limits>
+
+namespace tavro {
+namespace {
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// from_chars reports a value too large or too small for a double without giving it; strtod
+// gives infinity for the one and zero for the other.
+double OutOfRangeValue(std::string_view digits, bool negative) {
+  bool tiny = false;
+  const auto e = digits.find_first_of("eEpP");
+  if (e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-') tiny = true;
+  const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::string TrimText(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsCSpace(text[begin])) ++begin;
+  while (end > begin && IsCSpace(text[end - 1])) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+double ParseDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::string_view rest = text.substr(i);
+  // from_chars would take a second sign; strtod stops there.
+  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return negative ? -0.0 : 0.0;
+  auto convert = [&](std::string_view body, std::chars_format format) -> double {
+    double value = 0.0;
+    const auto result = std::from_chars(body.data(), body.data() + body.size(), value, format);
+    if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue(body, negative);
+    if (result.ec != std::errc{}) return negative ? -0.0 : 0.0;
+    return negative ? -value : value;
+  };
+  if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+    std::string_view hex = rest.substr(2);
+    // "0x" followed by no hexadecimal digit is the number 0 followed by the text "x".
+    if (hex.empty() || !(IsHexDigit(hex[0]) || (hex[0] == '.' && hex.size() > 1 && IsHexDigit(hex[1]))))
+      return negative ? -0.0 : 0.0;
+    return convert(hex, std::chars_format::hex);
+  }
+  return convert(rest, std::chars_format::general);
+}
+
+long ParseLong(std::string_view text, int base) {
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // A "0x" prefix counts only when a hexadecimal digit follows it.
+  if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      DigitValue(text[i + 2]) < 16) {
+    i += 2;
+  }
+  // Accumulate negatively so that LONG_MIN itself needs no special case.
+  long value = 0;
+  bool overflow = false;
+  for (; i < text.size(); ++i) {
+    const int digit = DigitValue(text[i]);
+    if (digit >= base) break;
+    if (overflow) continue;
+    if (value < (LONG_MIN + digit) / base) {
+      overflow = true;
+      continue;
+    }
+    value = value * base - digit;
+  }
+  if (overflow) return negative ? LONG_MIN : LONG_MAX;
+  if (negative) return value;
+  return value == LONG_MIN ? LONG_MAX : -value;
+}
+
+std::string FormatFixed(double value, int precision) {
+  // Enough for the widest double in fixed notation with the precisions used here.
+  std::array<char, 400> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, precision);
+  if (result.ec != std::errc{}) return {};
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::vector<std::uint8_t> HexPairsToBytes(std::string_view hexText) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(hexText.size() / 2);
+  for (std::size_t i = 0; i + 1 < hexText.size(); i += 2) {
+    bytes.push_back(static_cast<std::uint8_t>(ParseLong(hexText.substr(i, 2), 16)));
+  }
+  return bytes;
+}
+
+}  // namespace tavro
