@@ -1,0 +1,43 @@
+#pragma once
+// One running copy per executable path (and per settings file, when one is named on the command
+// line). The lock is held by the operating system for the process, so it goes away with the
+// process however that ends, and a copy started from another folder has an identity of its own.
+
+#include <string>
+#include <string_view>
+
+namespace tavro {
+
+class InstanceLock {
+ public:
+  enum class Result {
+    Acquired,       // this process is the one copy
+    HeldElsewhere,  // another process holds the same identity
+    Unavailable,    // no lock could be made; the caller runs without one
+  };
+
+  // "KMW_CTAVRO_" followed by the executable's full path, then, when the settings file was named
+  // on the command line, a line break and that file's absolute path.
+  static std::string Identity(std::string_view executablePath, std::string_view settingsOverride = {});
+
+  // The private folder the lock files live in: $XDG_RUNTIME_DIR/tavro, or /tmp/tavro-<uid> when
+  // there is no runtime folder. Made with mode 0700 when missing; empty when it cannot be made or
+  // is not ours alone.
+  static std::string RuntimeFolder();
+
+  InstanceLock() = default;
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  Result Acquire(std::string_view identity);
+  void Release();
+  bool Held() const { return m_fd >= 0; }
+  // The file that carries the lock for `identity` (named by a hash of it), empty without a folder.
+  static std::string LockFilePath(std::string_view identity);
+
+ private:
+  int m_fd = -1;
+};
+
+}  // namespace tavro

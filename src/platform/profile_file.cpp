@@ -1,0 +1,376 @@
+#include "platform/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/message_box.h"
+
+namespace tavro {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\n\v\f\r";
+constexpr const char* kCaption = "TAVRO";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Only ASCII letters fold: bytes of Shift-JIS or UTF-8 names are compared as they are.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view DropEnclosingQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos ||
+         text.find('\0') != std::string_view::npos;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Writes all of `data` to `fd`, retrying short writes; false with errno set on failure.
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseProfileInt(std::string_view text, int& value) {
+  text = Trim(text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t digitsStart = i;
+  long long magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (i == digitsStart) return false;
+  const long long signedValue = negative ? -magnitude : magnitude;
+  if (signedValue > INT_MAX || signedValue < INT_MIN) return false;
+  value = static_cast<int>(signedValue);
+  return true;
+}
+
+ProfileFile::ProfileFile(std::string path, IMessageBox* messages)
+    : m_path(std::move(path)), m_messages(messages) {
+  Load();
+}
+
+void ProfileFile::Load() {
+  m_lines.clear();
+  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      m_state = LoadState::Missing;
+      return;
+    }
+    m_state = LoadState::Unreadable;
+    m_lastError = ErrnoText(errno);
+    Report("Settings file " + m_path + " cannot be read (" + m_lastError +
+               "). The program runs on default settings and leaves the file as it is.",
+           m_loadReported);
+    return;
+  }
+  struct stat st {};
+  std::string data;
+  bool readFailed = false;
+  int readError = 0;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    readFailed = true;
+    readError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    m_state = LoadState::NotText;
+  } else {
+    char buffer[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        readFailed = true;
+        readError = errno;
+        break;
+      }
+      if (n == 0) break;
+      data.append(buffer, static_cast<std::size_t>(n));
+      if (data.size() > kMaxFileBytes) {  // grew while being read
+        m_state = LoadState::NotText;
+        break;
+      }
+    }
+    if (!readFailed && m_state != LoadState::NotText && data.find('\0') != std::string::npos) {
+      m_state = LoadState::NotText;
+    }
+  }
+  ::close(fd);
+
+  if (readFailed) {
+    m_state = LoadState::Unreadable;
+    m_lastError = ErrnoText(readError);
+    Report("Settings file " + m_path + " cannot be read (" + m_lastError +
+               "). The program runs on default settings and leaves the file as it is.",
+           m_loadReported);
+    return;
+  }
+  if (m_state == LoadState::NotText) {
+    m_lastError = "not a text settings file";
+    Report("Settings file " + m_path +
+               " is not a settings file (binary or larger than 1 MiB). The program runs on "
+               "default settings and leaves the file as it is.",
+           m_loadReported);
+    return;
+  }
+
+  m_state = LoadState::Loaded;
+  // Files written on Windows end their lines with CR LF; saves keep whichever the file used.
+  const auto firstBreak = data.find('\n');
+  if (firstBreak != std::string::npos && firstBreak > 0 && data[firstBreak - 1] == '\r') {
+    m_newline = "\r\n";
+  }
+  m_endsWithNewline = data.empty() || data.back() == '\n';
+
+  std::size_t pos = 0;
+  while (pos < data.size()) {
+    auto end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    std::string text = data.substr(pos, end - pos);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    pos = end + 1;
+
+    Line line;
+    const std::string_view trimmed = Trim(text);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+      const auto close = trimmed.find(']');
+      line.kind = Line::Kind::Section;
+      line.name = std::string(
+          Trim(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+    } else if (!trimmed.empty() && trimmed.front() != ';') {
+      const auto eq = trimmed.find('=');
+      if (eq != std::string_view::npos && !Trim(trimmed.substr(0, eq)).empty()) {
+        line.kind = Line::Kind::Entry;
+        line.name = std::string(Trim(trimmed.substr(0, eq)));
+        line.value = std::string(Trim(trimmed.substr(eq + 1)));
+      }
+    }
+    line.text = std::move(text);
+    m_lines.push_back(std::move(line));
+  }
+}
+
+long ProfileFile::FindSection(std::string_view section) const {
+  const std::string_view wanted = Trim(section);
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    if (m_lines[i].kind == Line::Kind::Section && SameName(m_lines[i].name, wanted)) {
+      return static_cast<long>(i);
+    }
+  }
+  return -1;
+}
+
+long ProfileFile::FindEntry(long sectionIndex, std::string_view key) const {
+  const std::string_view wanted = Trim(key);
+  for (std::size_t i = static_cast<std::size_t>(sectionIndex) + 1; i < m_lines.size(); ++i) {
+    if (m_lines[i].kind == Line::Kind::Section) break;
+    if (m_lines[i].kind == Line::Kind::Entry && SameName(m_lines[i].name, wanted)) {
+      return static_cast<long>(i);
+    }
+  }
+  return -1;
+}
+
+std::string ProfileFile::GetString(std::string_view section, std::string_view key,
+                                   std::string_view defaultValue) const {
+  const long s = FindSection(section);
+  if (s < 0) return std::string(defaultValue);
+  const long e = FindEntry(s, key);
+  if (e < 0) return std::string(defaultValue);
+  return std::string(DropEnclosingQuotes(m_lines[static_cast<std::size_t>(e)].value));
+}
+
+int ProfileFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+  const long s = FindSection(section);
+  if (s < 0) return defaultValue;
+  const long e = FindEntry(s, key);
+  if (e < 0) return defaultValue;
+  int value = 0;
+  if (!ParseProfileInt(DropEnclosingQuotes(m_lines[static_cast<std::size_t>(e)].value), value)) {
+    return defaultValue;
+  }
+  return value;
+}
+
+bool ProfileFile::WriteInt(std::string_view section, std::string_view key, int value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool ProfileFile::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+  if (!Store(section, key, value)) return false;
+  if (m_updateDepth > 0 || !m_dirty) return true;
+  return Save();
+}
+
+bool ProfileFile::Store(std::string_view section, std::string_view key, std::string_view value) {
+  section = Trim(section);
+  key = Trim(key);
+  // A name or value that would not read back as written would corrupt the file's structure.
+  if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
+      HasLineBreak(value) || section.find(']') != std::string_view::npos ||
+      key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';') {
+    return false;
+  }
+
+  long s = FindSection(section);
+  if (s < 0) {
+    if (!m_lines.empty() && !Trim(m_lines.back().text).empty()) m_lines.push_back(Line{});
+    Line header;
+    header.kind = Line::Kind::Section;
+    header.name = std::string(section);
+    header.text = "[" + header.name + "]";
+    m_lines.push_back(std::move(header));
+    s = static_cast<long>(m_lines.size()) - 1;
+  }
+
+  const std::string stored(Trim(value));
+  const long e = FindEntry(s, key);
+  if (e >= 0) {
+    Line& line = m_lines[static_cast<std::size_t>(e)];
+    if (line.value == stored) return true;  // unchanged: the line keeps its own spelling
+    line.value = stored;
+    line.text = line.name + "=" + stored;  // keeps the key's spelling from the file
+  } else {
+    // New keys go after the section's last non-blank line, so the blank line that separates it
+    // from the next section stays where it was.
+    std::size_t insertAt = static_cast<std::size_t>(s) + 1;
+    for (std::size_t i = insertAt; i < m_lines.size() && m_lines[i].kind != Line::Kind::Section; ++i) {
+      if (!Trim(m_lines[i].text).empty()) insertAt = i + 1;
+    }
+    Line entry;
+    entry.kind = Line::Kind::Entry;
+    entry.name = std::string(key);
+    entry.value = stored;
+    entry.text = entry.name + "=" + stored;
+    m_lines.insert(m_lines.begin() + static_cast<long>(insertAt), std::move(entry));
+  }
+  m_dirty = true;
+  return true;
+}
+
+void ProfileFile::BeginUpdate() { ++m_updateDepth; }
+
+bool ProfileFile::EndUpdate() {
+  if (m_updateDepth == 0) return true;
+  if (--m_updateDepth > 0) return true;
+  return m_dirty ? Save() : true;
+}
+
+bool ProfileFile::Save() {
+  if (m_state == LoadState::Unreadable || m_state == LoadState::NotText) {
+    // The values live on in memory for this run; the file the user has is left alone.
+    return false;
+  }
+
+  std::string data;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    data += m_lines[i].text;
+    if (i + 1 < m_lines.size() || m_endsWithNewline) data += m_newline;
+  }
+
+  // Replace the file a symbolic link points to, not the link.
+  std::string target = m_path;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    const auto resolved = std::filesystem::weakly_canonical(target, ec);
+    if (!ec) target = resolved.string();
+  }
+
+  auto fail = [&](const std::string& what, int error, const std::string& tempPath) {
+    if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    m_lastError = what + ": " + ErrnoText(error);
+    Report("Settings could not be saved to " + m_path + " (" + m_lastError +
+               "). The file was left as it was.",
+           m_saveReported);
+    return false;
+  };
+
+  std::string tempPath = target + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+  if (fd < 0) return fail("cannot create a file beside it", errno, {});
+
+  struct stat st {};
+  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  ::fchmod(fd, mode);
+
+  if (!WriteAll(fd, data)) {
+    const int error = errno;
+    ::close(fd);
+    return fail("write failed", error, tempPath);
+  }
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fail("flush failed", error, tempPath);
+  }
+  if (::close(fd) != 0) return fail("close failed", errno, tempPath);
+
+  if (m_beforeReplace && !m_beforeReplace(tempPath)) {
+    m_lastError = "save abandoned before the file was replaced";
+    return false;
+  }
+  if (::rename(tempPath.c_str(), target.c_str()) != 0) return fail("rename failed", errno, tempPath);
+
+  // Make the rename itself durable.
+  const std::string folder = std::filesystem::path(target).parent_path().string();
+  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+
+  m_state = LoadState::Loaded;
+  m_dirty = false;
+  m_lastError.clear();
+  return true;
+}
+
+void ProfileFile::Report(const std::string& text, bool& alreadyReported) {
+  if (alreadyReported) return;
+  alreadyReported = true;
+  if (m_messages) m_messages->Show(text, kCaption, MessageIcon::Warning);
+}
+
+}  // namespace tavro

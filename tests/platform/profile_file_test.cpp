@@ -1,0 +1,340 @@
+#include "platform/profile_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/scratch_folder.h"
+#include "support/fakes.h"
+
+namespace tavro {
+namespace {
+
+using testing::ReadFile;
+using testing::RecordingMessageBox;
+using testing::ScratchFolder;
+using testing::WriteFile;
+
+// Written by hand, as users and the Windows program leave them: comments, blank lines, a key of
+// another program, names in any case, values with blanks and quotes.
+const std::string kHandWritten =
+    "; TAVRO settings\n"
+    "\n"
+    "[window]\n"
+    "LEFT = 120\n"
+    "top=\"45\"\n"
+    "\n"
+    "[DialScan]\n"
+    "  FDisp = \"    7.000000\"  \n"
+    "M1=''\n"
+    "Note=keep me\n"
+    "# not ours either\n"
+    "Broken line without equals\n"
+    "\n"
+    "[Other]\n"
+    "x=1\n";
+
+TEST(ProfileFile, MissingFileGivesDefaultsAndIsNotCreatedByReading) {
+  ScratchFolder dir;
+  ProfileFile profile(dir.File("tavro.ini"));
+  EXPECT_EQ(profile.State(), ProfileFile::LoadState::Missing);
+  EXPECT_EQ(profile.GetInt("Window", "Left", 77), 77);
+  EXPECT_EQ(profile.GetString("Window", "Title", "dflt"), "dflt");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("tavro.ini")));
+}
+
+TEST(ProfileFile, ReadsWithWindowsProfileSemantics) {
+  ScratchFolder dir;
+  WriteFile(dir.File("t.ini"), kHandWritten);
+  ProfileFile profile(dir.File("t.ini"));
+  ASSERT_EQ(profile.State(), ProfileFile::LoadState::Loaded);
+
+  struct Case { const char* section; const char* key; const char* expected; };
+  const Case cases[] = {
+      {"Window", "Left", "120"},          // names match in any case
+      {"WINDOW", "top", "45"},            // quotes from the file are dropped
+      {"dialscan", "fdisp", "    7.000000"},  // trimmed outside the quotes, kept inside
+      {"DialScan", "M1", ""},             // a pair of single quotes counts too
+      {"DialScan", "Note", "keep me"},
+      {"DialScan", "Missing", "<default>"},
+      {"Nowhere", "x", "<default>"},
+      {"Other", "Left", "<default>"},     // keys do not leak across sections
+      {"DialScan", "Broken line without equals", "<default>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(profile.GetString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
+  }
+  // A default is returned as given: its quotes are the caller's business.
+  EXPECT_EQ(profile.GetString("Nowhere", "x", "\"q\""), "\"q\"");
+}
+
+TEST(ProfileFile, IntegersAreDecimalAndAnythingElseGivesTheDefault) {
+  ScratchFolder dir;
+  WriteFile(dir.File("t.ini"),
+            "[N]\na=123\nb= -5 \nc=\"42\"\nd=abc\ne=\nf=12abc\ng=99999999999\nh=+7\n"
+            "i=2147483647\nj=-2147483648\nk=2147483648\nl=0x10\nm=-\n");
+  ProfileFile profile(dir.File("t.ini"));
+  struct Case { const char* key; int expected; };
+  const Case cases[] = {{"a", 123}, {"b", -5},  {"c", 42},      {"d", -1},      {"e", -1},
+                        {"f", 12},  {"g", -1},  {"h", 7},       {"i", INT_MAX}, {"j", INT_MIN},
+                        {"k", -1},  {"l", 0},   {"m", -1},      {"none", -1}};
+  for (const Case& c : cases) EXPECT_EQ(profile.GetInt("N", c.key, -1), c.expected) << c.key;
+}
+
+TEST(ProfileFile, SaveKeepsEveryLineItDoesNotOwn) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, kHandWritten);
+  {
+    ProfileFile profile(path);
+    EXPECT_TRUE(profile.WriteInt("Window", "Left", 300));       // existing key, other case
+    EXPECT_TRUE(profile.WriteInt("WINDOW", "Width", 800));      // new key in an existing section
+    EXPECT_TRUE(profile.WriteString("Fresh", "Key", "v a l"));  // new section at the end
+    EXPECT_TRUE(profile.WriteString("DialScan", "Note", "keep me"));  // unchanged
+  }
+  EXPECT_EQ(ReadFile(path),
+            "; TAVRO settings\n"
+            "\n"
+            "[window]\n"
+            "LEFT=300\n"
+            "top=\"45\"\n"
+            "Width=800\n"
+            "\n"
+            "[DialScan]\n"
+            "  FDisp = \"    7.000000\"  \n"
+            "M1=''\n"
+            "Note=keep me\n"
+            "# not ours either\n"
+            "Broken line without equals\n"
+            "\n"
+            "[Other]\n"
+            "x=1\n"
+            "\n"
+            "[Fresh]\n"
+            "Key=v a l\n");
+  ProfileFile reread(path);
+  EXPECT_EQ(reread.GetInt("window", "left", 0), 300);
+  EXPECT_EQ(reread.GetString("fresh", "key", ""), "v a l");
+}
+
+TEST(ProfileFile, KeepsWindowsLineEndsAndAMissingFinalLineEnd) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, "[A]\r\nx=1\r\n\r\n[B]\r\ny=2");
+  ProfileFile profile(path);
+  EXPECT_EQ(profile.GetInt("A", "x", 0), 1);
+  EXPECT_EQ(profile.GetInt("B", "y", 0), 2);  // no stray CR in the value
+  ASSERT_TRUE(profile.WriteInt("A", "z", 3));
+  EXPECT_EQ(ReadFile(path), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2");
+}
+
+TEST(ProfileFile, WritesGoThroughAtOnceOutsideAnUpdate) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  ProfileFile profile(path);
+  ASSERT_TRUE(profile.WriteInt("Window", "Left", 5));
+  EXPECT_EQ(ReadFile(path), "[Window]\nLeft=5\n");
+  EXPECT_EQ(profile.State(), ProfileFile::LoadState::Loaded);
+}
+
+TEST(ProfileFile, AnUpdateSavesOnceAtTheOutermostEnd) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, "[S]\na=1\n");
+  ProfileFile profile(path);
+  profile.BeginUpdate();
+  profile.BeginUpdate();
+  EXPECT_TRUE(profile.WriteInt("S", "a", 2));
+  EXPECT_TRUE(profile.WriteInt("S", "b", 3));
+  EXPECT_EQ(profile.GetInt("S", "a", 0), 2);  // readers see the new values at once
+  EXPECT_TRUE(profile.EndUpdate());
+  EXPECT_EQ(ReadFile(path), "[S]\na=1\n");  // inner end: still nothing on disk
+  EXPECT_TRUE(profile.EndUpdate());
+  EXPECT_EQ(ReadFile(path), "[S]\na=2\nb=3\n");
+  EXPECT_TRUE(profile.EndUpdate());  // an unmatched end is harmless
+}
+
+TEST(ProfileFile, RefusesValuesAndNamesThatWouldBreakTheFile) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, "[S]\na=1\n");
+  ProfileFile profile(path);
+  struct Case { const char* section; const char* key; std::string value; };
+  const Case cases[] = {
+      {"S", "a", "two\nlines"}, {"S", "a", "cr\rhere"}, {"S", "a", std::string("nul\0x", 5)},
+      {"S", "k=v", "1"},        {"S", "[x", "1"},       {"S]", "a", "1"},
+      {"", "a", "1"},           {"S", " ", "1"},        {"S", ";c", "1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(profile.WriteString(c.section, c.key, c.value)) << c.section << "/" << c.key;
+  }
+  EXPECT_EQ(profile.GetInt("S", "a", 0), 1);
+  EXPECT_EQ(ReadFile(path), "[S]\na=1\n");
+}
+
+TEST(ProfileFile, ASaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, kHandWritten);
+  ProfileFile profile(path);
+  std::string tempSeen;
+  profile.SetBeforeReplaceHook([&](const std::string& temp) {
+    tempSeen = temp;
+    return false;  // the process dies here
+  });
+  EXPECT_FALSE(profile.WriteInt("Window", "Left", 999));
+  EXPECT_EQ(ReadFile(path), kHandWritten);
+  // The new content was complete on disk beside it, under another name.
+  ASSERT_FALSE(tempSeen.empty());
+  EXPECT_EQ(std::filesystem::path(tempSeen).parent_path(), std::filesystem::path(path).parent_path());
+  EXPECT_NE(ReadFile(tempSeen).find("LEFT=999"), std::string::npos);
+
+  profile.SetBeforeReplaceHook(nullptr);
+  EXPECT_TRUE(profile.WriteInt("Window", "Top", 1));
+  ProfileFile reread(path);
+  EXPECT_EQ(reread.GetInt("Window", "Left", 0), 999);
+  EXPECT_EQ(reread.GetInt("Window", "Top", 0), 1);
+}
+
+// The disk fills up while the new file is written: nothing of the old file may go.
+TEST(ProfileFile, AFailedWriteLeavesTheOldFileAndNoTemporaryAndSaysSoOnce) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, kHandWritten);
+  RecordingMessageBox messages;
+  ProfileFile profile(path, &messages);
+
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool first = profile.WriteString("Big", "Value", std::string(4096, 'x'));
+  const bool second = profile.WriteString("Big", "Other", "y");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(ReadFile(path), kHandWritten);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].caption, "TAVRO");
+  EXPECT_NE(messages.messages[0].text.find(path), std::string::npos);
+
+  // Room again: the values kept in memory reach the file.
+  EXPECT_TRUE(profile.WriteString("Big", "Third", "z"));
+  ProfileFile reread(path);
+  EXPECT_EQ(reread.GetString("Big", "Value", "").size(), 4096u);
+  EXPECT_EQ(reread.GetString("Window", "Left", ""), "120");
+}
+
+// Files that exist but are not usable settings give defaults, one message, and are never written.
+TEST(ProfileFile, AnUnusableFileGivesDefaultsAndIsNeverWritten) {
+  struct Case {
+    const char* name;
+    std::string content;
+    bool makeFolder;
+    bool dropPermissions;
+    ProfileFile::LoadState state;
+  };
+  std::string binary("[Window]\nLeft=5\n\0\x01\x02\xff", 20);
+  std::string huge = "[Window]\nLeft=5\n" + std::string(3 * 1024 * 1024, 'a');
+  const Case cases[] = {
+      {"binary", binary, false, false, ProfileFile::LoadState::NotText},
+      {"several megabytes", huge, false, false, ProfileFile::LoadState::NotText},
+      {"a folder", "", true, false, ProfileFile::LoadState::Unreadable},
+      {"no read permission", "[Window]\nLeft=5\n", false, true, ProfileFile::LoadState::Unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.dropPermissions && testing::RunningAsRoot()) continue;  // root reads anything
+    ScratchFolder dir;
+    const std::string path = dir.File("t.ini");
+    if (c.makeFolder) {
+      std::filesystem::create_directory(path);
+    } else {
+      WriteFile(path, c.content);
+      if (c.dropPermissions) ::chmod(path.c_str(), 0);
+    }
+    RecordingMessageBox messages;
+    {
+      ProfileFile profile(path, &messages);
+      EXPECT_EQ(profile.State(), c.state);
+      EXPECT_EQ(profile.GetInt("Window", "Left", 77), 77);
+      EXPECT_FALSE(profile.WriteInt("Window", "Left", 1));
+      EXPECT_EQ(profile.GetInt("Window", "Left", 77), 1);  // the run goes on with its own values
+      profile.BeginUpdate();
+      profile.WriteInt("Window", "Top", 2);
+      EXPECT_FALSE(profile.EndUpdate());
+    }
+    EXPECT_EQ(messages.messages.size(), 1u);
+    if (!c.makeFolder) {
+      ::chmod(path.c_str(), 0600);
+      EXPECT_EQ(ReadFile(path), c.content);
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1);
+  }
+}
+
+TEST(ProfileFile, AFolderThatCannotBeWrittenGivesOneMessage) {
+  ScratchFolder dir;
+  WriteFile(dir.File("plain"), "x");
+  struct Case { const char* name; std::string path; bool lockFolder; };
+  const Case cases[] = {
+      {"below a regular file", dir.File("plain") + "/t.ini", false},
+      {"missing folder", dir.File("absent") + "/t.ini", false},
+      {"read-only folder", dir.File("ro") + "/t.ini", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.lockFolder) {
+      if (testing::RunningAsRoot()) continue;  // root writes anywhere
+      std::filesystem::create_directory(dir.File("ro"));
+      ::chmod(dir.File("ro").c_str(), 0555);
+    }
+    RecordingMessageBox messages;
+    ProfileFile profile(c.path, &messages);
+    EXPECT_EQ(profile.GetInt("Window", "Left", 7), 7);
+    EXPECT_FALSE(profile.WriteInt("Window", "Left", 1));
+    EXPECT_FALSE(profile.WriteInt("Window", "Top", 1));
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_FALSE(profile.LastError().empty());
+  }
+}
+
+TEST(ProfileFile, SavingThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  ScratchFolder dir;
+  WriteFile(dir.File("real.ini"), "[S]\na=1\n");
+  std::filesystem::create_symlink(dir.File("real.ini"), dir.File("link.ini"));
+  ProfileFile profile(dir.File("link.ini"));
+  ASSERT_TRUE(profile.WriteInt("S", "a", 2));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ini")));
+  EXPECT_EQ(ReadFile(dir.File("real.ini")), "[S]\na=2\n");
+}
+
+TEST(ProfileFile, ASaveKeepsTheFilesPermissions) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, "[S]\na=1\n");
+  ::chmod(path.c_str(), 0640);
+  ProfileFile profile(path);
+  ASSERT_TRUE(profile.WriteInt("S", "a", 2));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace tavro
