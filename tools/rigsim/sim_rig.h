@@ -1,0 +1,112 @@
+#pragma once
+// The radio itself, without a line: bytes from the controller go in, the radio's answers and its
+// own reports come out of an outbox. Kept free of I/O so the pty wrapper, the thread wrapper and
+// the program share one behaviour.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rigsim/sim_tables.h"
+
+namespace tavro::rigsim {
+
+using SimClock = std::chrono::steady_clock;
+
+struct RigSimConfig {
+  RigKind kind = RigKind::kIcom;
+  std::uint8_t civAddress = 0x6E;    // the radio's own CI-V address
+  int yaesu3Digits = 9;              // digits of the "FA" field, 1..18
+  std::int64_t freqHz = 14'074'000;  // dial at power-on
+  std::string mode = "USB";          // a name the radio of this kind knows
+  // ICOM radios confirm addressed set commands with FB (and refuse with FA), as real ones do.
+  bool icomAcknowledge = true;
+  std::string linkPath;  // symbolic link to the terminal; empty for none (pty wrapper only)
+};
+
+// One command as the radio understood it. `text` forms: "set-freq 14074000", "set-mode USB",
+// "set-mode USB filter 2", "read-status", "read-freq", "read-mode", "clarifier-offset -1230",
+// "clarifier-tx on", and for what the radio did not take: "ignored to=.. from=.. cmd=..",
+// "bad-freq", "bad-mode ..", "bad-frame", "unknown ..", "noise".
+struct ReceivedCommand {
+  std::string text;
+  std::vector<std::uint8_t> raw;
+  SimClock::time_point at{};
+};
+
+// "rx <text> [<bytes>]"; bytes in hex for the binary dialects, as text for the ASCII one.
+std::string FormatReceivedLine(const ReceivedCommand& command, RigKind kind);
+
+// Parses "6E", "0x6E"; nullopt unless it is one byte of hex.
+std::optional<std::uint8_t> ParseCivAddress(std::string_view text);
+
+// Largest frequency the radio's fields can carry.
+std::int64_t MaxFrequencyHz(RigKind kind, int yaesu3Digits);
+
+// Returns an empty text when the configuration is sound, else what is wrong with it.
+std::string CheckConfig(const RigSimConfig& config);
+
+class SimRig {
+ public:
+  // A partial binary command older than this is dropped when new bytes arrive, so one lost byte
+  // does not shift every later command (the radios' own inter-byte time-out does the same).
+  static constexpr std::chrono::milliseconds kPartialCommandTimeout{500};
+
+  // Throws std::invalid_argument when CheckConfig finds a fault.
+  explicit SimRig(RigSimConfig config);
+
+  void Receive(std::span<const std::uint8_t> bytes, SimClock::time_point now);
+
+  // The radio's own dial and mode knob. ICOM radios report a change at once; the others wait to be
+  // asked. False (and nothing changes) when the radio cannot show the value.
+  bool SetFrequency(std::int64_t freqHz);
+  bool SetMode(std::string_view name, std::optional<std::uint8_t> filter = std::nullopt);
+  void SetClarifier(int clarifierHz, bool transmitToo);
+
+  std::vector<std::uint8_t> TakeOutput();
+  std::vector<ReceivedCommand> TakeReceived();
+  bool HasPartialCommand() const { return !m_partial.empty(); }
+
+  const RigSimConfig& Config() const { return m_config; }
+  std::int64_t FrequencyHz() const { return m_freqHz; }
+  const std::string& Mode() const { return m_mode; }
+  std::optional<std::uint8_t> Filter() const { return m_filter; }
+  int ClarifierHz() const { return m_clarifierHz; }
+  bool ClarifierTx() const { return m_clarifierTx; }
+
+ private:
+  void ReceiveIcom(std::uint8_t byte, SimClock::time_point now);
+  void HandleIcomFrame(SimClock::time_point now);
+  void ReceiveBinary(std::uint8_t byte, SimClock::time_point now);
+  void HandleYaesu1(SimClock::time_point now);
+  void HandleYaesu2(SimClock::time_point now);
+  void ReceiveAscii(std::uint8_t byte, SimClock::time_point now);
+  void HandleYaesu3(SimClock::time_point now);
+
+  void Record(std::string text, std::vector<std::uint8_t> raw, SimClock::time_point now);
+  void FlushNoise(SimClock::time_point now);
+  void Send(std::span<const std::uint8_t> bytes);
+  void Send(std::string_view text);
+  void SendIcom(std::uint8_t to, std::uint8_t command, std::span<const std::uint8_t> data);
+  std::vector<std::uint8_t> IcomModeData() const;
+  bool FrequencyFits(std::int64_t freqHz) const;
+
+  RigSimConfig m_config;
+  std::int64_t m_freqHz;
+  std::string m_mode;
+  std::optional<std::uint8_t> m_filter;
+  int m_clarifierHz = 0;
+  bool m_clarifierTx = false;
+
+  std::vector<std::uint8_t> m_partial;  // command or frame in progress
+  SimClock::time_point m_partialSince{};
+  std::vector<std::uint8_t> m_noise;    // bytes skipped while looking for a frame start
+  std::vector<std::uint8_t> m_output;
+  std::vector<ReceivedCommand> m_received;
+};
+
+}  // namespace tavro::rigsim
