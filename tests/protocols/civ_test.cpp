@@ -1,0 +1,76 @@
+#include "protocols/civ.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace tavro::civ {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr Addresses kDefault{0x6E, 0x50};
+
+TEST(CivAddress, HexTextTruncatedToLowByte) {
+  EXPECT_EQ(ParseAddress("6E"), 0x6E);
+  EXPECT_EQ(ParseAddress(" 94"), 0x94);
+  EXPECT_EQ(ParseAddress("1A2"), 0xA2);
+  EXPECT_EQ(ParseAddress("zz"), 0x00);
+  EXPECT_EQ(ParseAddress("-1"), 0xFF);
+}
+
+TEST(CivBuild, FrequencyFrames) {
+  struct Case {
+    double freqMHz;
+    bool trxSend;
+    Bytes frame;
+  };
+  const Case cases[] = {
+      {14.074, false, {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}},
+      {14.074, true, {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}},
+      {1296.0, false, {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x00, 0x00, 0x96, 0x12, 0xFD}},
+      // Whole hertz, rounded; the 1 Hz digit is sent.
+      {7.0000015, false, {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x02, 0x00, 0x00, 0x07, 0x00, 0xFD}},
+      {9999.999999, false, {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x99, 0x99, 0x99, 0x99, 0x99, 0xFD}},
+      {0.0, false, {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFD}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BuildFrequencyFrame(c.freqMHz, kDefault, c.trxSend), c.frame) << c.freqMHz;
+  }
+}
+
+TEST(CivBuild, FrequencyWithoutAFieldSendsNothing) {
+  for (double freqMHz : {10000.0, -0.001, -5.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(BuildFrequencyFrame(freqMHz, kDefault, false).has_value()) << freqMHz;
+  }
+}
+
+TEST(CivBuild, ModeFrames) {
+  EXPECT_EQ(BuildModeFrame({0x01, {}}, kDefault, false), (Bytes{0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x01, 0xFD}));
+  EXPECT_EQ(BuildModeFrame({0x01, 0x02}, kDefault, false),
+            (Bytes{0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x01, 0x02, 0xFD}));
+  EXPECT_EQ(BuildModeFrame({0x03, {}}, kDefault, true), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD}));
+  EXPECT_EQ(BuildModeFrame({0x00, 0x01}, kDefault, true),
+            (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x00, 0x01, 0xFD}));
+}
+
+TEST(CivDecode, FrequencyTextFromBcd) {
+  struct Case {
+    std::array<std::uint8_t, 5> data;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{0x00, 0x40, 0x07, 0x14, 0x00}, "14.074000"},
+      {{0x00, 0x50, 0x47, 0x00, 0x00}, "0.475000"},     // only three zeros give way
+      {{0x00, 0x00, 0x00, 0x96, 0x12}, "1296.000000"},
+      {{0x00, 0x00, 0x00, 0x00, 0x00}, "0.000000"},
+      {{0x09, 0x00, 0x00, 0x07, 0x00}, "7.000000"},     // the 1 Hz digit is not shown
+      {{0x00, 0x00, 0x00, 0x00, 0x01}, "100.000000"},
+      {{0x00, 0x00, 0x00, 0x0A, 0x00}, ":.000000"},    // nibbles are not checked
+  };
+  for (const auto& c : cases) EXPECT_EQ(FrequencyTextFromBcd(c.data.data()), c.text);
+}
+
+}  // namespace
+}  // namespace tavro::civ
