@@ -1,0 +1,215 @@
+#include "platform/serial_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace tavro {
+
+struct SerialDevice::Line {
+  termios tio{};
+};
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+bool SpeedFor(int baudRate, speed_t& speed) {
+  switch (baudRate) {
+    case 1200: speed = B1200; return true;
+    case 2400: speed = B2400; return true;
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    default: return false;
+  }
+}
+
+bool SizeFor(int dataBits, tcflag_t& size) {
+  switch (dataBits) {
+    case 5: size = CS5; return true;
+    case 6: size = CS6; return true;
+    case 7: size = CS7; return true;
+    case 8: size = CS8; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path, std::string& reason) {
+  // Opening without waiting: a port whose carrier line is down would otherwise block here.
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = Reason(errno);
+    return nullptr;
+  }
+  auto refuse = [&](std::string why) {
+    ::close(fd);
+    reason = std::move(why);
+    return nullptr;
+  };
+  if (!::isatty(fd)) return refuse("not a serial device");
+  // The advisory lock keeps out every opener that asks, root included; TIOCEXCL also keeps out
+  // unprivileged programs that do not ask.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    return refuse(Reason(error == EWOULDBLOCK ? EBUSY : error));
+  }
+  if (::ioctl(fd, TIOCEXCL) != 0) return refuse(Reason(errno));
+  return std::unique_ptr<SerialDevice>(new SerialDevice(fd, path));
+}
+
+SerialDevice::SerialDevice(int fd, std::string path)
+    : m_fd(fd), m_path(std::move(path)), m_line(std::make_unique<Line>()) {}
+
+SerialDevice::~SerialDevice() {
+  // The exclusive flag belongs to the terminal, not to this descriptor: it would outlive us while
+  // anyone else keeps the device open, and keep the next opener out.
+  ::ioctl(m_fd, TIOCNXCL);
+  ::close(m_fd);
+}
+
+bool SerialDevice::Fail() { return Fail(Reason(errno)); }
+
+bool SerialDevice::Fail(std::string why) {
+  m_lastError = std::move(why);
+  return false;
+}
+
+bool SerialDevice::PrepareLine() {
+  int flags = ::fcntl(m_fd, F_GETFL);
+  if (flags < 0) return Fail();
+  if (::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail();
+  return true;
+}
+
+bool SerialDevice::SetTimeouts(std::chrono::milliseconds writeBound) {
+  termios tio{};
+  if (::tcgetattr(m_fd, &tio) != 0) return Fail();
+  // VMIN 0 and VTIME 0: a read takes what is there and never waits for more.
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) return Fail();
+  m_writeBound = writeBound < std::chrono::milliseconds{0} ? std::chrono::milliseconds{0} : writeBound;
+  return true;
+}
+
+bool SerialDevice::LoadLineSettings() {
+  if (::tcgetattr(m_fd, &m_line->tio) != 0) return Fail();
+  return true;
+}
+
+bool SerialDevice::ApplyLineSettings(const SerialLineSettings& settings) {
+  speed_t speed{};
+  tcflag_t size{};
+  if (!SpeedFor(settings.baudRate, speed) || !SizeFor(settings.dataBits, size) ||
+      (settings.stopBits != 1 && settings.stopBits != 2)) {
+    return Fail(Reason(EINVAL));
+  }
+  termios tio = m_line->tio;
+  tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
+  tio.c_oflag &= ~OPOST;
+  tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  tio.c_cflag |= size | CLOCAL | CREAD;
+  if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) return Fail();
+  if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) return Fail();
+
+  // tcsetattr succeeds when any part of the request was taken; check the parts that matter.
+  termios now{};
+  if (::tcgetattr(m_fd, &now) != 0) return Fail();
+  const tcflag_t checked = CSIZE | PARENB | CSTOPB | CRTSCTS;
+  if (::cfgetospeed(&now) != speed || ::cfgetispeed(&now) != speed ||
+      (now.c_cflag & checked) != (tio.c_cflag & checked)) {
+    return Fail("the device did not take the line settings");
+  }
+  m_line->tio = now;
+  return true;
+}
+
+bool SerialDevice::Purge(bool receive, bool transmit) {
+  if (!receive && !transmit) return true;
+  int queue = receive && transmit ? TCIOFLUSH : receive ? TCIFLUSH : TCOFLUSH;
+  if (::tcflush(m_fd, queue) != 0) return Fail();
+  return true;
+}
+
+bool SerialDevice::SetDtr(bool raised) {
+  int bits = TIOCM_DTR;
+  if (::ioctl(m_fd, raised ? TIOCMBIS : TIOCMBIC, &bits) != 0) return Fail();
+  return true;
+}
+
+bool SerialDevice::SetRts(bool raised) {
+  int bits = TIOCM_RTS;
+  if (::ioctl(m_fd, raised ? TIOCMBIS : TIOCMBIC, &bits) != 0) return Fail();
+  return true;
+}
+
+int SerialDevice::BytesWaiting() {
+  int count = 0;
+  if (::ioctl(m_fd, FIONREAD, &count) != 0 || count < 0) return 0;
+  return count;
+}
+
+SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
+  // A hung-up terminal reads as end of file, which looks like "nothing yet"; asking first tells
+  // the two apart, so a vanished device is reported instead of being polled for ever.
+  pollfd p{m_fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&p, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) {
+    Fail();
+    return SerialRead::Failed;
+  }
+  if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    Fail(Reason(EIO));
+    return SerialRead::Failed;
+  }
+  if ((p.revents & POLLIN) == 0) return SerialRead::Nothing;
+  ssize_t n = ::read(m_fd, &byte, 1);
+  if (n == 1) return SerialRead::Byte;
+  if (n == 0 || errno == EAGAIN || errno == EINTR) return SerialRead::Nothing;
+  Fail();
+  return SerialRead::Failed;
+}
+
+bool SerialDevice::WriteByte(std::uint8_t byte) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + m_writeBound;
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left < std::chrono::milliseconds{0}) left = std::chrono::milliseconds{0};
+    pollfd p{m_fd, POLLOUT, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Fail();
+    }
+    if (ready == 0) return Fail(Reason(ETIMEDOUT));
+    if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Fail(Reason(EIO));
+    // Room was reported, so this write of one byte does not wait.
+    ssize_t n = ::write(m_fd, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return Fail();
+    if (Clock::now() >= deadline) return Fail(Reason(ETIMEDOUT));
+  }
+}
+
+}  // namespace tavro

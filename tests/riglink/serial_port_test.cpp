@@ -1,0 +1,313 @@
+#include "riglink/serial_port.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "support/memory_profile.h"
+#include "platform/serial_device.h"
+#include "support/pty.h"
+
+namespace tavro {
+namespace {
+
+using testing::MemoryProfile;
+using testing::PseudoTerminal;
+using testing::RecordingMessageBox;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kCom5 = 4;
+
+TEST(PortNamesTest, DeviceNameKeepsTheColonBelowTenAndTheDevicePrefixFromTen) {
+  struct Case {
+    int comIndex;
+    const char* name;
+  } cases[] = {
+      {-1, "COM0:"}, {0, "COM1:"}, {8, "COM9:"}, {9, "\\\\.\\COM10"}, {49, "\\\\.\\COM50"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PortSlots::DeviceName(c.comIndex), c.name) << c.comIndex;
+  }
+}
+
+TEST(PortNamesTest, PortsSectionMapsComNamesAndUnmappedOnesOpenTheMatchingTtyS) {
+  MemoryProfile profile;
+  profile.Set("Ports", "COM3", "/dev/serial/by-id/usb-rig");
+  profile.Set("Ports", "COM50", "/dev/ttyUSB7");
+  profile.Set("Ports", "COM4", "");
+  std::array<RigRow, kRigCount> rows{};
+  RecordingMessageBox box;
+  PortSlots mapped(rows, box, &profile);
+  PortSlots unmapped(rows, box, nullptr);
+
+  struct Case {
+    const PortSlots* slots;
+    int comIndex;
+    const char* path;
+  } cases[] = {
+      {&mapped, 2, "/dev/serial/by-id/usb-rig"},
+      {&mapped, 49, "/dev/ttyUSB7"},
+      {&mapped, 3, "/dev/ttyS3"},  // an empty entry is no mapping
+      {&mapped, 0, "/dev/ttyS0"},
+      {&unmapped, 2, "/dev/ttyS2"},
+      {&unmapped, 9, "/dev/ttyS9"},
+      {&mapped, -1, ""},  // no port chosen: nothing to open
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.slots->DevicePath(c.comIndex), c.path) << c.comIndex;
+  }
+}
+
+// Rig 1 on COM5, which the settings point at a pseudo-terminal.
+class PortSlotsOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty.Ok());
+    profile.Set("Ports", "COM5", pty.DevicePath());
+    rows[0].com = kCom5;
+  }
+
+  bool Use(int rig, bool on) {
+    rows[rig].use = on;
+    ApplyRigUse(rig, rows[rig], slots, [this](int r) { timerUpdates.push_back(r); });
+    return rows[rig].use;
+  }
+
+  PseudoTerminal pty;
+  MemoryProfile profile;
+  std::array<RigRow, kRigCount> rows{};
+  RecordingMessageBox box;
+  PortSlots slots{rows, box, &profile};
+  std::vector<int> timerUpdates;
+};
+
+TEST_F(PortSlotsOnPty, LineSettingsFollowSpeedAndKindFromWhateverTheDeviceHad) {
+  const speed_t bySpeedIndex[] = {B4800, B9600, B19200, B38400, B57600, B115200};
+  const int speeds[] = {-1, 0, 1, 2, 3, 4, 5, 6};
+  const int kinds[] = {kKindNone, kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3};
+  bool dtrRts = false;
+  for (int kind : kinds) {
+    for (int speed : speeds) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " speed " + std::to_string(speed));
+      // Leave the device in a state that is wrong in every setting the rigs care about.
+      termios dirty = pty.LineSettings();
+      dirty.c_cflag = (dirty.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+      dirty.c_iflag |= INPCK | IXON | IXOFF | ICRNL | ISTRIP;
+      dirty.c_oflag |= OPOST;
+      dirty.c_lflag |= ICANON | ECHO | ISIG;
+      dirty.c_cc[VMIN] = 1;
+      cfsetspeed(&dirty, B300);
+      ASSERT_TRUE(pty.SetLineSettings(dirty));
+
+      rows[0].kind = kind;
+      rows[0].speed = speed;
+      rows[0].dtrRts = dtrRts = !dtrRts;  // a terminal without modem lines must not matter
+      ASSERT_TRUE(slots.OpenPort(0));
+      const termios t = pty.LineSettings();
+      const speed_t expected = speed >= 0 && speed <= 5 ? bySpeedIndex[speed] : B9600;
+      EXPECT_EQ(cfgetospeed(&t), expected);
+      EXPECT_EQ(cfgetispeed(&t), expected);
+      EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+      EXPECT_EQ(t.c_cflag & CSTOPB, kind == kKindIcom ? 0u : static_cast<tcflag_t>(CSTOPB));
+      EXPECT_EQ(t.c_cflag & (PARENB | CRTSCTS), 0u);
+      EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+      EXPECT_EQ(t.c_iflag & (INPCK | IXON | IXOFF | ICRNL | ISTRIP), 0u);
+      EXPECT_EQ(t.c_oflag & OPOST, 0u);
+      EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+      EXPECT_EQ(t.c_cc[VMIN], 0);
+      EXPECT_EQ(t.c_cc[VTIME], 0);
+      slots.ClosePort(0);
+      EXPECT_FALSE(slots.IsOpen(0));
+    }
+  }
+  EXPECT_TRUE(box.messages.empty());
+}
+
+TEST_F(PortSlotsOnPty, BytesPassBothWaysInOrderWithEveryValueIntact) {
+  ASSERT_TRUE(Use(0, true));
+  // Values a cooked line would eat or change: NUL, CR, LF, XON, XOFF, interrupt, end of file.
+  const Bytes awkward = {0x00, 0xFE, 0x0D, 0x0A, 0x11, 0x13, 0x03, 0x04, 0x00, 0x7F, 0xFF, 0x00};
+
+  for (std::uint8_t b : awkward) EXPECT_EQ(slots.WriteByte(0, b), 0);
+  EXPECT_EQ(pty.Receive(awkward.size()), awkward);
+
+  ASSERT_TRUE(pty.Send(awkward));
+  ASSERT_TRUE(pty.WaitUntilWaiting(static_cast<int>(awkward.size())));
+  EXPECT_EQ(slots.BytesWaiting(0), static_cast<int>(awkward.size()));
+  Bytes read;
+  while (slots.BytesWaiting(0) > 0 && read.size() < 2 * awkward.size()) {
+    int b = slots.ReadByte(0);
+    ASSERT_GE(b, 0);
+    read.push_back(static_cast<std::uint8_t>(b));
+  }
+  EXPECT_EQ(read, awkward);
+  EXPECT_EQ(slots.ReadByte(0), 0);  // nothing left: delivered nothing, not a failure
+}
+
+TEST_F(PortSlotsOnPty, PurgeReceiveDropsWhatArrived) {
+  ASSERT_TRUE(Use(0, true));
+  ASSERT_TRUE(pty.Send({1, 2, 3}));
+  ASSERT_TRUE(pty.WaitUntilWaiting(3));
+  slots.PurgeReceive(0);
+  EXPECT_EQ(slots.BytesWaiting(0), 0);
+  ASSERT_TRUE(pty.Send({4}));
+  ASSERT_TRUE(pty.WaitUntilWaiting(1));
+  EXPECT_EQ(slots.ReadByte(0), 4);
+}
+
+TEST_F(PortSlotsOnPty, OpenFailuresTellTheOperatorAndLeaveTheRigOutOfUse) {
+  char dirTemplate[] = "/tmp/tavro-serial-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  const std::string dir = dirTemplate;
+  const std::string regular = dir + "/settings.txt";
+  std::ofstream(regular) << "not a port\n";
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = dir + "/gone";
+
+  // Another holder of the same device, as a second copy or another program would be.
+  std::array<RigRow, kRigCount> otherRows{};
+  otherRows[0].com = kCom5;
+  RecordingMessageBox otherBox;
+  PortSlots holder(otherRows, otherBox, &profile);
+  ASSERT_TRUE(holder.OpenPort(0));
+
+  const std::string head = "COM5: open error        \n";
+  struct Case {
+    const char* label;
+    int comIndex;
+    std::string mapping;  // Ports entry for the COM name, empty for none
+    std::string text;
+  } cases[] = {
+      {"missing", kCom5, missing, head + missing + ": " + std::strerror(ENOENT)},
+      {"directory", kCom5, dir, head + dir + ": " + std::strerror(EISDIR)},
+      {"regular file", kCom5, regular, head + regular + ": not a serial device"},
+      {"fifo", kCom5, fifo, head + fifo + ": not a serial device"},
+      {"held", kCom5, pty.DevicePath(), head + pty.DevicePath() + ": " + std::strerror(EBUSY)},
+      {"COM10", 9, missing, "\\\\.\\COM10 open error        \n" + missing + ": " + std::strerror(ENOENT)},
+      {"no port chosen", -1, "", "COM0: open error        \nno port selected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    box.messages.clear();
+    timerUpdates.clear();
+    if (c.comIndex >= 0) profile.Set("Ports", "COM" + std::to_string(c.comIndex + 1), c.mapping);
+    rows[0].com = c.comIndex;
+
+    EXPECT_FALSE(Use(0, true));
+    EXPECT_FALSE(slots.IsOpen(0));
+    EXPECT_EQ(timerUpdates, std::vector<int>{0});
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text, c.text);
+    EXPECT_EQ(box.messages[0].caption, "TAVRO");
+    EXPECT_EQ(box.messages[0].icon, MessageIcon::Error);
+  }
+
+  // Once the holder lets go, the device is free again.
+  holder.ClosePort(0);
+  rows[0].com = kCom5;
+  profile.Set("Ports", "COM5", pty.DevicePath());
+  box.messages.clear();
+  EXPECT_TRUE(Use(0, true));
+  EXPECT_TRUE(box.messages.empty());
+  EXPECT_TRUE(otherBox.messages.empty());
+
+  ::unlink(fifo.c_str());
+  ::unlink(regular.c_str());
+  ::rmdir(dir.c_str());
+}
+
+TEST_F(PortSlotsOnPty, ClosedSlotsSendNothingAndTheExternalSlotNeverOpens) {
+  ASSERT_TRUE(Use(0, true));
+  Use(0, false);
+  EXPECT_FALSE(slots.IsOpen(0));
+  EXPECT_EQ(timerUpdates, (std::vector<int>{0, 0}));
+
+  EXPECT_EQ(slots.WriteByte(0, 0x55), 0);
+  EXPECT_EQ(slots.WriteByte(1, 0x55), 0);  // never opened
+  EXPECT_EQ(slots.WriteByte(3, 0x55), 0);
+  EXPECT_EQ(slots.BytesWaiting(0), 0);
+  // Whatever the far side sees first must be this marker, sent on the near side directly.
+  const std::uint8_t marker = 0x7E;
+  ASSERT_EQ(::write(pty.NearFd(), &marker, 1), 1);
+  EXPECT_EQ(pty.Receive(1), Bytes{marker});
+
+  rows[0].com = kCom5;
+  EXPECT_FALSE(slots.OpenPort(3));
+  EXPECT_FALSE(slots.IsOpen(3));
+  EXPECT_FALSE(slots.OpenPort(-1));
+  EXPECT_FALSE(slots.OpenPort(kSlotCount));
+  EXPECT_TRUE(box.messages.empty());
+}
+
+TEST_F(PortSlotsOnPty, OpeningAnOpenSlotKeepsItsFirstSettings) {
+  rows[0].kind = kKindIcom;
+  rows[0].speed = 2;
+  ASSERT_TRUE(slots.OpenPort(0));
+  rows[0].kind = kKindYaesu1;
+  rows[0].speed = 5;
+  rows[0].com = 0;  // even a different port changes nothing while this one is open
+  EXPECT_TRUE(slots.OpenPort(0));
+  const termios t = pty.LineSettings();
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+  EXPECT_EQ(t.c_cflag & CSTOPB, 0u);
+  EXPECT_TRUE(box.messages.empty());
+  EXPECT_EQ(slots.WriteByte(0, 0x42), 0);
+  EXPECT_EQ(pty.Receive(1), Bytes{0x42});
+}
+
+TEST_F(PortSlotsOnPty, VanishedFarSideFailsReadsAndWritesAtOnce) {
+  ASSERT_TRUE(Use(0, true));
+  pty.CloseFarSide();
+  EXPECT_EQ(slots.BytesWaiting(0), 0);
+  EXPECT_EQ(slots.ReadByte(0), -1);
+  EXPECT_EQ(slots.WriteByte(0, 0x01), 1);
+  EXPECT_TRUE(slots.IsOpen(0));  // the slot stays open until the rig is taken out of use
+  Use(0, false);
+  EXPECT_FALSE(slots.IsOpen(0));
+  EXPECT_EQ(slots.ReadByte(0), -1);
+}
+
+TEST(SerialDeviceTest, WriteGivesUpWhenTheLineStaysFull) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  std::string reason;
+  auto device = SerialDevice::Open(pty.DevicePath(), reason);
+  ASSERT_NE(device, nullptr) << reason;
+  ASSERT_TRUE(device->PrepareLine());
+  ASSERT_TRUE(device->SetTimeouts(std::chrono::milliseconds(0)));
+  ASSERT_TRUE(device->LoadLineSettings());
+  ASSERT_TRUE(device->ApplyLineSettings({}));
+  // Nobody reads the far side, so the terminal's buffer fills and a write must fail, not block.
+  int sent = 0;
+  while (sent < (1 << 22) && device->WriteByte(0x5A)) ++sent;
+  EXPECT_GT(sent, 0);
+  EXPECT_LT(sent, 1 << 22);
+  EXPECT_EQ(device->LastError(), std::strerror(ETIMEDOUT));
+}
+
+TEST(SerialDeviceTest, RefusesSettingsItCannotRepresent) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  std::string reason;
+  auto device = SerialDevice::Open(pty.DevicePath(), reason);
+  ASSERT_NE(device, nullptr) << reason;
+  ASSERT_TRUE(device->LoadLineSettings());
+  const SerialLineSettings bad[] = {{12345, 8, 1}, {9600, 9, 1}, {9600, 8, 3}};
+  for (const SerialLineSettings& s : bad) {
+    EXPECT_FALSE(device->ApplyLineSettings(s)) << s.baudRate << " " << s.dataBits << " " << s.stopBits;
+  }
+  EXPECT_TRUE(device->ApplyLineSettings({115200, 8, 2}));
+}
+
+}  // namespace
+}  // namespace tavro
