@@ -41,8 +41,11 @@ class FakePort : public IPortIo {
     for (char c : text) in.push_back(static_cast<std::uint8_t>(c));
   }
   void SetOpen(int slot, bool open) { m_slots.at(Index(slot)).open = open; }
-  // The next `n` writes to the slot succeed, every later one fails; -1 never fails.
-  void FailWritesAfter(int slot, int n) { m_slots.at(Index(slot)).writesLeft = n; }
+  // The next `n` writes to the slot succeed, then `failures` writes fail (-1: every later one).
+  void FailWritesAfter(int slot, int n, int failures = -1) {
+    m_slots.at(Index(slot)).writesLeft = n;
+    m_slots.at(Index(slot)).failuresLeft = failures;
+  }
   void FailReads(int slot, bool fail) { m_slots.at(Index(slot)).failReads = fail; }
   // Called after every byte that reached the rig, so a test can script the rig's answer.
   void OnWrite(std::function<void(int slot, std::uint8_t byte)> hook) { m_onWrite = std::move(hook); }
@@ -109,7 +112,10 @@ class FakePort : public IPortIo {
   int WriteByte(int slot, std::uint8_t byte) override {
     Slot& s = m_slots.at(Index(slot));
     if (!s.open) return 0;
-    if (s.writesLeft == 0) return 1;
+    if (s.writesLeft == 0 && s.failuresLeft != 0) {
+      if (s.failuresLeft > 0 && --s.failuresLeft == 0) s.writesLeft = -1;
+      return 1;
+    }
     if (s.writesLeft > 0) --s.writesLeft;
     s.written.push_back(byte);
     m_trace.push_back({slot, Event::kWrite, byte, {}});
@@ -136,6 +142,7 @@ class FakePort : public IPortIo {
     bool open = true;
     bool failReads = false;
     int writesLeft = -1;
+    int failuresLeft = -1;
     std::deque<std::uint8_t> incoming;
     std::vector<std::uint8_t> written;
     int purgeReceives = 0;

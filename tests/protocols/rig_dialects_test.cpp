@@ -1,0 +1,507 @@
+#include "protocols/rig_dialects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/fake_port.h"
+
+namespace tavro {
+namespace {
+
+using testing::FakePort;
+using Bytes = std::vector<std::uint8_t>;
+
+// Puts every wait into the port's trace, so a test sees it between the bytes.
+class TracingClock final : public IClock {
+ public:
+  explicit TracingClock(FakePort& port) : m_port(port) {}
+  TimePoint Now() const override { return {}; }
+  void Sleep(std::chrono::milliseconds duration) override {
+    m_port.Mark("sleep" + std::to_string(duration.count()));
+  }
+
+ private:
+  FakePort& m_port;
+};
+
+struct Reading {
+  std::string freq;
+  std::string mode;
+  bool operator==(const Reading&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Reading& r) {
+  return os << "{freq \"" << r.freq << "\", mode \"" << r.mode << "\"}";
+}
+
+class RigDialectsTest : public ::testing::Test {
+ protected:
+  // Slot 0 is the read rig of the given kind; slot 1 a rig in use that is not read.
+  void UseReadRig(int kind) {
+    env.rows[0].use = true;
+    env.rows[0].read = true;
+    env.rows[0].kind = kind;
+    env.rows[1].use = true;
+    env.rows[1].kind = kind;
+  }
+  Reading Receive(int slot = 0) {
+    Reading r{"stale", "stale"};
+    dialects.ReceivePort(slot, r.freq, r.mode);
+    return r;
+  }
+  void Send(int slot, const std::string& freq, const std::string& mode, bool freqChanged, bool modeChanged) {
+    dialects.SendPort(slot, freq, mode, freqChanged, modeChanged);
+  }
+
+  FakePort port;
+  TracingClock clock{port};
+  IdleRigEnvironment env;
+  RigDialects dialects{port, clock, env};
+};
+
+// --- ICOM receive ---
+
+struct IcomStream {
+  const char* what;
+  Bytes bytes;
+  Reading expected;
+};
+
+const IcomStream kIcomStreams[] = {
+    {"frequency broadcast", {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"14.074000", ""}},
+    {"mode broadcast, filter byte ignored", {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0x02, 0xFD}, {"", "CW"}},
+    {"mode broadcast of nine bytes", {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0x02, 0x00, 0xFD}, {"", ""}},
+    {"frequency broadcast of ten bytes", {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0xFD}, {"", ""}},
+    {"another controller sets the frequency",
+     {0xFE, 0xFE, 0x6E, 0xE1, 0x05, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD}, {"7.100000", ""}},
+    {"another controller sets the mode", {0xFE, 0xFE, 0x6E, 0xE1, 0x06, 0x05, 0xFD}, {"", "FM"}},
+    {"our own command echoed", {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
+    {"the rig's OK", {0xFE, 0xFE, 0x50, 0x6E, 0xFB, 0xFD}, {"", ""}},
+    {"traffic between other devices", {0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
+    {"the rig answers a read command", {0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
+    {"all-zero frequency", {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFD}, {"0.000000", ""}},
+    {"a nameless mode code replaces an earlier mode",
+     {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x06, 0xFD}, {"", ""}},
+    {"later frequency wins, mode after it kept",
+     {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD,
+      0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD,
+      0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x01, 0xFD}, {"7.100000", "USB"}},
+    {"noise and a lone FE before a frame",
+     {0x00, 0x12, 0xFE, 0x33, 0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x00, 0xFD}, {"", "LSB"}},
+    {"a frame broken off spoils only itself and its successor",
+     {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40,
+      0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD,
+      0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD}, {"7.100000", ""}},
+    {"a command byte FD is too short", {0xFE, 0xFE, 0x00, 0x6E, 0xFD}, {"", ""}},
+    {"set-mode frame without data reads its FD as the code", {0xFE, 0xFE, 0x6E, 0xE1, 0x06, 0xFD}, {"", ""}},
+};
+
+TEST_F(RigDialectsTest, IcomStreamsDecodeAsTheRigMeantThem) {
+  UseReadRig(kKindIcom);
+  for (const auto& s : kIcomStreams) {
+    SCOPED_TRACE(s.what);
+    dialects.ResetReceive(0);
+    port.Feed(0, s.bytes);
+    EXPECT_EQ(Receive(), s.expected);
+    EXPECT_EQ(port.Pending(0), 0u);
+    EXPECT_EQ(dialects.RxCount(0), 0);
+  }
+  EXPECT_TRUE(port.Written(0).empty());  // an ICOM rig is never asked
+}
+
+TEST_F(RigDialectsTest, IcomFrameSplitOverSeveralCalls) {
+  UseReadRig(kKindIcom);
+  const Bytes frame{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+  port.Feed(0, Bytes(frame.begin(), frame.begin() + 2));
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  port.Feed(0, Bytes(frame.begin() + 2, frame.begin() + 7));
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  EXPECT_EQ(dialects.RxCount(0), 7);
+  port.Feed(0, Bytes(frame.begin() + 7, frame.end()));
+  EXPECT_EQ(Receive(), (Reading{"14.074000", ""}));
+}
+
+TEST_F(RigDialectsTest, IcomFrameOf255BytesIsTheLongestTaken) {
+  UseReadRig(kKindIcom);
+  // Another controller's set-frequency frame padded after its data: still decoded at 255 bytes
+  // with FD, dropped when FD would be the 256th byte; the receiver then finds the next frame.
+  auto padded = [](std::size_t lengthBeforeFd) {
+    Bytes frame{0xFE, 0xFE, 0x6E, 0xE1, 0x05, 0x00, 0x00, 0x10, 0x07, 0x00};
+    frame.resize(lengthBeforeFd, 0x11);
+    frame.push_back(0xFD);
+    return frame;
+  };
+  port.Feed(0, padded(254));
+  EXPECT_EQ(Receive(), (Reading{"7.100000", ""}));
+  port.Feed(0, padded(255));
+  port.Feed(0, {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x05, 0xFD});
+  EXPECT_EQ(Receive(), (Reading{"", "FM"}));
+}
+
+TEST_F(RigDialectsTest, IcomAddressesAreReadFromTheRowAtEachFrame) {
+  UseReadRig(kKindIcom);
+  const Bytes fromIc7300{0xFE, 0xFE, 0x00, 0x94, 0x01, 0x03, 0xFD};
+  port.Feed(0, fromIc7300);
+  EXPECT_EQ(Receive().mode, "");
+  env.rows[0].rigId = " 94";
+  port.Feed(0, fromIc7300);
+  EXPECT_EQ(Receive().mode, "CW");
+}
+
+TEST_F(RigDialectsTest, OnlyTheReadRigIsDecoded) {
+  UseReadRig(kKindIcom);
+  port.Feed(0, {0xFE, 0xFE, 0x00, 0x6E});
+  Receive();
+  ASSERT_EQ(dialects.RxCount(0), 4);
+  env.rows[0].read = false;
+  port.Feed(0, {0x01, 0x03, 0xFD});
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  EXPECT_EQ(dialects.RxCount(0), 0);  // the partial frame is forgotten
+  EXPECT_EQ(port.Pending(0), 3u);     // and nothing is read
+}
+
+TEST_F(RigDialectsTest, NothingIsReadFromAClosedOrFailingPortOrAnUnknownKind) {
+  UseReadRig(kKindIcom);
+  port.Feed(0, {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD});
+  port.SetOpen(0, false);
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  port.SetOpen(0, true);
+  env.rows[0].kind = kKindNone;
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  EXPECT_EQ(port.Pending(0), 7u);
+  env.rows[0].kind = kKindIcom;
+  port.FailReads(0, true);  // bytes reported but never delivered: the call must still end
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+}
+
+// --- ICOM send ---
+
+TEST_F(RigDialectsTest, IcomSendWithDefaultSettingsBroadcasts) {
+  UseReadRig(kKindIcom);
+  Send(1, "14.074000", "CW", true, true);
+  EXPECT_EQ(port.TraceText(1), "FE FE 00 6E 01 03 FD FE FE 00 6E 00 00 40 07 14 00 FD");
+}
+
+TEST_F(RigDialectsTest, IcomSendAddressedFrames) {
+  struct Case {
+    const char* what;
+    const char* freq;
+    const char* mode;
+    bool freqChanged;
+    bool modeChanged;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"mode before frequency", "14.074", "USB", true, true,
+       "FE FE 6E 50 06 01 FD FE FE 6E 50 00 00 40 07 14 00 FD"},
+      {"filter form", "14.074", "USB2", false, true, "FE FE 6E 50 06 01 02 FD"},
+      {"unchanged mode is not sent", "14.074", "USB", true, false, "FE FE 6E 50 00 00 40 07 14 00 FD"},
+      {"nothing changed", "14.074", "USB", false, false, ""},
+      {"empty mode", "14.074", "", false, true, ""},
+      {"unknown name", "14.074", "usb", false, true, ""},
+      {"SSB below 8 MHz", "7.999999", "SSB", false, true, "FE FE 6E 50 06 00 FD"},
+      {"SSB from 8 MHz", "8.000000", "SSB", false, true, "FE FE 6E 50 06 01 FD"},
+      {"SSB with only the mode known", "", "SSB", false, true, "FE FE 6E 50 06 00 FD"},
+      {"10 GHz has no field, the mode still goes", "10000.000000", "FM", true, true, "FE FE 6E 50 06 05 FD"},
+      {"negative has no field", "-1.0", "", true, false, ""},
+  };
+  env.rows[1].use = true;
+  env.rows[1].trxSend = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.ClearWritten();
+    Send(1, c.freq, c.mode, c.freqChanged, c.modeChanged);
+    EXPECT_EQ(port.TraceText(1), c.trace);
+  }
+}
+
+TEST_F(RigDialectsTest, IcomSendSubtractsTheRigsOffset) {
+  env.rows[1].trxSend = false;
+  env.rows[1].offsetOn = true;
+  env.rows[1].offsetMHz = "130";  // a transverter: 144 MHz on a 14 MHz dial
+  Send(1, "144.074000", "SSB", true, true);
+  EXPECT_EQ(port.TraceText(1), "FE FE 6E 50 06 01 FD FE FE 6E 50 00 00 40 07 14 00 FD");
+  port.ClearWritten();
+  Send(1, "137.999000", "SSB", false, true);  // the side follows the rig's own dial
+  EXPECT_EQ(port.TraceText(1), "FE FE 6E 50 06 00 FD");
+  port.ClearWritten();
+  Send(1, "100.000000", "", true, false);  // below the offset: no frequency frame
+  EXPECT_EQ(port.TraceText(1), "");
+}
+
+TEST_F(RigDialectsTest, FailedWriteDropsTheRestOfThatMessageOnly) {
+  env.rows[1].trxSend = false;
+  port.FailWritesAfter(1, 3, 1);
+  Send(1, "14.074", "USB", true, true);
+  EXPECT_EQ(port.TraceText(1), "FE FE 6E FE FE 6E 50 00 00 40 07 14 00 FD");
+}
+
+TEST_F(RigDialectsTest, ClosedPortGetsNothing) {
+  port.SetOpen(1, false);
+  Send(1, "14.074", "USB", true, true);
+  EXPECT_TRUE(port.Written(1).empty());
+}
+
+// --- YAESU1 ---
+
+TEST_F(RigDialectsTest, Yaesu1ReplySplitOverTwoCallsThenPoll) {
+  UseReadRig(kKindYaesu1);
+  port.Feed(0, {0x01, 0x42, 0x50});
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  EXPECT_EQ(port.TraceText(0), "");  // no request while a reply is pending
+  port.Feed(0, {0x00, 0x01});
+  EXPECT_EQ(Receive(), (Reading{"14.250000", "USB"}));
+  EXPECT_EQ(port.TraceText(0), "00 00 00 00 03");  // no purge, no wait
+}
+
+TEST_F(RigDialectsTest, Yaesu1RepliesOfTheWrongLengthAreDiscarded) {
+  UseReadRig(kKindYaesu1);
+  port.Feed(0, {0x01, 0x42, 0x50, 0x00, 0x01, 0x01});
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  EXPECT_EQ(dialects.RxCount(0), 0);
+  port.Feed(0, {0x00, 0x00, 0x00, 0x00, 0x03});  // our own request read back
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+}
+
+TEST_F(RigDialectsTest, Yaesu1StalledPartialReplyIsGivenUp) {
+  UseReadRig(kKindYaesu1);
+  port.Feed(0, {0x01, 0x42, 0x50});
+  Receive();  // the length is first seen
+  for (int cycle = 1; cycle <= 10; ++cycle) {
+    Receive();
+    ASSERT_EQ(dialects.RxCount(0), 3) << "cycle " << cycle;
+  }
+  Receive();  // the eleventh unchanged cycle
+  EXPECT_EQ(dialects.RxCount(0), 0);
+  EXPECT_TRUE(port.Written(0).empty());
+  Receive();
+  EXPECT_EQ(port.TraceText(0), "00 00 00 00 03");
+}
+
+TEST_F(RigDialectsTest, Yaesu1IsNotPolledWhileTheScanRuns) {
+  UseReadRig(kKindYaesu1);
+  env.scanRunning = true;
+  Receive();
+  EXPECT_TRUE(port.Written(0).empty());
+}
+
+TEST_F(RigDialectsTest, Yaesu1SendPurgesAndWaitsBeforeEachCommand) {
+  UseReadRig(kKindYaesu1);
+  struct Case {
+    const char* what;
+    const char* freq;
+    const char* mode;
+    bool freqChanged;
+    bool modeChanged;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"frequency change sends the mode too", "14.074", "USB", true, false,
+       "purge sleep10 01 00 00 00 07 purge sleep10 01 40 74 00 01"},
+      {"mode only", "14.074", "CW-R", false, true, "purge sleep10 02 00 00 02 07"},
+      {"name not in the table", "14.074", "RTTY", true, true, "purge sleep10 01 40 74 00 01"},
+      {"1000 MHz has no field, the mode still goes", "1000.0", "FM", true, true, "purge sleep10 08 00 00 07 07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.ClearWritten();
+    Send(1, c.freq, c.mode, c.freqChanged, c.modeChanged);
+    EXPECT_EQ(port.TraceText(1), c.trace);
+  }
+}
+
+// --- YAESU2 ---
+
+Bytes Yaesu2Status(std::uint32_t units, std::int16_t clarifierUnits, std::uint8_t b7, std::uint8_t b8, std::uint8_t b9) {
+  const auto c = static_cast<std::uint16_t>(clarifierUnits);
+  return {0x00, static_cast<std::uint8_t>(units >> 24), static_cast<std::uint8_t>(units >> 16),
+          static_cast<std::uint8_t>(units >> 8), static_cast<std::uint8_t>(units),
+          static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c), b7, b8, b9, 0, 0, 0, 0, 0, 0};
+}
+
+TEST_F(RigDialectsTest, Yaesu2StatusSplitThenPolled) {
+  UseReadRig(kKindYaesu2);
+  const Bytes status = Yaesu2Status(22518400, 0, 2, 0x80, 0);
+  port.Feed(0, Bytes(status.begin(), status.begin() + 10));
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  EXPECT_EQ(port.TraceText(0), "");
+  port.Feed(0, Bytes(status.begin() + 10, status.end()));
+  port.Feed(0, {0x55, 0x66});  // after the frame: stale
+  EXPECT_EQ(Receive(), (Reading{"14.074000", "CW"}));
+  EXPECT_EQ(port.Pending(0), 0u);
+  EXPECT_EQ(port.TraceText(0), "purge 00 00 00 02 10 sleep50");
+}
+
+TEST_F(RigDialectsTest, Yaesu2ShortFrameIsGivenUpLikeYaesu1) {
+  UseReadRig(kKindYaesu2);
+  port.Feed(0, {0x00, 0x01, 0x02});
+  for (int cycle = 0; cycle <= 10; ++cycle) Receive();
+  EXPECT_EQ(dialects.RxCount(0), 3);
+  EXPECT_TRUE(port.Written(0).empty());
+  Receive();
+  EXPECT_EQ(dialects.RxCount(0), 0);
+  Receive();
+  EXPECT_EQ(port.TraceText(0), "purge 00 00 00 02 10 sleep50");
+}
+
+TEST_F(RigDialectsTest, Yaesu2StatusRequestOnlyToAnOpenPort) {
+  UseReadRig(kKindYaesu2);
+  port.SetOpen(0, false);
+  Receive();
+  EXPECT_EQ(port.TraceText(0), "");
+}
+
+TEST_F(RigDialectsTest, Yaesu2SendToTheReadRigRefreshesAndSetsTheClarifier) {
+  UseReadRig(kKindYaesu2);
+  port.Feed(0, Yaesu2Status(11360000, 1968, 1, 0, 1));  // +1230 Hz, clarifier on TX
+  Send(0, "14.074", "USB", true, true);
+  EXPECT_EQ(port.TraceText(0),
+            "purge sleep10 00 00 00 01 0C "      // mode; the purge also empties the waiting frame
+            "purge 00 00 00 02 10 sleep50 "      // refresh: nothing waited, so a status request
+            "purge sleep10 00 74 40 01 0A "      // frequency
+            "purge sleep10 00 00 00 FF 09 purge sleep10 00 00 00 80 09");  // clarifier still zero
+}
+
+TEST_F(RigDialectsTest, Yaesu2ClarifierComesFromTheLastStatusFrame) {
+  UseReadRig(kKindYaesu2);
+  port.Feed(0, Yaesu2Status(11360000, -1968, 1, 0, 1));  // -1230 Hz, on TX
+  Receive();
+  port.ClearWritten();
+  Send(0, "7.100", "", true, false);
+  EXPECT_EQ(port.TraceText(0),
+            "purge 00 00 00 02 10 sleep50 purge sleep10 00 00 71 00 0A "
+            "purge sleep10 23 01 FF FF 09 purge sleep10 23 01 FF 81 09");
+  port.ClearWritten();
+  Send(0, "7.100", "LSB", false, true);  // no frequency change: no clarifier
+  EXPECT_EQ(port.TraceText(0), "purge sleep10 00 00 00 00 0C purge 00 00 00 02 10 sleep50");
+}
+
+TEST_F(RigDialectsTest, Yaesu2SendToARigNotReadHasNoRefreshOrClarifier) {
+  UseReadRig(kKindYaesu2);
+  Send(1, "14.074", "FM-N", true, true);
+  EXPECT_EQ(port.TraceText(1), "purge sleep10 00 00 00 07 0C purge sleep10 00 74 40 01 0A");
+}
+
+// --- YAESU3 ---
+
+TEST_F(RigDialectsTest, Yaesu3MessagesInOneCallAndSplitAcrossCalls) {
+  UseReadRig(kKindYaesu3);
+  env.tuneDirection = 1;  // keep the poll quiet
+  port.FeedText(0, "FA014074000;MD02;IF;FA007100000;MD0");
+  EXPECT_EQ(Receive(), (Reading{"7.100000", "USB"}));
+  EXPECT_EQ(dialects.RxCount(0), 3);
+  port.FeedText(0, "3;");
+  EXPECT_EQ(Receive(), (Reading{"", "CW"}));
+  EXPECT_TRUE(port.Written(0).empty());
+}
+
+TEST_F(RigDialectsTest, Yaesu3LongStreamWithoutTerminatorIsDiscarded) {
+  UseReadRig(kKindYaesu3);
+  env.tuneDirection = 2;
+  port.FeedText(0, std::string(300, '7'));
+  EXPECT_EQ(Receive(), (Reading{"", ""}));
+  EXPECT_EQ(port.Pending(0), 0u);
+  EXPECT_EQ(dialects.RxCount(0), 0);
+  port.FeedText(0, "MD0A;");
+  EXPECT_EQ(Receive(), (Reading{"", "PKT-FM"}));
+}
+
+TEST_F(RigDialectsTest, Yaesu3AnswersTheRigsOwnRequests) {
+  UseReadRig(kKindYaesu3);
+  env.tuneDirection = 1;
+  struct Case {
+    const char* what;
+    const char* request;
+    const char* display;
+    const char* lastMode;
+    const char* digits;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"frequency from the panel display", "FA;", "   14.074000", "", "9", "FA014074000;"},
+      {"eight digits", "fa;", "    7.000000", "", "8", "FA07000000;"},
+      {"mode unknown yet", "MD0;", "   14.074000", "", "9", "MD03;"},
+      {"mode not in the table", "MD0;", "   14.074000", "WFM", "9", "MD03;"},
+      {"SSB sides by the panel", "MD0;", "    3.500000", "SSB", "9", "MD01;"},
+      {"digit count beyond the answer buffer", "FA;", "   14.074000", "", "253", ""},
+      {"digit count zero", "FA;", "   14.074000", "", "0", ""},
+      {"panel beyond 32 bits", "FA;", "20000.000000", "", "11", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.ClearWritten();
+    env.panelDisplay = c.display;
+    env.panelLastMode = c.lastMode;
+    env.rows[0].digits = c.digits;
+    port.FeedText(0, c.request);
+    Receive();
+    EXPECT_EQ(port.WrittenText(0), c.answer);
+  }
+}
+
+TEST_F(RigDialectsTest, Yaesu3PollAsksFrequencyEachCycleAndModeEveryTenth) {
+  UseReadRig(kKindYaesu3);
+  Receive();
+  EXPECT_EQ(port.TraceText(0), "sleep10 46 41 3B sleep10");  // "FA;"
+  std::vector<int> modeRequests;
+  for (int cycle = 2; cycle <= 31; ++cycle) {
+    port.ClearWritten();
+    Receive();
+    const std::string written = port.WrittenText(0);
+    if (written == "FA;MD0;") {
+      modeRequests.push_back(cycle);
+    } else {
+      ASSERT_EQ(written, "FA;") << "cycle " << cycle;
+    }
+  }
+  EXPECT_EQ(modeRequests, (std::vector<int>{11, 21, 31}));
+}
+
+TEST_F(RigDialectsTest, Yaesu3PollPausesWhileTuning) {
+  UseReadRig(kKindYaesu3);
+  env.tuneDirection = 1;
+  for (int cycle = 0; cycle < 15; ++cycle) Receive();
+  EXPECT_EQ(port.TraceText(0), "");
+  env.tuneDirection = 0;
+  for (int cycle = 1; cycle <= 10; ++cycle) Receive();
+  std::string tenRequests;
+  for (int cycle = 1; cycle <= 10; ++cycle) tenRequests += "FA;";
+  EXPECT_EQ(port.WrittenText(0), tenRequests);
+  Receive();  // the counter did not move while tuning: the eleventh cycle asks the mode
+  EXPECT_EQ(port.WrittenText(0).substr(30), "FA;MD0;");
+}
+
+TEST_F(RigDialectsTest, Yaesu3SendWritesTextWithoutPurge) {
+  UseReadRig(kKindYaesu3);
+  struct Case {
+    const char* what;
+    const char* freq;
+    const char* mode;
+    bool freqChanged;
+    bool modeChanged;
+    const char* digits;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"mode then frequency", "14.074", "USB", true, true, "9", "MD02;FA014074000;"},
+      {"eight digits", "14.074", "", true, false, "8", "FA14074000;"},
+      {"unchanged mode is not sent", "14.074", "USB", true, false, "9", "FA014074000;"},
+      {"too wide for the digit count", "14.074", "AM-N", true, true, "7", "MD0D;"},
+      {"beyond 32 bits", "2147.483648", "", true, false, "10", ""},
+      {"digit count beyond the command buffer", "14.074", "CW", true, true, "125", "MD03;"},
+      {"digit count not a number", "14.074", "", true, false, "x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.ClearWritten();
+    env.rows[1].digits = c.digits;
+    Send(1, c.freq, c.mode, c.freqChanged, c.modeChanged);
+    EXPECT_EQ(port.WrittenText(1), c.written);
+    EXPECT_EQ(port.PurgeReceiveCount(1), 0);
+  }
+}
+
+}  // namespace
+}  // namespace tavro
