@@ -46,8 +46,8 @@ std::size_t ShiftJisWidth(std::string_view utf8);
 // frequency. Both texts are trimmed first. UTF-8.
 std::string FormatTitle(std::string_view mode, std::string_view freq);
 
-// A decimal text read as far as it is a number ("7.1", " 116 ", "12abc" -> 12); 0 when it does
-// not start with one. Independent of the process locale.
+// A decimal text read as far as it is a number ("7.1", " 116 ", "12abc" -> 12), as the dialects
+// read it; 0 when it does not start with one or reads as infinity or NaN.
 double ReadDecimal(std::string_view text);
 
 // Text `freq` moved by `offsetMHz`, both read as decimals, as "%.6f". The tiny addend keeps values
