@@ -1,0 +1,403 @@
+// The simulated radios, driven over their pseudo-terminals the way the bridge drives a serial
+// port: what they decode, what they answer byte for byte, and what they report on their own.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "rigsim/rig_simulator.h"
+#include "rigsim/rig_simulator_thread.h"
+
+namespace tavro::rigsim {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+// Upper bound for anything to cross a pseudo-terminal; only reached when something is broken.
+constexpr auto kPatience = 3s;
+
+Bytes Ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The bridge's side of the line: the terminal opened raw through its path.
+class LineEnd {
+ public:
+  explicit LineEnd(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    if (m_fd < 0) throw std::system_error(errno, std::generic_category(), path);
+    termios tio{};
+    ::tcgetattr(m_fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_fd, TCSANOW, &tio);
+  }
+  ~LineEnd() { ::close(m_fd); }
+
+  void Write(const Bytes& bytes) const {
+    ASSERT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Reads until `count` bytes have come or the patience runs out.
+  Bytes Read(std::size_t count) const {
+    Bytes got;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{m_fd, POLLIN, 0};
+      if (::poll(&pfd, 1, 50) <= 0) continue;
+      std::uint8_t buf[256];
+      ssize_t n = ::read(m_fd, buf, std::min(sizeof buf, count - got.size()));
+      if (n > 0) got.insert(got.end(), buf, buf + n);
+    }
+    return got;
+  }
+
+  // True when nothing at all is waiting on the line after the sender has had time to answer.
+  bool Silent(std::chrono::milliseconds settle) const {
+    pollfd pfd{m_fd, POLLIN, 0};
+    return ::poll(&pfd, 1, static_cast<int>(settle.count())) == 0;
+  }
+
+ private:
+  int m_fd;
+};
+
+RigSimConfig Config(RigKind kind, std::int64_t freqHz = 14'074'000, std::string mode = "USB") {
+  RigSimConfig config;
+  config.kind = kind;
+  config.freqHz = freqHz;
+  config.mode = std::move(mode);
+  return config;
+}
+
+struct DecodeCase {
+  const char* name;
+  RigSimConfig config;
+  Bytes sent;
+  const char* text;           // decoded text of the last command
+  std::int64_t freqHzAfter;   // the radio's dial afterwards
+  const char* modeAfter;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class RigSimDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(RigSimDecode, DecodesAndAppliesWhatTheLineCarries) {
+  const DecodeCase& c = GetParam();
+  RigSimulatorThread sim(c.config);
+  sim.Start();
+  LineEnd line(sim.SlavePath());
+  line.Write(c.sent);
+
+  auto got = sim.WaitForCommand(c.text, kPatience);
+  ASSERT_TRUE(got.has_value()) << "received: " << ::testing::PrintToString([&] {
+    std::vector<std::string> texts;
+    for (const auto& cmd : sim.Commands()) texts.push_back(cmd.text);
+    return texts;
+  }());
+  EXPECT_EQ(sim.FrequencyHz(), c.freqHzAfter);
+  EXPECT_EQ(sim.Mode(), c.modeAfter);
+  // The record keeps the command's own bytes, not the noise in front of it.
+  EXPECT_FALSE(got->raw.empty());
+  EXPECT_TRUE(std::search(c.sent.begin(), c.sent.end(), got->raw.begin(), got->raw.end()) != c.sent.end());
+}
+
+RigSimConfig Yaesu3Digits(int digits) {
+  auto config = Config(RigKind::kYaesu3);
+  config.yaesu3Digits = digits;
+  return config;
+}
+
+RigSimConfig IcomAt(std::uint8_t address) {
+  auto config = Config(RigKind::kIcom);
+  config.civAddress = address;
+  return config;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, RigSimDecode,
+    ::testing::Values(
+        // ICOM: addressed set commands, the bridge's own-address broadcast, and what is not ours.
+        DecodeCase{"IcomAddressedFreq", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, "set-freq 14074000",
+                   14'074'000, "USB"},
+        DecodeCase{"IcomSetFreqWithHertz", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x6E, 0xE1, 0x05, 0x89, 0x67, 0x45, 0x23, 0x01, 0xFD}, "set-freq 123456789",
+                   123'456'789, "USB"},
+        DecodeCase{"IcomAddressedMode", Config(RigKind::kIcom), {0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x07, 0xFD},
+                   "set-mode CW-R", 14'074'000, "CW-R"},
+        DecodeCase{"IcomOwnBroadcastModeWithFilter", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0x02, 0xFD}, "set-mode CW filter 2", 14'074'000, "CW"},
+        DecodeCase{"IcomOwnBroadcastFreq", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD}, "set-freq 7100000",
+                   7'100'000, "USB"},
+        DecodeCase{"IcomOtherAddressIsIgnored", IcomAt(0x94),
+                   {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD},
+                   "ignored to=6E from=50 cmd=00", 14'074'000, "USB"},
+        DecodeCase{"IcomOtherRadiosReportIsIgnored", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD},
+                   "ignored to=00 from=94 cmd=00", 14'074'000, "USB"},
+        DecodeCase{"IcomNoiseThenFrame", Config(RigKind::kIcom),
+                   {0x12, 0xFE, 0x34, 0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x05, 0xFD}, "set-mode FM", 14'074'000, "FM"},
+        DecodeCase{"IcomBrokenFrameThenFrame", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x02, 0xFD},
+                   "set-mode AM", 14'074'000, "AM"},
+        DecodeCase{"IcomNonDecimalFrequencyIsRefused", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x6E, 0x50, 0x05, 0x0A, 0x40, 0x07, 0x14, 0x00, 0xFD}, "bad-freq", 14'074'000,
+                   "USB"},
+        DecodeCase{"IcomShortFrequencyIsRefused", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0xFD}, "bad-freq", 14'074'000, "USB"},
+        // YAESU1: BCD most significant first in 10 Hz, mode in P1.
+        DecodeCase{"Yaesu1SetFreq", Config(RigKind::kYaesu1), {0x01, 0x40, 0x74, 0x00, 0x01}, "set-freq 14074000",
+                   14'074'000, "USB"},
+        DecodeCase{"Yaesu1SetModeUsesP1", Config(RigKind::kYaesu1), {0x08, 0x00, 0x00, 0x07, 0x07}, "set-mode FM",
+                   14'074'000, "FM"},
+        DecodeCase{"Yaesu1ModeCode03IsCwReverse", Config(RigKind::kYaesu1), {0x03, 0x00, 0x00, 0x00, 0x07},
+                   "set-mode CW-R", 14'074'000, "CW-R"},
+        DecodeCase{"Yaesu1ReadStatus", Config(RigKind::kYaesu1), {0x00, 0x00, 0x00, 0x00, 0x03}, "read-status",
+                   14'074'000, "USB"},
+        DecodeCase{"Yaesu1UnknownOpcode", Config(RigKind::kYaesu1), {0x00, 0x00, 0x00, 0x00, 0x88},
+                   "unknown op=88", 14'074'000, "USB"},
+        // YAESU2: BCD least significant first, mode in P4, clarifier commands.
+        DecodeCase{"Yaesu2SetFreq", Config(RigKind::kYaesu2), {0x00, 0x74, 0x40, 0x01, 0x0A}, "set-freq 14074000",
+                   14'074'000, "USB"},
+        DecodeCase{"Yaesu2SetModeUsesP4", Config(RigKind::kYaesu2), {0x00, 0x00, 0x00, 0x0B, 0x0C},
+                   "set-mode PKT-F", 14'074'000, "PKT-F"},
+        DecodeCase{"Yaesu2ClarifierNegative", Config(RigKind::kYaesu2), {0x23, 0x01, 0xFF, 0xFF, 0x09},
+                   "clarifier-offset -1230", 14'074'000, "USB"},
+        DecodeCase{"Yaesu2ClarifierTx", Config(RigKind::kYaesu2), {0x23, 0x01, 0x00, 0x81, 0x09},
+                   "clarifier-tx on", 14'074'000, "USB"},
+        DecodeCase{"Yaesu2StatusRequest", Config(RigKind::kYaesu2), {0x00, 0x00, 0x00, 0x02, 0x10}, "read-status",
+                   14'074'000, "USB"},
+        // YAESU3: ASCII, the frequency field exactly as wide as the radio's.
+        DecodeCase{"Yaesu3SetFreq", Config(RigKind::kYaesu3), Ascii("FA007100000;"), "set-freq 7100000", 7'100'000,
+                   "USB"},
+        DecodeCase{"Yaesu3SetFreqEightDigits", Yaesu3Digits(8), Ascii("FA14074000;"), "set-freq 14074000",
+                   14'074'000, "USB"},
+        DecodeCase{"Yaesu3WrongWidthIsRefused", Config(RigKind::kYaesu3), Ascii("FA14074000;"), "bad-freq",
+                   14'074'000, "USB"},
+        DecodeCase{"Yaesu3SetMode", Config(RigKind::kYaesu3), Ascii("MD0A;"), "set-mode PKT-FM", 14'074'000,
+                   "PKT-FM"},
+        DecodeCase{"Yaesu3SeveralInOneWrite", Config(RigKind::kYaesu3), Ascii("MD03;FA;FA021074000;"),
+                   "set-freq 21074000", 21'074'000, "CW"},
+        DecodeCase{"Yaesu3UnknownModeCode", Config(RigKind::kYaesu3), Ascii("MD0Z;"), "bad-mode Z", 14'074'000,
+                   "USB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReplyCase {
+  const char* name;
+  RigSimConfig config;
+  int clarifierHz;
+  bool clarifierTx;
+  Bytes request;
+  Bytes reply;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class RigSimReply : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(RigSimReply, AnswersByteForByte) {
+  const ReplyCase& c = GetParam();
+  RigSimulatorThread sim(c.config);
+  sim.SetClarifier(c.clarifierHz, c.clarifierTx);
+  sim.Start();
+  LineEnd line(sim.SlavePath());
+  line.Write(c.request);
+  EXPECT_EQ(line.Read(c.reply.size()), c.reply);
+  EXPECT_TRUE(line.Silent(50ms)) << "more than the answer came back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, RigSimReply,
+    ::testing::Values(
+        ReplyCase{"IcomConfirmsAddressedSetFreq", Config(RigKind::kIcom), 0, false,
+                  {0xFE, 0xFE, 0x6E, 0xE1, 0x05, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD},
+                  {0xFE, 0xFE, 0xE1, 0x6E, 0xFB, 0xFD}},
+        ReplyCase{"IcomRefusesUnknownModeCode", Config(RigKind::kIcom), 0, false,
+                  {0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x09, 0xFD}, {0xFE, 0xFE, 0x50, 0x6E, 0xFA, 0xFD}},
+        ReplyCase{"IcomReadFreq", Config(RigKind::kIcom, 1'296'000'010), 0, false,
+                  {0xFE, 0xFE, 0x6E, 0x50, 0x03, 0xFD},
+                  {0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x10, 0x00, 0x00, 0x96, 0x12, 0xFD}},
+        ReplyCase{"Yaesu1Status", Config(RigKind::kYaesu1, 14'250'000), 0, false, {0x00, 0x00, 0x00, 0x00, 0x03},
+                  {0x01, 0x42, 0x50, 0x00, 0x01}},
+        ReplyCase{"Yaesu1StatusPacket", Config(RigKind::kYaesu1, 7'100'000, "PKT"), 0, false,
+                  {0x00, 0x00, 0x00, 0x00, 0x03}, {0x00, 0x71, 0x00, 0x00, 0x0C}},
+        ReplyCase{"Yaesu2StatusCarriesClarifier", Config(RigKind::kYaesu2), -1230, true,
+                  {0x00, 0x00, 0x00, 0x02, 0x10},
+                  // 22,518,400 steps of 0.625 Hz; -1968 steps; USB; transmit clarifier on.
+                  {0x00, 0x01, 0x57, 0x9A, 0x80, 0xF8, 0x50, 0x01, 0x00, 0x01, 0, 0, 0, 0, 0, 0}},
+        ReplyCase{"Yaesu2StatusCwSetsTheFlag", Config(RigKind::kYaesu2, 7'000'000, "CW"), 0, false,
+                  {0x00, 0x00, 0x00, 0x02, 0x10},
+                  {0x00, 0x00, 0xAA, 0xE6, 0x00, 0x00, 0x00, 0x02, 0x80, 0x00, 0, 0, 0, 0, 0, 0}},
+        ReplyCase{"Yaesu3Freq", Config(RigKind::kYaesu3), 0, false, Ascii("FA;"), Ascii("FA014074000;")},
+        ReplyCase{"Yaesu3FreqEightDigits", Yaesu3Digits(8), 0, false, Ascii("FA;"), Ascii("FA14074000;")},
+        ReplyCase{"Yaesu3Mode", Config(RigKind::kYaesu3, 7'074'000, "PKT-U"), 0, false, Ascii("MD0;"),
+                  Ascii("MD0C;")},
+        ReplyCase{"Yaesu3RefusesWhatItDoesNotKnow", Config(RigKind::kYaesu3), 0, false, Ascii("IF;"),
+                  Ascii("?;")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RigSimIcom, ReportsItsOwnDialAndModeButNotWhatTheControllerSet) {
+  auto config = Config(RigKind::kIcom);
+  config.icomAcknowledge = false;
+  RigSimulatorThread sim(config);
+  sim.Start();
+  LineEnd line(sim.SlavePath());
+
+  ASSERT_TRUE(sim.SetFrequency(7'074'000));
+  EXPECT_EQ(line.Read(11), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x07, 0x00, 0xFD}));
+  ASSERT_TRUE(sim.SetMode("USB", 2));
+  EXPECT_EQ(line.Read(8), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x01, 0x02, 0xFD}));
+
+  // Turning to where the dial already is, or a mode the radio lacks, reports nothing.
+  EXPECT_TRUE(sim.SetFrequency(7'074'000));
+  EXPECT_FALSE(sim.SetMode("PKT-FM"));
+  // Neither does a change the controller made.
+  line.Write({0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x00, 0x07, 0x21, 0x00, 0xFD});
+  ASSERT_TRUE(sim.WaitForCommand("set-freq 21070000", kPatience));
+  EXPECT_TRUE(line.Silent(100ms));
+}
+
+TEST(RigSimYaesu, PolledRadiosKeepQuietUntilAsked) {
+  for (RigKind kind : {RigKind::kYaesu1, RigKind::kYaesu2, RigKind::kYaesu3}) {
+    RigSimulatorThread sim(Config(kind));
+    sim.Start();
+    LineEnd line(sim.SlavePath());
+    ASSERT_TRUE(sim.SetFrequency(21'074'000));
+    EXPECT_TRUE(line.Silent(100ms)) << RigKindName(kind);
+  }
+}
+
+TEST(RigSimYaesu, StaleBytesOfABrokenCommandDoNotShiftTheNextOne) {
+  RigSimulator sim(Config(RigKind::kYaesu1));
+  LineEnd line(sim.SlavePath());
+  auto pumpAt = [&](SimClock::time_point now) {
+    pollfd pfd{sim.MasterFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&pfd, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())), 1);
+    sim.Pump(now);
+  };
+  const auto start = SimClock::now();
+  line.Write({0x00, 0x00});  // a command broken off after two bytes
+  pumpAt(start);
+  line.Write({0x01, 0x40, 0x74, 0x00, 0x01});
+  pumpAt(start + SimRig::kPartialCommandTimeout + 1ms);
+  auto received = sim.TakeReceived();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].text, "noise");
+  EXPECT_EQ(received[0].raw, (Bytes{0x00, 0x00}));
+  EXPECT_EQ(received[1].text, "set-freq 14074000");
+}
+
+TEST(RigSimConfigTest, RefusesWhatTheRadioCannotBe) {
+  struct Case {
+    RigSimConfig config;
+    const char* fault;
+  };
+  auto withMode = Config(RigKind::kYaesu3, 14'074'000, "WFM");
+  auto tooHigh = Config(RigKind::kYaesu1, 1'000'000'000);
+  auto broadcastAddress = IcomAt(0x00);
+  for (const auto& c : {Case{withMode, "unknown"}, Case{tooHigh, "fit"}, Case{broadcastAddress, "address"},
+                        Case{Yaesu3Digits(0), "digit"}}) {
+    EXPECT_THAT([&] { RigSimulator sim(c.config); }, ::testing::ThrowsMessage<std::invalid_argument>(
+                                                        ::testing::HasSubstr(c.fault)));
+  }
+}
+
+class RigSimLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rigsim-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::filesystem::path m_dir;
+};
+
+TEST_F(RigSimLink, ReplacesAnOldLinkRefusesAFileAndRemovesItsOwn) {
+  const auto link = m_dir / "rig1";
+  std::filesystem::create_symlink("/nonexistent", link);
+  {
+    auto config = Config(RigKind::kYaesu3);
+    config.linkPath = link;
+    RigSimulator sim(config);
+    EXPECT_EQ(std::filesystem::read_symlink(link), sim.SlavePath());
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+
+  const auto file = m_dir / "settings.ini";
+  std::ofstream(file) << "[Rig1]\n";
+  auto config = Config(RigKind::kIcom);
+  config.linkPath = file;
+  EXPECT_THROW(RigSimulator sim(config), std::system_error);
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
+#ifdef TAVRO_BIN_DIR
+// The program: prints its terminal, prints what it receives, turns its dial from standard input
+// and cleans up when standard input ends.
+TEST_F(RigSimLink, ProgramPrintsReceivedCommandsAndTakesKnobCommands) {
+  const auto link = m_dir / "icom";
+  int toChild[2];
+  int fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  const std::string program = std::string(TAVRO_BIN_DIR) + "/tavro-rigsim";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(toChild[0], STDIN_FILENO);
+    ::dup2(fromChild[1], STDOUT_FILENO);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    ::execl(program.c_str(), program.c_str(), "--kind", "icom", "--address", "94", "--link", link.c_str(),
+            "--no-ack", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  FILE* out = ::fdopen(fromChild[0], "r");
+  auto nextLine = [&] {
+    char buf[512] = {};
+    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string("<end>");
+  };
+
+  const std::string first = nextLine();
+  ASSERT_THAT(first, ::testing::StartsWith("pty /dev/pts/"));
+  EXPECT_EQ(std::filesystem::read_symlink(link).string() + "\n", first.substr(4));
+  {
+    LineEnd line(link);
+    line.Write({0xFE, 0xFE, 0x94, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD});
+    EXPECT_EQ(nextLine(), "rx set-freq 14074000 [FE FE 94 50 00 00 40 07 14 00 FD]\n");
+
+    const std::string knob = "freq 3573000\nmode CW\n";
+    ASSERT_EQ(::write(toChild[1], knob.data(), knob.size()), static_cast<ssize_t>(knob.size()));
+    EXPECT_EQ(line.Read(18), (Bytes{0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x30, 0x57, 0x03, 0x00, 0xFD,  //
+                                    0xFE, 0xFE, 0x00, 0x94, 0x01, 0x03, 0xFD}));
+  }
+  ::close(toChild[1]);  // end of standard input ends the program
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::fclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+#endif
+
+}  // namespace
+}  // namespace tavro::rigsim
