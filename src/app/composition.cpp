@@ -1,0 +1,65 @@
+#include "app/composition.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <filesystem>
+
+#include "ui/main_window.h"
+
+namespace tavro {
+
+GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation)
+    : m_profile(settingsPath, &m_messages) {
+  auto* rigPage = new QWidget;
+  rigPage->setObjectName("102");
+  auto* remotePanel = new QWidget;
+  remotePanel->setObjectName("103");
+  m_mainWindow = std::make_unique<CTAVROMainDlg>(m_profile, rigPage, remotePanel);
+  m_mainWindow->SetDocumentation(documentation);
+  m_messages.SetParent(m_mainWindow.get());
+}
+
+GuiComposition::~GuiComposition() {
+  // The window saves its placement and the pages their sections as they are destroyed; one
+  // update around all of it writes the file once.
+  m_profile.BeginUpdate();
+  m_messages.SetParent(nullptr);
+  m_mainWindow.reset();
+  m_profile.EndUpdate();
+}
+
+void GuiComposition::RunModal() {
+  if (m_closeRequested) return;
+  m_mainWindow->exec();
+}
+
+void GuiComposition::RequestClose() {
+  m_closeRequested = true;
+  // A message box in front of the window would hold the close back until answered.
+  for (int i = 0; i < 8; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_mainWindow.get()) break;
+    if (!modal->close()) break;
+  }
+  m_mainWindow->close();
+}
+
+QUrl FindDocumentation(const std::string& executablePath) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> candidates;
+  if (!executablePath.empty()) {
+    candidates.push_back(std::filesystem::path(executablePath).parent_path() / "README.md");
+  }
+#ifdef TAVRO_SOURCE_DIR
+  candidates.push_back(std::filesystem::path(TAVRO_SOURCE_DIR) / "README.md");
+#endif
+  for (const auto& candidate : candidates) {
+    if (std::filesystem::is_regular_file(candidate, ec)) {
+      return QUrl::fromLocalFile(QString::fromStdString(candidate.lexically_normal().string()));
+    }
+  }
+  return {};
+}
+
+}  // namespace tavro

@@ -1,0 +1,50 @@
+#pragma once
+// The composition root of the windowed program: it makes the settings file, the message boxes,
+// the timers, the pages and the main window, wires them, and tears them down in an order that
+// saves every setting in one write of the file.
+
+#include <QUrl>
+
+#include <memory>
+#include <string>
+
+#include "app/qt_timer_service.h"
+#include "platform/profile_file.h"
+#include "ui/qt_message_box.h"
+
+namespace tavro {
+
+class CTAVROMainDlg;
+
+class GuiComposition {
+ public:
+  // Needs a QApplication. `documentation` is what the link line opens (may be empty).
+  GuiComposition(const std::string& settingsPath, const QUrl& documentation);
+  ~GuiComposition();
+  GuiComposition(const GuiComposition&) = delete;
+  GuiComposition& operator=(const GuiComposition&) = delete;
+
+  // Shows the main window modally until it is closed. Returns at once when a close was asked for
+  // before the window came up.
+  void RunModal();
+  // Closes the main window as its close box does, after any message box in front of it.
+  void RequestClose();
+
+  CTAVROMainDlg& MainWindow() { return *m_mainWindow; }
+  ProfileFile& Profile() { return m_profile; }
+  ITimerService& Timers() { return m_timers; }
+  IMessageBox& Messages() { return m_messages; }
+
+ private:
+  QtMessageBox m_messages;
+  ProfileFile m_profile;
+  QtTimerService m_timers;
+  std::unique_ptr<CTAVROMainDlg> m_mainWindow;
+  bool m_closeRequested = false;
+};
+
+// The documentation the link line opens: the README beside the executable when it is there,
+// else the one in the source tree the program was built from; empty when neither exists.
+QUrl FindDocumentation(const std::string& executablePath);
+
+}  // namespace tavro

@@ -1,0 +1,6 @@
+#include "app/tavro_app.h"
+
+int main(int argc, char** argv) {
+  tavro::CTAVROApp app;
+  return app.Run(argc, argv);
+}

@@ -1,0 +1,119 @@
+#include "app/tavro_app.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/composition.h"
+#include "app/termination_signals.h"
+#include "platform/settings_path.h"
+
+namespace tavro {
+namespace {
+
+constexpr const char* kNoDisplayHint =
+    "Start it with --headless to run the bridge without a window.";
+
+bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] != '\0';
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt ends the process with an abort when no platform plugin can be loaded (a DISPLAY that points
+// nowhere, say); turn that into a plain message and a clean exit status.
+void PlatformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "tavro: cannot open a window: %s\ntavro: %s\n", message.toLocal8Bit().constData(),
+                 kNoDisplayHint);
+    std::fflush(stderr);
+    std::_Exit(CTAVROApp::kExitNoDisplay);
+  }
+  if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+}  // namespace
+
+bool HasDisplay() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("QT_QPA_PLATFORM"); }
+
+int CTAVROApp::Run(int argc, char** argv) {
+  if (argc > 0 && argv[0]) m_programName = std::filesystem::path(argv[0]).filename().string();
+  m_options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!m_options.error.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", m_programName.c_str(), m_options.error.c_str(),
+                 m_programName.c_str());
+    return kExitUsage;
+  }
+  if (m_options.help) {
+    std::fputs(UsageText(m_programName).c_str(), stdout);
+    return 0;
+  }
+  if (m_options.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+
+  // Before anything that takes time, so a signal during start-up still ends in an orderly close.
+  TerminationSignals::Install();
+
+  m_executablePath = RunningExecutablePath();
+  if (m_executablePath.empty() && argc > 0 && argv[0]) {
+    m_executablePath = std::filesystem::absolute(argv[0]).lexically_normal().string();
+  }
+  const std::string settingsOverride =
+      m_options.settingsPath.empty() ? std::string() : AbsoluteSettingsPath(m_options.settingsPath);
+
+  // One copy per program path: a second start ends here, silently and successfully. When no lock
+  // can be made at all, the program runs without one.
+  if (m_lock.Acquire(InstanceLock::Identity(m_executablePath, settingsOverride)) ==
+      InstanceLock::Result::HeldElsewhere) {
+    return 0;
+  }
+
+  m_settingsPath = settingsOverride.empty() ? SettingsPathFor(m_executablePath) : settingsOverride;
+
+  if (!m_options.headless && !HasDisplay()) {
+    std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s: %s\n",
+                 m_programName.c_str(), m_programName.c_str(), kNoDisplayHint);
+    return kExitNoDisplay;
+  }
+  if (m_options.demo) return RunDemo();
+  if (m_options.headless) return RunHeadless();
+  return RunWindow();
+}
+
+int CTAVROApp::RunWindow() {
+  // Qt sees only the program name: the options above are ours.
+  static int qtArgc = 1;
+  static std::string qtName;
+  qtName = m_programName;
+  static char* qtArgv[] = {qtName.data(), nullptr};
+
+  g_previousHandler = qInstallMessageHandler(PlatformStartHandler);
+  QApplication app(qtArgc, qtArgv);
+  qInstallMessageHandler(g_previousHandler);
+  QApplication::setApplicationName("TAVRO");
+  QApplication::setApplicationVersion("1.03");
+
+  GuiComposition composition(m_settingsPath, FindDocumentation(m_executablePath));
+  TerminationNotifier notifier([&composition] { composition.RequestClose(); });
+  composition.RunModal();
+  return 0;
+}
+
+// The window-less bridge and the demo come with their own runners.
+int CTAVROApp::RunHeadless() {
+  std::fprintf(stderr, "%s: --headless is not available in this build\n", m_programName.c_str());
+  return kExitUsage;
+}
+
+int CTAVROApp::RunDemo() {
+  std::fprintf(stderr, "%s: --demo is not available in this build\n", m_programName.c_str());
+  return kExitUsage;
+}
+
+}  // namespace tavro

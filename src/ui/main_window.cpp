@@ -1,0 +1,165 @@
+#include "ui/main_window.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "platform/profile.h"
+#include "ui/dialog_units.h"
+
+namespace tavro {
+namespace {
+
+// The window's template, in dialog units of its font.
+constexpr const char* kFontFamily = "MS Shell Dlg";
+constexpr int kFontPointSize = 8;
+const QRect kTemplateClient(0, 0, 397, 179);
+const QRect kLinkRect(187, 166, 181, 12);
+
+constexpr const char* kCreditLine = "TAVRO v1.03  リグ制御ブリッジ  ―  説明書";
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+CTAVROMainDlg::CTAVROMainDlg(IProfile& profile, QWidget* rigPage, QWidget* remotePanel, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowCloseButtonHint),
+      m_profile(profile),
+      m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+  OnInitDialog(rigPage, remotePanel);
+}
+
+CTAVROMainDlg::~CTAVROMainDlg() { OnDestroy(); }
+
+void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
+  QFont font(Utf8(kFontFamily));
+  font.setPointSize(kFontPointSize);
+  setFont(font);
+  setWindowTitle(Utf8("Dialog"));
+  setSizeGripEnabled(false);
+
+  // The template's own buttons: hidden, there so Enter and Escape behave as in any dialog.
+  m_ok = new QPushButton(Utf8("OK"), this);
+  m_ok->setObjectName("1");
+  m_ok->setDefault(true);
+  m_ok->hide();
+  connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+  m_cancel = new QPushButton(Utf8("キャンセル"), this);
+  m_cancel->setObjectName("2");
+  m_cancel->hide();
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  m_link = new QLabel(Utf8(kCreditLine), this);
+  m_link->setObjectName(QString::number(kLinkControlId));
+  m_link->setToolTip(Utf8(kLinkToolTip));
+  m_link->setGeometry(DialogRectToPixels(font, kLinkRect));
+  m_link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_link->setCursor(Qt::PointingHandCursor);
+  QFont linkFont = font;
+  linkFont.setUnderline(true);
+  m_link->setFont(linkFont);
+  m_link->setForegroundRole(QPalette::Link);
+  m_link->installEventFilter(this);
+
+  const QSize client = DialogRectToPixels(font, kTemplateClient).size();
+  resize(client);
+  m_created = WindowPlacement{0, 0, client.width(), client.height()};
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    m_created.left = area.x() + (area.width() - client.width()) / 2;
+    m_created.top = area.y() + (area.height() - client.height()) / 2;
+  }
+  move(m_created.left, m_created.top);
+
+  RestorePlacement();
+  setWindowTitle(Utf8(kTitle));
+
+  m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName(QString::number(kTabControlId));
+  m_tabs->setTabPosition(QTabWidget::South);
+  m_tabs->setDocumentMode(true);  // the flat look
+  m_tabs->setTabsClosable(false);
+
+  m_pages[0] = rigPage ? rigPage : new QWidget;
+  m_pages[1] = remotePanel ? remotePanel : new QWidget;
+  m_tabs->addTab(m_pages[0], Utf8(kRigTabLabel));
+  m_tabs->addTab(m_pages[1], Utf8(kPanelTabLabel));
+  m_tabs->setCurrentIndex(1);
+  // The link shares the bottom edge with the tab strip and must stay visible above it.
+  m_link->raise();
+
+  RunLayout();
+  m_pages[1]->update();
+  m_tabs->update();
+}
+
+void CTAVROMainDlg::RestorePlacement() {
+  WindowPlacement placement = WindowPlacementSettings::Load(m_profile, m_created);
+  // A size of nothing would leave a window nobody can see or grab; such a file was damaged.
+  if (placement.width <= 0) placement.width = m_created.width;
+  if (placement.height <= 0) placement.height = m_created.height;
+  move(placement.left, placement.top);
+  resize(placement.width, placement.height);
+}
+
+WindowPlacement CTAVROMainDlg::CurrentPlacement() const {
+  // Left and Top are the outer (frame) corner, where move() puts it; Width and Height are the
+  // client size that resize() sets, so a saved placement comes back exactly.
+  if (isMinimized() || isMaximized() || isFullScreen()) {
+    const QRect normal = normalGeometry();
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    return WindowPlacement{normal.x() - frameOffset.x(), normal.y() - frameOffset.y(), normal.width(),
+                           normal.height()};
+  }
+  return WindowPlacement{pos().x(), pos().y(), width(), height()};
+}
+
+void CTAVROMainDlg::OnDestroy() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  WindowPlacementSettings::Save(m_profile, CurrentPlacement());
+}
+
+void CTAVROMainDlg::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void CTAVROMainDlg::SetDocumentation(const QUrl& address, UrlOpener opener) {
+  m_documentation = address;
+  if (opener) m_openUrl = std::move(opener);
+}
+
+void CTAVROMainDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!isMinimized()) RunLayout();
+}
+
+void CTAVROMainDlg::RunLayout() {
+  if (!m_tabs) return;
+  m_tabs->setGeometry(rect());
+  // The tab control places its pages in its own page area.
+  const QRect tabs = m_tabs->geometry();
+  const int linkHeight = m_link->height();
+  m_link->setGeometry(m_link->x(), tabs.y() + tabs.height() - linkHeight, m_link->width(), linkHeight);
+}
+
+bool CTAVROMainDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_link && event->type() == QEvent::MouseButtonDblClick) {
+    OnLinkDoubleClicked();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CTAVROMainDlg::OnLinkDoubleClicked() {
+  if (m_documentation.isEmpty() || !m_openUrl) return;
+  m_openUrl(m_documentation);
+}
+
+}  // namespace tavro
