@@ -1,86 +1,48 @@
 #pragma once
-// Port slots without devices: each rig slot opens unless told to fail, records every byte written
-// and every purge, and serves bytes queued by the test as the rig's replies.
+// Port slots without devices, for the page and the poll cycle: the byte traffic goes to a FakePort
+// (a fake rig per slot that records every byte), and opening and closing a slot only flips its
+// open state unless the test makes the open fail. All slots start closed.
 
 #include <array>
-#include <cstdint>
-#include <deque>
-#include <vector>
 
 #include "riglink/rig_ports.h"
+#include "support/fake_port.h"
 
 namespace tavro::testing {
 
 class FakeRigPorts final : public IRigPorts {
  public:
-  struct Slot {
-    bool open = false;
-    bool failOpen = false;  // the device is missing or held by another program
-    std::vector<std::uint8_t> written;
-    std::deque<std::uint8_t> incoming;
-    int opens = 0;
-    int closes = 0;
-    int purgesAll = 0;
-    int purgesReceive = 0;
-  };
+  FakeRigPorts() {
+    for (int slot = 0; slot < kSlotCount; ++slot) rig.SetOpen(slot, false);
+  }
 
   bool OpenPort(int slot) override {
-    Slot& s = At(slot);
-    if (s.open) return true;
-    if (s.failOpen || slot >= kRigCount) return false;
-    s.open = true;
-    ++s.opens;
+    if (rig.IsOpen(slot)) return true;
+    ++opens.at(Index(slot));
+    // Slot 3 belongs to the external port, which this program never opens.
+    if (failOpen.at(Index(slot)) || slot >= kRigCount) return false;
+    rig.SetOpen(slot, true);
     return true;
   }
   void ClosePort(int slot) override {
-    Slot& s = At(slot);
-    if (!s.open) return;
-    s.open = false;
-    ++s.closes;
-  }
-  bool IsOpen(int slot) const override { return slots.at(static_cast<std::size_t>(slot)).open; }
-  int BytesWaiting(int slot) override {
-    Slot& s = At(slot);
-    return s.open ? static_cast<int>(s.incoming.size()) : 0;
-  }
-  int ReadByte(int slot) override {
-    Slot& s = At(slot);
-    if (s.incoming.empty()) return 0;
-    const int b = s.incoming.front();
-    s.incoming.pop_front();
-    return b;
-  }
-  int WriteByte(int slot, std::uint8_t byte) override {
-    Slot& s = At(slot);
-    if (s.open) s.written.push_back(byte);
-    return 0;
-  }
-  void PurgeReceive(int slot) override {
-    Slot& s = At(slot);
-    s.incoming.clear();
-    ++s.purgesReceive;
-  }
-  void PurgeAll(int slot) override {
-    Slot& s = At(slot);
-    s.incoming.clear();
-    ++s.purgesAll;
+    ++closeCalls.at(Index(slot));
+    if (rig.IsOpen(slot)) rig.SetOpen(slot, false);
   }
 
-  // Queues bytes as if the rig on `slot` had sent them.
-  void Feed(int slot, const std::vector<std::uint8_t>& bytes) {
-    Slot& s = At(slot);
-    s.incoming.insert(s.incoming.end(), bytes.begin(), bytes.end());
-  }
-  std::vector<std::uint8_t> TakeWritten(int slot) {
-    std::vector<std::uint8_t> out;
-    out.swap(At(slot).written);
-    return out;
-  }
+  bool IsOpen(int slot) const override { return rig.IsOpen(slot); }
+  int BytesWaiting(int slot) override { return rig.BytesWaiting(slot); }
+  int ReadByte(int slot) override { return rig.ReadByte(slot); }
+  int WriteByte(int slot, std::uint8_t byte) override { return rig.WriteByte(slot, byte); }
+  void PurgeReceive(int slot) override { rig.PurgeReceive(slot); }
+  void PurgeAll(int slot) override { rig.PurgeAll(slot); }
 
-  std::array<Slot, kSlotCount> slots{};
+  FakePort rig;
+  std::array<bool, kSlotCount> failOpen{};  // the device is missing or held by another program
+  std::array<int, kSlotCount> opens{};      // open attempts on a closed slot
+  std::array<int, kSlotCount> closeCalls{};
 
  private:
-  Slot& At(int slot) { return slots.at(static_cast<std::size_t>(slot)); }
+  static std::size_t Index(int slot) { return static_cast<std::size_t>(slot); }
 };
 
 }  // namespace tavro::testing
