@@ -8,13 +8,25 @@ std::uint8_t ParseAddress(std::string_view hexText) {
   return static_cast<std::uint8_t>(ParseLong(hexText, 16) & 0xFF);
 }
 
+namespace {
+
+// As the rig's own broadcast the frame goes to every device and carries the rig as sender.
+std::vector<std::uint8_t> FrameHead(Addresses addresses, bool trxSend, std::uint8_t addressedCommand,
+                                    std::uint8_t broadcastCommand) {
+  std::vector<std::uint8_t> frame;
+  frame.reserve(kFreqFrameLength);
+  frame.push_back(kPreamble);
+  frame.push_back(kPreamble);
+  frame.push_back(trxSend ? kBroadcast : addresses.rig);
+  frame.push_back(trxSend ? addresses.rig : addresses.pc);
+  frame.push_back(trxSend ? broadcastCommand : addressedCommand);
+  return frame;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> BuildModeFrame(const IcomModeCode& code, Addresses addresses, bool trxSend) {
-  std::vector<std::uint8_t> frame{kPreamble, kPreamble};
-  if (trxSend) {
-    frame.insert(frame.end(), {kBroadcast, addresses.rig, kCmdTransceiveMode});
-  } else {
-    frame.insert(frame.end(), {addresses.rig, addresses.pc, kCmdSetMode});
-  }
+  std::vector<std::uint8_t> frame = FrameHead(addresses, trxSend, kCmdSetMode, kCmdTransceiveMode);
   frame.push_back(code.mode);
   if (code.filter) frame.push_back(*code.filter);
   frame.push_back(kEndOfMessage);
@@ -36,12 +48,7 @@ std::optional<std::vector<std::uint8_t>> BuildFrequencyFrame(double freqMHz, Add
                                                              bool trxSend) {
   const auto digits = FrequencyDigits(freqMHz);
   if (!digits) return std::nullopt;
-  std::vector<std::uint8_t> frame{kPreamble, kPreamble};
-  if (trxSend) {
-    frame.insert(frame.end(), {kBroadcast, addresses.rig, kCmdTransceiveFreq});
-  } else {
-    frame.insert(frame.end(), {addresses.rig, addresses.pc, kCmdTransceiveFreq});
-  }
+  std::vector<std::uint8_t> frame = FrameHead(addresses, trxSend, kCmdTransceiveFreq, kCmdTransceiveFreq);
   // Two digits a byte from the right, the left one in the high nibble: least significant first.
   for (int i = kFreqDigits; i > 0; i -= 2) {
     const auto high = static_cast<std::uint8_t>((*digits)[static_cast<std::size_t>(i - 2)] & 0x0F);
