@@ -551,3 +551,25 @@ TEST(FullWidth, MapsPrintableAsciiAndTheBlank) {
 
 }  // namespace
 }  // namespace tavro
+
+namespace tavro {
+namespace {
+
+TEST(RigLinkEnvironmentTest, ShowsTheDialectsTheLiveLinkState) {
+  std::array<RigRow, kRigCount> rows{};
+  RigLinkState state;
+  IdlePanelLink panel;
+  RigLinkEnvironment env(rows, state, panel);
+  rows[2].digits = "8";
+  state.lastMode[kSourcePanel] = "AM";
+  state.tuneDirection = 2;
+  panel.display = "   14.074000";
+  EXPECT_EQ(env.Row(2).digits, "8");
+  EXPECT_FALSE(env.Row(3).use);  // the external port is never a rig in use
+  EXPECT_EQ(env.PanelLastMode(), "AM");
+  EXPECT_EQ(env.TuneDirection(), 2);
+  EXPECT_EQ(env.PanelDisplayText(), "   14.074000");
+}
+
+}  // namespace
+}  // namespace tavro
