@@ -77,8 +77,6 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
     m_created.left = area.x() + (area.width() - client.width()) / 2;
     m_created.top = area.y() + (area.height() - client.height()) / 2;
   }
-  move(m_created.left, m_created.top);
-
   RestorePlacement();
   setWindowTitle(Utf8(kTitle));
 
@@ -106,20 +104,14 @@ void CTAVROMainDlg::RestorePlacement() {
   // A size of nothing would leave a window nobody can see or grab; such a file was damaged.
   if (placement.width <= 0) placement.width = m_created.width;
   if (placement.height <= 0) placement.height = m_created.height;
-  move(placement.left, placement.top);
-  resize(placement.width, placement.height);
+  setGeometry(placement.left, placement.top, placement.width, placement.height);
 }
 
 WindowPlacement CTAVROMainDlg::CurrentPlacement() const {
-  // Left and Top are the outer (frame) corner, where move() puts it; Width and Height are the
-  // client size that resize() sets, so a saved placement comes back exactly.
-  if (isMinimized() || isMaximized() || isFullScreen()) {
-    const QRect normal = normalGeometry();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    return WindowPlacement{normal.x() - frameOffset.x(), normal.y() - frameOffset.y(), normal.width(),
-                           normal.height()};
-  }
-  return WindowPlacement{pos().x(), pos().y(), width(), height()};
+  // The rectangle is the client area's, on the screen: what setGeometry() takes and geometry()
+  // gives, so a saved placement comes back exactly whatever the window manager's frame.
+  const QRect normal = (isMinimized() || isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
+  return WindowPlacement{normal.x(), normal.y(), normal.width(), normal.height()};
 }
 
 void CTAVROMainDlg::OnDestroy() {
