@@ -25,8 +25,8 @@ struct SendCase {
 const SendCase kSendCases[] = {
     {"LSB", 7.0, IcomModeCode{0x00, {}}, Cmd{0, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x00, 0x0C}, "MD01;"},
     {"USB", 14.0, IcomModeCode{0x01, {}}, Cmd{1, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x01, 0x0C}, "MD02;"},
-    {"CW", 7.0, IcomModeCode{0x03, {}}, Cmd{3, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x03, 0x0C}, "MD03;"},
-    {"CW-R", 7.0, IcomModeCode{0x07, {}}, Cmd{2, 0, 0, 2, 7}, Cmd{0, 0, 0, 0x02, 0x0C}, "MD07;"},
+    {"CW", 7.0, IcomModeCode{0x03, {}}, Cmd{2, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x03, 0x0C}, "MD03;"},
+    {"CW-R", 7.0, IcomModeCode{0x07, {}}, Cmd{3, 0, 0, 2, 7}, Cmd{0, 0, 0, 0x02, 0x0C}, "MD07;"},
     {"AM", 7.0, IcomModeCode{0x02, {}}, Cmd{4, 0, 0, 4, 7}, Cmd{0, 0, 0, 0x04, 0x0C}, "MD05;"},
     {"AM-S", 7.0, IcomModeCode{0x02, {}}, Cmd{4, 0, 0, 4, 7}, Cmd{0, 0, 0, 0x05, 0x0C}, std::nullopt},
     {"AM-N", 7.0, std::nullopt, std::nullopt, std::nullopt, "MD0D;"},
@@ -74,6 +74,16 @@ TEST(ModeSendTables, EachNameGivesItsCodeInEveryDialect) {
     EXPECT_EQ(Yaesu1SendCommand(c.name, c.freqMHz), c.yaesu1);
     EXPECT_EQ(Yaesu2SendCommand(c.name, c.freqMHz), c.yaesu2);
     EXPECT_EQ(Yaesu3SendText(c.name, c.freqMHz), c.yaesu3);
+  }
+}
+
+// Regression: CW and CW-R were sent to a YAESU1 rig with each other's codes, so a relayed "CW"
+// read back from the rig as "CW-R".
+TEST(ModeSendTables, Yaesu1SendsTheCodeItReadsBack) {
+  for (const char* name : {"LSB", "USB", "CW", "CW-R", "AM", "FM", "DIG", "PKT"}) {
+    const auto cmd = Yaesu1SendCommand(name, 14.0);
+    ASSERT_TRUE(cmd.has_value()) << name;
+    EXPECT_EQ(Yaesu1ReceiveName((*cmd)[0]), std::optional<std::string_view>(name)) << name;
   }
 }
 

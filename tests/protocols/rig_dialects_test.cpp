@@ -300,7 +300,7 @@ TEST_F(RigDialectsTest, Yaesu1SendPurgesAndWaitsBeforeEachCommand) {
   const Case cases[] = {
       {"frequency change sends the mode too", "14.074", "USB", true, false,
        "purge sleep10 01 00 00 00 07 purge sleep10 01 40 74 00 01"},
-      {"mode only", "14.074", "CW-R", false, true, "purge sleep10 02 00 00 02 07"},
+      {"mode only", "14.074", "CW-R", false, true, "purge sleep10 03 00 00 02 07"},
       {"name not in the table", "14.074", "RTTY", true, true, "purge sleep10 01 40 74 00 01"},
       {"1000 MHz has no field, the mode still goes", "1000.0", "FM", true, true, "purge sleep10 08 00 00 07 07"},
   };
