@@ -4,15 +4,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/composition.h"
+#include "app/demo.h"
+#include "app/headless.h"
 #include "app/termination_signals.h"
 #include "platform/settings_path.h"
+#include "rigsim/rig_simulator_thread.h"
 
 namespace tavro {
 namespace {
+
+constexpr int kExitDemoFailed = 1;
 
 constexpr const char* kNoDisplayHint =
     "Start it with --headless to run the bridge without a window.";
@@ -105,15 +112,21 @@ int CTAVROApp::RunWindow() {
   return 0;
 }
 
-// The window-less bridge and the demo come with their own runners.
-int CTAVROApp::RunHeadless() {
-  std::fprintf(stderr, "%s: --headless is not available in this build\n", m_programName.c_str());
-  return kExitUsage;
-}
+int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_settingsPath); }
 
 int CTAVROApp::RunDemo() {
-  std::fprintf(stderr, "%s: --demo is not available in this build\n", m_programName.c_str());
-  return kExitUsage;
+  std::unique_ptr<DemoRigs> demo;
+  try {
+    demo = std::make_unique<DemoRigs>();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: cannot start the simulated rigs: %s\n", m_programName.c_str(), error.what());
+    return kExitDemoFailed;
+  }
+  // The demo runs on settings of its own, so the operator's file stays as it was.
+  m_settingsPath = demo->SettingsPath();
+  std::fprintf(stderr, "%s: demo: ICOM rig on %s read as Rig 1, YAESU3 rig on %s as Rig 2\n",
+               m_programName.c_str(), demo->Icom().LinkPath().c_str(), demo->Yaesu().LinkPath().c_str());
+  return m_options.headless ? RunHeadless() : RunWindow();
 }
 
 }  // namespace tavro

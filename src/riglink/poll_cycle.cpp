@@ -252,6 +252,8 @@ void PollCycle::FanOut(const std::string& freq, const std::string& mode, int win
     if (ReadDecimal(freq) != 0.0) m_l.panel.SetFrequencyFromText(freq);
   }
 
+  if (m_fanOutListener) m_fanOutListener(winner, freq, mode);
+
   if (IsNews(mode, panelMode)) {
     panelMode = mode;
     changed = true;

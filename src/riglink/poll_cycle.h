@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -108,6 +109,12 @@ class PollCycle {
   // Stops the timer when it runs.
   void StopTimer();
 
+  // Told of every fan-out, after the rigs, HAMLOG and the panel have had it: the winning source
+  // (0..2 Rig 1..3, 3 HAMLOG, 4 the panel) and the tick's frequency and mode as they were relayed
+  // (either may be empty). Lets a program without a window show what the bridge does.
+  using FanOutListener = std::function<void(int winner, const std::string& freq, const std::string& mode)>;
+  void SetFanOutListener(FanOutListener listener) { m_fanOutListener = std::move(listener); }
+
  private:
   bool RigStep(std::string& freq, std::string& mode, int& winner);
   bool HamlogStep(std::string& freq, std::string& mode, int& winner);
@@ -115,6 +122,7 @@ class PollCycle {
   void FanOut(const std::string& freq, const std::string& mode, int winner);
 
   PollCycleLinks m_l;
+  FanOutListener m_fanOutListener;
 };
 
 }  // namespace tavro

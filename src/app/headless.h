@@ -1,0 +1,73 @@
+#pragma once
+// The bridge without a window: the rig-control page's logic, its port slots and its poll cycle on
+// a Qt event loop, with the same 5 ms timer the window uses. Every fan-out becomes one line on
+// standard output; messages that would open a message box go to standard error.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/message_box.h"
+#include "platform/profile_file.h"
+#include "riglink/link_seams.h"
+#include "riglink/rig_page.h"
+
+namespace tavro {
+
+class QtTimerService;
+
+// "Rig1", "Rig2", "Rig3", "HAMLOG" or "panel" for a winning source index; "?" for anything else.
+std::string_view SourceName(int winner);
+
+// One fan-out as a line (no line end): local time with milliseconds, the winning source, the mode
+// and the frequency text, each empty one shown as "-". "2026-12-15T22:10:03.512 Rig1 USB 14.074000"
+std::string FormatFanOutLine(std::chrono::system_clock::time_point when, int winner, std::string_view mode,
+                             std::string_view freq);
+
+class HeadlessBridge {
+ public:
+  using LineSink = std::function<void(const std::string& line)>;
+
+  // Needs a Q(Core)Application on this thread. `messages` must outlive the bridge. `lines` gets
+  // one fan-out line at a time; left empty, lines go to standard output, flushed at once.
+  HeadlessBridge(const std::string& settingsPath, IMessageBox& messages, LineSink lines = {});
+  // Stops the bridge if Stop was not called.
+  ~HeadlessBridge();
+  HeadlessBridge(const HeadlessBridge&) = delete;
+  HeadlessBridge& operator=(const HeadlessBridge&) = delete;
+
+  // Loads the settings, opens the port of every rig in use and starts the poll timer; the ticks
+  // run once the event loop does.
+  void Start();
+  // As closing the window: the cycle stops, every port closes and the settings are saved in one
+  // write. Safe to call twice.
+  void Stop();
+
+  CForm1Dlg& Page() { return *m_page; }
+  ProfileFile& Profile() { return m_profile; }
+
+ private:
+  class NoTitle final : public ITitleSink {
+   public:
+    void SetTitle(const std::string&) override {}
+  };
+
+  IMessageBox& m_messages;
+  LineSink m_lines;
+  ProfileFile m_profile;
+  std::unique_ptr<QtTimerService> m_timers;
+  IdlePanelLink m_panel;
+  AbsentHamlogLink m_hamlog;
+  NoTitle m_title;
+  std::unique_ptr<CForm1Dlg> m_page;
+  bool m_started = false;
+  bool m_stopped = false;
+};
+
+// Runs the bridge on a QCoreApplication until SIGINT or SIGTERM (the handlers must have been
+// installed with TerminationSignals::Install) and returns the exit status.
+int RunHeadlessBridge(const std::string& settingsPath);
+
+}  // namespace tavro
