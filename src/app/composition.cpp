@@ -36,6 +36,7 @@ void GuiComposition::RunModal() {
 
 void GuiComposition::RequestClose() {
   m_closeRequested = true;
+  m_messages.UseStandardError(true);
   // A message box in front of the window would hold the close back until answered.
   for (int i = 0; i < 8; ++i) {
     QWidget* modal = QApplication::activeModalWidget();

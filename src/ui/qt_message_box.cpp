@@ -5,6 +5,10 @@
 namespace tavro {
 
 void QtMessageBox::Show(const std::string& text, const std::string& caption, MessageIcon icon) {
+  if (m_useStderr) {
+    StderrMessageBox().Show(text, caption, icon);
+    return;
+  }
   const QMessageBox::Icon qtIcon = icon == MessageIcon::Error     ? QMessageBox::Critical
                                    : icon == MessageIcon::Warning ? QMessageBox::Warning
                                                                   : QMessageBox::Information;

@@ -12,10 +12,14 @@ class QtMessageBox final : public IMessageBox {
   // `parent` (may be null, or be set later) centres the box over the main window.
   explicit QtMessageBox(QWidget* parent = nullptr) : m_parent(parent) {}
   void SetParent(QWidget* parent) { m_parent = parent; }
+  // While closing on a termination signal nobody may be there to answer a box; messages then go
+  // to standard error so the close cannot hang.
+  void UseStandardError(bool on) { m_useStderr = on; }
   void Show(const std::string& text, const std::string& caption, MessageIcon icon) override;
 
  private:
   QWidget* m_parent;
+  bool m_useStderr = false;
 };
 
 }  // namespace tavro
