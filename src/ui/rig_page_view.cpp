@@ -16,17 +16,16 @@ namespace {
 
 namespace t102 = template102;
 
-// Labels have no size of their own in the template; where the fallback font runs wider than the
-// original, the caption is drawn smaller rather than cut off or spilled over the next control.
-void FitLabelText(QLabel& label) {
-  constexpr qreal kSmallestPointSize = 6.0;
-  QFont font = label.font();
-  const QString text = label.text();
-  while (font.pointSizeF() > kSmallestPointSize &&
-         QFontMetrics(font).horizontalAdvance(text) > label.width()) {
+// Labels have no size of their own in the template, and the fallback font may run wider than the
+// original: a caption that does not fit is drawn smaller rather than cut off or spilled over the
+// next control.
+void FitCaption(QWidget& widget) {
+  constexpr qreal kSmallestPointSize = 5.0;
+  QFont font = widget.font();
+  while (font.pointSizeF() > kSmallestPointSize && widget.sizeHint().width() > widget.width()) {
     font.setPointSizeF(font.pointSizeF() - 0.5);
+    widget.setFont(font);
   }
-  if (font != label.font()) label.setFont(font);
 }
 
 QWidget* MakeWidget(const t102::ControlSpec& spec, QWidget* parent) {
@@ -111,7 +110,9 @@ void RigPageView::BuildControls() {
     }
     if (spec.disabled) widget->setEnabled(false);
     if (spec.hidden) widget->setHidden(true);
-    if (auto* label = qobject_cast<QLabel*>(widget)) FitLabelText(*label);
+    if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr) {
+      FitCaption(*widget);
+    }
   }
 }
 
