@@ -145,7 +145,9 @@ TEST_P(ReadLineFaults, CostOnlyTheFrameTheyTouch) {
   run.Sim(0).SetFrequency(14'100'000);
   // Two reports read in one go would leave only the later one; let the first be taken alone
   // whenever it survives the fault.
-  if (c.relayed.front() == "set-freq 14100000") ASSERT_TRUE(run.WaitForCommand(1, "set-freq 14100000"));
+  if (c.relayed.front() == "set-freq 14100000") {
+    ASSERT_TRUE(run.WaitForCommand(1, "set-freq 14100000"));
+  }
   run.Sim(0).SetFrequency(14'200'000);
 
   ASSERT_TRUE(run.WaitForCommand(1, "set-freq 14200000")) << ::testing::PrintToString(run.CommandTexts(1, ""));
