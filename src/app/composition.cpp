@@ -5,19 +5,32 @@
 
 #include <filesystem>
 
+#include "platform/clock.h"
+#include "riglink/rig_page.h"
 #include "ui/main_window.h"
+#include "ui/rig_page_view.h"
 
 namespace tavro {
 
 GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation)
     : m_profile(settingsPath, &m_messages) {
-  auto* rigPage = new QWidget;
-  rigPage->setObjectName("102");
+  m_rigPage = std::make_unique<CForm1Dlg>(
+      RigPageServices{m_messages, RealClock(), m_timers, m_panel, m_hamlog, m_title, {}, {}});
+  auto* rigView = new RigPageView(*m_rigPage);
+  rigView->setObjectName("102");
   auto* remotePanel = new QWidget;
   remotePanel->setObjectName("103");
-  m_mainWindow = std::make_unique<CTAVROMainDlg>(m_profile, rigPage, remotePanel);
+  m_mainWindow = std::make_unique<CTAVROMainDlg>(m_profile, rigView, remotePanel);
   m_mainWindow->SetDocumentation(documentation);
+  m_title.window = m_mainWindow.get();
   m_messages.SetParent(m_mainWindow.get());
+  // The page opens its ports here, so a port that fails shows its message over the window.
+  m_rigPage->Initialize(m_profile);
+  rigView->Refresh();
+}
+
+void GuiComposition::TitleToWindow::SetTitle(const std::string& title) {
+  if (window) window->SetTitle(title);
 }
 
 GuiComposition::~GuiComposition() {
@@ -25,7 +38,12 @@ GuiComposition::~GuiComposition() {
   // update around all of it writes the file once.
   m_profile.BeginUpdate();
   m_messages.SetParent(nullptr);
+  // The page goes quiet and closes its ports before the window (and the view on it) goes; the
+  // view must be gone before the page object itself.
+  m_rigPage->Destroy(m_profile);
+  m_title.window = nullptr;
   m_mainWindow.reset();
+  m_rigPage.reset();
   m_profile.EndUpdate();
 }
 

@@ -10,11 +10,14 @@
 
 #include "app/qt_timer_service.h"
 #include "platform/profile_file.h"
+#include "riglink/link_seams.h"
 #include "ui/qt_message_box.h"
 
 namespace tavro {
 
 class CTAVROMainDlg;
+class CForm1Dlg;
+class RigPageView;
 
 class GuiComposition {
  public:
@@ -31,6 +34,7 @@ class GuiComposition {
   void RequestClose();
 
   CTAVROMainDlg& MainWindow() { return *m_mainWindow; }
+  CForm1Dlg& RigPage() { return *m_rigPage; }
   ProfileFile& Profile() { return m_profile; }
   ITimerService& Timers() { return m_timers; }
   IMessageBox& Messages() { return m_messages; }
@@ -39,6 +43,16 @@ class GuiComposition {
   QtMessageBox m_messages;
   ProfileFile m_profile;
   QtTimerService m_timers;
+  // Until the remote panel and the HAMLOG link exist, the rig link sees an idle panel and no HAMLOG.
+  IdlePanelLink m_panel;
+  AbsentHamlogLink m_hamlog;
+  // The page is made before the window that shows its title, so its title goes through here.
+  class TitleToWindow final : public ITitleSink {
+   public:
+    CTAVROMainDlg* window = nullptr;
+    void SetTitle(const std::string& title) override;
+  } m_title;
+  std::unique_ptr<CForm1Dlg> m_rigPage;
   std::unique_ptr<CTAVROMainDlg> m_mainWindow;
   bool m_closeRequested = false;
 };

@@ -1,0 +1,65 @@
+// The windowed program's wiring: the rig-control page sits on the first tab, shows the loaded
+// settings, drives the main window's title from its poll cycle and saves its sections at close.
+
+#include "app/composition.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/scratch_folder.h"
+#include "qt_test_app.h"
+#include "support/pty.h"
+#include "riglink/poll_cycle.h"
+#include "riglink/rig_page.h"
+#include "ui/main_window.h"
+
+namespace tavro {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
+  testing::EnsureQtApp();
+  testing::ScratchFolder folder;
+  const std::string settings = folder.File("tavro.ini");
+  testing::PseudoTerminal rig1;
+  ASSERT_TRUE(rig1.Ok());
+  {
+    std::ofstream out(settings);
+    out << "[Ports]\nCOM1=" << rig1.DevicePath() << "\n[Rig1]\nUse=1\n[Rig2]\nMaker=3\nFketa=8\n";
+  }
+  {
+    GuiComposition composition(settings, QUrl());
+    QWidget* rigTab = composition.MainWindow().Tabs()->widget(0);
+    ASSERT_NE(rigTab, nullptr);
+    auto* kind2 = rigTab->findChild<QComboBox*>("1179");
+    ASSERT_NE(kind2, nullptr);
+    EXPECT_EQ(kind2->currentIndex(), 3);  // loaded before the window shows
+
+    // A panel request wins an otherwise quiet tick, goes to the open rig and lands in the
+    // window's title.
+    CForm1Dlg& page = composition.RigPage();
+    page.State().currentFreq = "7.1";
+    page.State().currentMode = "USB";
+    page.Poll()->PollTick();
+    EXPECT_EQ(composition.MainWindow().windowTitle().toStdString(), FormatTitle("USB", "7.1"));
+  }
+  const std::string saved = ReadAll(settings);
+  EXPECT_NE(saved.find("[Rig1]\nUse=1"), std::string::npos);
+  EXPECT_NE(saved.find("Maker=3"), std::string::npos);
+  EXPECT_NE(saved.find("Fketa=8"), std::string::npos);
+  EXPECT_NE(saved.find("[Window]"), std::string::npos);
+  EXPECT_NE(saved.find("[Ext_IF]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavro
