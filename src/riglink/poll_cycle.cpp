@@ -148,10 +148,12 @@ bool PollCycle::RigStep(std::string& freq, std::string& mode, int& winner) {
     freq.clear();
     mode.clear();
     m_l.dialects.ReceivePort(r, freq, mode);
+    // lastFreq holds the rig's value with its offset added, so compare like with like; otherwise
+    // a polled rig with an offset would be news on every tick, with a fan-out wait each time.
+    if (row.offsetOn && !freq.empty()) freq = AddOffset(row.offsetMHz, freq);
     if (!IsNews(freq, s.lastFreq[static_cast<std::size_t>(r)]) &&
         !IsNews(mode, s.lastMode[static_cast<std::size_t>(r)]))
       continue;
-    if (row.offsetOn && !freq.empty()) freq = AddOffset(row.offsetMHz, freq);
     winner = r;
     return true;
   }

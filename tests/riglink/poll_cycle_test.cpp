@@ -216,6 +216,26 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"InfinityCountsAsZero", true, "inf", "7.000000", "7.000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Regression: the read rig's report was compared before its offset was added, against a last
+// value stored with the offset, so a polled rig repeating its frequency was news on every tick.
+TEST_F(PollCycleTest, RepeatedReportOfAnOffsetRigIsNotNewsAgain) {
+  UseRig(0, true, kKindYaesu3);
+  UseRig(1);
+  rows[0].offsetOn = true;
+  rows[0].offsetMHz = "116";
+  RigReports(0, "28.100000", "USB");
+  RigReports(0, "28.100000", "USB");
+  RigReports(0, "28.200000", "USB");
+
+  cycle.PollTick();
+  cycle.PollTick();
+  cycle.PollTick();
+
+  EXPECT_THAT(dialects.sent, ElementsAre(Sent{1, "144.100000", "USB", true, true},
+                                         Sent{1, "144.200000", "USB", true, false}));
+  EXPECT_EQ(clock.sleeps.size(), 2u);  // one fan-out wait per real change
+}
+
 TEST_F(PollCycleTest, ModeOnlyFrameRelaysTheModeAloneEvenWithOffset) {
   UseRig(0, true);
   UseRig(1);
