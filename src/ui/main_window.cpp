@@ -69,17 +69,6 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
   m_link->setForegroundRole(QPalette::Link);
   m_link->installEventFilter(this);
 
-  const QSize client = DialogRectToPixels(font, kTemplateClient).size();
-  resize(client);
-  m_created = WindowPlacement{0, 0, client.width(), client.height()};
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    m_created.left = area.x() + (area.width() - client.width()) / 2;
-    m_created.top = area.y() + (area.height() - client.height()) / 2;
-  }
-  RestorePlacement();
-  setWindowTitle(Utf8(kTitle));
-
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName(QString::number(kTabControlId));
   m_tabs->setTabPosition(QTabWidget::South);
@@ -93,6 +82,20 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
   m_tabs->setCurrentIndex(1);
   // The link shares the bottom edge with the tab strip and must stay visible above it.
   m_link->raise();
+
+  // The template's size, grown where the pages need more: their fonts here are substitutes,
+  // often larger than the ones the template was drawn for, and a page cut off at the bottom
+  // would hide controls.
+  const QSize client = DialogRectToPixels(font, kTemplateClient).size().expandedTo(m_tabs->sizeHint());
+  resize(client);
+  m_created = WindowPlacement{0, 0, client.width(), client.height()};
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    m_created.left = area.x() + (area.width() - client.width()) / 2;
+    m_created.top = area.y() + (area.height() - client.height()) / 2;
+  }
+  RestorePlacement();
+  setWindowTitle(Utf8(kTitle));
 
   RunLayout();
   m_pages[1]->update();
