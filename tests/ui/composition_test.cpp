@@ -3,6 +3,7 @@
 
 #include "app/composition.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -44,6 +45,12 @@ TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
     auto* kind2 = rigTab->findChild<QComboBox*>("1179");
     ASSERT_NE(kind2, nullptr);
     EXPECT_EQ(kind2->currentIndex(), 3);  // loaded before the window shows
+    // A fresh window is large enough to show the whole page, whatever font stood in.
+    composition.MainWindow().show();
+    composition.MainWindow().Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_GE(rigTab->width(), rigTab->sizeHint().width());
+    EXPECT_GE(rigTab->height(), rigTab->sizeHint().height());
 
     // A panel request wins an otherwise quiet tick, goes to the open rig and lands in the
     // window's title.
