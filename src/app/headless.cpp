@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
@@ -95,6 +96,9 @@ int RunHeadlessBridge(const std::string& settingsPath) {
   static char* qtArgv[] = {qtName, nullptr};
   QCoreApplication app(qtArgc, qtArgv);
   QCoreApplication::setApplicationName("TAVRO");
+  // A reader that goes away (`tavro --headless | head`) must not end the bridge before it has
+  // closed its ports and saved the settings; the lost lines are simply not written.
+  std::signal(SIGPIPE, SIG_IGN);
 
   StderrMessageBox messages;
   HeadlessBridge bridge(settingsPath, messages);

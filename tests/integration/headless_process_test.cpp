@@ -76,7 +76,7 @@ class Program {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
       if (::poll(fds, 2, 20) <= 0) continue;
-      Drain(m_out, m_stdout);
+      if (m_out >= 0) Drain(m_out, m_stdout);
       Drain(m_err, m_stderr);
     }
     return true;
@@ -96,6 +96,12 @@ class Program {
       }
     }
     return std::nullopt;
+  }
+
+  // Closes our end of the program's standard output, as a reader that has seen enough does.
+  void CloseStdout() {
+    ::close(m_out);
+    m_out = -1;
   }
 
   const std::string& Stdout() const { return m_stdout; }
@@ -217,6 +223,28 @@ TEST(HeadlessProgramDevices, StartWithMissingAndBusyOnesSwitchedOff) {
   EXPECT_THAT(saved, HasSubstr("[Rig1]\nUse=0"));
   EXPECT_THAT(saved, HasSubstr("[Rig2]\nUse=0"));
   EXPECT_THAT(saved, HasSubstr("[Rig3]\nUse=1"));
+}
+
+TEST(HeadlessProgramOutput, GoneReaderNeitherEndsTheBridgeNorLosesItsSettings) {
+  TempFolder folder;
+  rigsim::RigSimulatorThread reader(SimConfig(RigKind::kIcom, 14'000'000, "USB", folder.File("rig1")));
+  rigsim::RigSimulatorThread follower(SimConfig(RigKind::kIcom, 7'000'000, "LSB", folder.File("rig2")));
+  reader.Start();
+  follower.Start();
+  const std::string settings = folder.File("tavro.ini");
+  std::ofstream(settings) << SettingsFor({{RigKind::kIcom, true, "", reader.LinkPath()},
+                                          {RigKind::kIcom, false, "", follower.LinkPath()}});
+  Program program({"--headless", "--settings", settings});
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(TurnUntilRelayed(reader, follower, program, 14'100'000));
+
+  program.CloseStdout();
+  for (std::int64_t freqHz : {14'200'000, 14'300'000}) {
+    reader.SetFrequency(freqHz);
+    EXPECT_TRUE(program.WaitForOutput([&] { return follower.FrequencyHz() == freqHz; })) << freqHz;
+  }
+  EXPECT_TRUE(ExitedWith(program.EndWith(SIGTERM), 0));
+  EXPECT_THAT(ReadWholeFile(settings), HasSubstr("Fketa=9"));
 }
 
 TEST(DemoProgram, RelaysItsTurningDialOnSettingsOfItsOwn) {
