@@ -172,12 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RandomBytes : public ::testing::TestWithParam<RigKind> {};
 
-TEST_P(RandomBytes, OnTheReadLineNeverStopTheRelay) {
+TEST_P(RandomBytes, OnTheLinesNeverStopTheRelay) {
   BridgeRun run({{GetParam(), true, "", 21'000'000, "USB"}, {RigKind::kIcom, false, "", 7'000'000, "LSB"}});
   std::mt19937 random(20261215);
   std::vector<std::uint8_t> junk(4096);
   for (auto& byte : junk) byte = static_cast<std::uint8_t>(random());
   run.Sim(0).WriteRaw(junk);
+  run.Sim(1).WriteRaw(junk);  // a follower's line is never read, but must not get in the way
 
   // A frame that the junk left open may swallow the first report or two; later ones must pass.
   bool relayed = false;
