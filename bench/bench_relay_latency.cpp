@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,20 +172,25 @@ bool MeasureLatency(const char* name, RigKind followKind, int changes) {
   return pass;
 }
 
-// User plus system time of a running process, from the kernel's accounting.
+// Time a running process has spent on a processor: the scheduler's own nanosecond count summed
+// over its threads, which, unlike the tick-sampled user and system times, does not miss short
+// wake-ups such as a 5 ms poll tick.
 std::optional<double> ProcessCpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
+  std::error_code ec;
+  std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", ec);
+  if (ec) return std::nullopt;
+  double total = 0.0;
+  bool any = false;
+  for (const auto& task : tasks) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long onCpuNs = 0;
+    if (in >> onCpuNs) {
+      total += static_cast<double>(onCpuNs) / 1e9;
+      any = true;
+    }
   }
-  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  if (!any) return std::nullopt;
+  return total;
 }
 
 bool MeasureCpu(const char* name, RigKind readKind, RigKind followKind, int seconds, bool limited) {
