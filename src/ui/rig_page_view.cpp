@@ -28,9 +28,9 @@ void FitCaption(QWidget& widget) {
   }
 }
 
-QWidget* MakeWidget(const t102::ControlSpec& spec, QWidget* parent) {
-  const QString caption = QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size()));
-  switch (spec.kind) {
+QWidget* MakeWidget(const t102::ControlSpec& def, QWidget* parent) {
+  const QString caption = QString::fromUtf8(def.caption.data(), static_cast<qsizetype>(def.caption.size()));
+  switch (def.kind) {
     case t102::ControlKind::Group:
       return new QGroupBox(caption, parent);
     case t102::ControlKind::Check:
@@ -38,7 +38,7 @@ QWidget* MakeWidget(const t102::ControlSpec& spec, QWidget* parent) {
     case t102::ControlKind::Combo: {
       auto* combo = new QComboBox(parent);
       combo->setEditable(false);
-      for (const std::string& item : t102::Items(spec.items)) combo->addItem(QString::fromStdString(item));
+      for (const std::string& item : t102::Items(def.items)) combo->addItem(QString::fromStdString(item));
       combo->setCurrentIndex(-1);
       return combo;
     }
@@ -46,7 +46,7 @@ QWidget* MakeWidget(const t102::ControlSpec& spec, QWidget* parent) {
       return new QLineEdit(parent);
     case t102::ControlKind::Label: {
       auto* label = new QLabel(caption, parent);
-      if (spec.centred) label->setAlignment(Qt::AlignCenter);
+      if (def.centred) label->setAlignment(Qt::AlignCenter);
       return label;
     }
     case t102::ControlKind::Button:
@@ -90,26 +90,26 @@ void RigPageView::BuildControls() {
   m_templateSize = DialogRectToPixels(QRect(0, 0, t102::kWidthDu, t102::kHeightDu), base).size();
   resize(m_templateSize);
 
-  for (const t102::ControlSpec& spec : t102::Controls()) {
-    QWidget* widget = MakeWidget(spec, this);
+  for (const t102::ControlSpec& def : t102::Controls()) {
+    QWidget* widget = MakeWidget(def, this);
     if (widget == nullptr) continue;
-    const QRect du(spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height);
+    const QRect du(def.rect.x, def.rect.y, def.rect.width, def.rect.height);
     QRect px = DialogRectToPixels(du, base);
-    if (spec.centred && spec.kind == t102::ControlKind::Check) {
+    if (def.centred && def.kind == t102::ControlKind::Check) {
       // A check box cannot centre its caption; centring the whole box in its place looks the same.
       const int natural = widget->sizeHint().width();
       if (natural < px.width()) px.adjust((px.width() - natural) / 2, 0, -(px.width() - natural) / 2, 0);
     }
     widget->setGeometry(px);
-    if (spec.id != t102::kStaticId) {
-      widget->setObjectName(QString::number(spec.id));
-      m_controls[spec.id] = widget;
+    if (def.id != t102::kStaticId) {
+      widget->setObjectName(QString::number(def.id));
+      m_controls[def.id] = widget;
     }
-    if (!spec.tooltip.empty()) {
-      widget->setToolTip(QString::fromUtf8(spec.tooltip.data(), static_cast<qsizetype>(spec.tooltip.size())));
+    if (!def.tooltip.empty()) {
+      widget->setToolTip(QString::fromUtf8(def.tooltip.data(), static_cast<qsizetype>(def.tooltip.size())));
     }
-    if (spec.disabled) widget->setEnabled(false);
-    if (spec.hidden) widget->setHidden(true);
+    if (def.disabled) widget->setEnabled(false);
+    if (def.hidden) widget->setHidden(true);
     if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr) {
       FitCaption(*widget);
     }

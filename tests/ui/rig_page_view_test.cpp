@@ -333,10 +333,10 @@ TEST_F(RigPageViewTest, HiddenControlsStayHidden) {
   Start();
   view->show();
   int hidden = 0;
-  for (const t102::ControlSpec& spec : t102::Controls()) {
-    if (spec.id == t102::kStaticId) continue;
-    EXPECT_EQ(view->Control(spec.id)->isVisible(), !spec.hidden) << spec.id;
-    hidden += spec.hidden ? 1 : 0;
+  for (const t102::ControlSpec& def : t102::Controls()) {
+    if (def.id == t102::kStaticId) continue;
+    EXPECT_EQ(view->Control(def.id)->isVisible(), !def.hidden) << def.id;
+    hidden += def.hidden ? 1 : 0;
   }
   for (int id : {1210, 1211, 1218, 1216, 1217, 1209, 1215, 1, 2}) {
     EXPECT_FALSE(view->Control(id)->isVisible()) << id;
