@@ -2,20 +2,14 @@
 
 #include <string_view>
 
+#include "protocols/number_text.h"
 #include "riglink/serial_port.h"
 
 namespace tavro {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\n\v\f\r";
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string Trim(std::string_view text) { return TrimText(text); }
 
 // A selector given an index it does not hold ends up with no selection.
 int Selection(int index, int choices) { return index >= 0 && index < choices ? index : -1; }
