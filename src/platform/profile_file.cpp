@@ -99,11 +99,7 @@ void ProfileFile::Load() {
       m_state = LoadState::Missing;
       return;
     }
-    m_state = LoadState::Unreadable;
-    m_lastError = ErrnoText(errno);
-    Report("Settings file " + m_path + " cannot be read (" + m_lastError +
-               "). The program runs on default settings and leaves the file as it is.",
-           m_loadReported);
+    MarkUnreadable(errno);
     return;
   }
   struct stat st {};
@@ -139,11 +135,7 @@ void ProfileFile::Load() {
   ::close(fd);
 
   if (readFailed) {
-    m_state = LoadState::Unreadable;
-    m_lastError = ErrnoText(readError);
-    Report("Settings file " + m_path + " cannot be read (" + m_lastError +
-               "). The program runs on default settings and leaves the file as it is.",
-           m_loadReported);
+    MarkUnreadable(readError);
     return;
   }
   if (m_state == LoadState::NotText) {
@@ -365,6 +357,14 @@ bool ProfileFile::Save() {
   m_dirty = false;
   m_lastError.clear();
   return true;
+}
+
+void ProfileFile::MarkUnreadable(int error) {
+  m_state = LoadState::Unreadable;
+  m_lastError = ErrnoText(error);
+  Report("Settings file " + m_path + " cannot be read (" + m_lastError +
+             "). The program runs on default settings and leaves the file as it is.",
+         m_loadReported);
 }
 
 void ProfileFile::Report(const std::string& text, bool& alreadyReported) {

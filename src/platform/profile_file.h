@@ -76,6 +76,8 @@ class ProfileFile final : public IProfile {
   long FindSection(std::string_view section) const;
   // Index of the key's line in the section starting at `sectionIndex`, or -1.
   long FindEntry(long sectionIndex, std::string_view key) const;
+  // The file exists but cannot be read: run on defaults and never write over it.
+  void MarkUnreadable(int error);
   void Report(const std::string& text, bool& alreadyReported);
 
   std::string m_path;
