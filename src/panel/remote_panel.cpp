@@ -74,7 +74,7 @@ CMyProjectDlg::CMyProjectDlg(ITimerService& timers) : m_timers(timers), m_dial(*
   }
 }
 
-CMyProjectDlg::~CMyProjectDlg() { StopRepeatTimers(); }
+CMyProjectDlg::~CMyProjectDlg() { Destroy(); }
 
 void CMyProjectDlg::Initialize(const PanelSettings& settings) {
   m_destroyed = false;
@@ -278,12 +278,12 @@ int CMyProjectDlg::ApplyStepSettings() {
 
 void CMyProjectDlg::UpdateAnglePerStep() { m_dial.m_anglePerStep = AngleOf(m_step[Index(m_stepSource)]); }
 
-bool CMyProjectDlg::OnEnter(int focusedControlId) {
+int CMyProjectDlg::OnEnter(int focusedControlId) {
   const auto isStepEdit = [focusedControlId](const auto& ids) {
     return std::find(ids.begin(), ids.end(), focusedControlId) != ids.end();
   };
-  if (isStepEdit(t103::kAngleEdits) || isStepEdit(t103::kIntervalEdits)) ApplyStepSettings();
-  return true;
+  if (isStepEdit(t103::kAngleEdits) || isStepEdit(t103::kIntervalEdits)) return ApplyStepSettings();
+  return 0;
 }
 
 void CMyProjectDlg::OnFollowOutsideClicked(bool checked) {

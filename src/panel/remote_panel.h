@@ -115,8 +115,8 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner {
   // Escape never closes the page: always swallowed.
   bool OnEscape() { return true; }
   // Enter applies the step settings when one of the ten step edits has the focus, and does
-  // nothing otherwise; it is always swallowed.
-  bool OnEnter(int focusedControlId);
+  // nothing otherwise; it is always swallowed. Returns as ApplyStepSettings (0 when not applied).
+  int OnEnter(int focusedControlId);
   // One of the ten step edits lost the focus. Returns as ApplyStepSettings.
   int OnStepEditFocusLost() { return ApplyStepSettings(); }
 

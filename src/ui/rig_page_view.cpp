@@ -55,6 +55,17 @@ QWidget* MakeWidget(const t102::ControlSpec& def, QWidget* parent) {
   return nullptr;
 }
 
+// A screen reader names a control by its caption; one without, by the label in front of it,
+// else by its tooltip, else by the caption of the control in front of it.
+QString AccessibleName(const t102::ControlSpec& def, const t102::ControlSpec* previous) {
+  const auto text = [](std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); };
+  if (!def.caption.empty()) return text(def.caption).replace('\n', ' ');
+  if (previous && previous->kind == t102::ControlKind::Label && !previous->caption.empty())
+    return text(previous->caption);
+  if (!def.tooltip.empty()) return text(def.tooltip);
+  return previous ? text(previous->caption) : QString();
+}
+
 void SetText(QLineEdit* edit, const std::string& text) {
   const QString value = QString::fromStdString(text);
   // Only touch a box whose text differs, so a repaint never moves the caret of a box being typed in.
@@ -90,7 +101,10 @@ void RigPageView::BuildControls() {
   m_templateSize = DialogRectToPixels(QRect(0, 0, t102::kWidthDu, t102::kHeightDu), base).size();
   resize(m_templateSize);
 
+  const t102::ControlSpec* previous = nullptr;
   for (const t102::ControlSpec& def : t102::Controls()) {
+    const QString accessibleName = AccessibleName(def, previous);
+    previous = &def;
     QWidget* widget = MakeWidget(def, this);
     if (widget == nullptr) continue;
     const QRect du(def.rect.x, def.rect.y, def.rect.width, def.rect.height);
@@ -108,6 +122,8 @@ void RigPageView::BuildControls() {
     if (!def.tooltip.empty()) {
       widget->setToolTip(QString::fromUtf8(def.tooltip.data(), static_cast<qsizetype>(def.tooltip.size())));
     }
+    widget->setAccessibleName(accessibleName);
+    widget->setAccessibleDescription(widget->toolTip());
     if (def.disabled) widget->setEnabled(false);
     if (def.hidden) widget->setHidden(true);
     if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr) {

@@ -396,10 +396,12 @@ TEST_F(RemotePanel, EveryOperatorTuningStopsARunningScan) {
 
 TEST_F(RemotePanel, EnterAppliesOnlyInAStepEditAndEscapeIsSwallowed) {
   panel.IntervalText(1) = "0";
-  EXPECT_TRUE(panel.OnEnter(t103::kDisplay));
+  EXPECT_EQ(panel.OnEnter(t103::kDisplay), 0);
   EXPECT_EQ(panel.IntervalText(1), "0");
-  EXPECT_TRUE(panel.OnEnter(t103::kAngleEdits[0]));
+  EXPECT_EQ(panel.OnEnter(t103::kAngleEdits[0]), 0);
   EXPECT_EQ(panel.IntervalText(1), "1");
+  panel.AngleText(2) = "x";
+  EXPECT_EQ(panel.OnEnter(t103::kIntervalEdits[4]), t103::kAngleEdits[2]);
   EXPECT_TRUE(panel.OnEscape());
 }
 
