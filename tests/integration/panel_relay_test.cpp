@@ -52,5 +52,24 @@ TEST(PanelRelay, DialTurnReachesEveryFollowerAndTheReadRigMovesTheDisplay) {
   EXPECT_TRUE(run.WaitForCommand(1, "set-freq 14074120"));
 }
 
+// A YAESU3 read rig that asks for the frequency ("FA;") is told the panel's display, which
+// follows what the rig reported.
+TEST(PanelRelay, Yaesu3ReadRigAskingForTheFrequencyIsAnsweredFromThePanelDisplay) {
+  BridgeRun run({{RigKind::kYaesu3, true, "", 7'074'000, "USB"}, {RigKind::kIcom, false, "", 21'074'000, "USB"}});
+  CMyProjectDlg& panel = run.Bridge().Panel();
+  ASSERT_TRUE(RunUntil([&] { return panel.DisplayText() == "    7.074000"; })) << panel.DisplayText();
+  ASSERT_TRUE(run.WaitForCommand(1, "set-freq 7074000"));
+  // The read rig is never sent its own news, so a frequency it receives is the answer.
+  ASSERT_TRUE(run.CommandTexts(0, "set-freq").empty());
+
+  const std::string ask = "FA;";
+  run.Sim(0).WriteRaw(std::vector<std::uint8_t>(ask.begin(), ask.end()));
+  ASSERT_TRUE(run.WaitForCommand(0, "set-freq 7074000")) << ::testing::PrintToString(run.CommandTexts(0, ""));
+  const auto commands = run.Sim(0).Commands();
+  const auto answer = std::find_if(commands.begin(), commands.end(), [](const auto& c) { return c.text == "set-freq 7074000"; });
+  ASSERT_NE(answer, commands.end());
+  EXPECT_EQ(std::string(answer->raw.begin(), answer->raw.end()), "FA007074000;");
+}
+
 }  // namespace
 }  // namespace tavro::testing
