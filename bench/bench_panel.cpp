@@ -30,11 +30,14 @@
 #include "app/headless.h"
 #include "panel/remote_panel.h"
 #include "platform/message_box.h"
+#include "bench_stats.h"
 #include "rigsim/rig_simulator_thread.h"
 #include "support/fakes.h"
 #include "ui/jog_dial_widget.h"
 
 namespace {
+
+using tavro::bench::Percentile;
 
 using namespace std::chrono_literals;
 using tavro::rigsim::RigKind;
@@ -51,12 +54,6 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
   return app;
-}
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
 }
 
 RigSimConfig Sim(RigKind kind, std::int64_t freqHz, const std::string& link) {

@@ -122,11 +122,6 @@ std::span<const ControlSpec> Controls() {
   return kControls;
 }
 
-const ControlSpec* FindControl(int id) {
-  if (id == kStaticId) return nullptr;
-  const auto controls = Controls();
-  const auto it = std::find_if(controls.begin(), controls.end(), [id](const ControlSpec& c) { return c.id == id; });
-  return it == controls.end() ? nullptr : &*it;
-}
+const ControlSpec* FindControl(int id) { return FindControlById(Controls(), id); }
 
 }  // namespace tavro::template103

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "resources/dialog_template.h"
 #include "resources/template103_ids.h"
 
 namespace tavro::template103 {
@@ -23,12 +24,9 @@ enum class ControlKind {
   Area,     // hidden static whose rectangle is used
 };
 
-inline constexpr int kStaticId = -1;  // labels that the code never addresses carry no number
+inline constexpr int kStaticId = kStaticControlId;
 
-struct DialogRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const DialogRect&, const DialogRect&) = default;
-};
+using tavro::DialogRect;
 
 struct ControlSpec {
   int id = kStaticId;

@@ -13,6 +13,7 @@
 
 #include "panel/remote_panel.h"
 #include "resources/template103.h"
+#include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
 #include "ui/jog_dial_widget.h"
 #include "ui/template_font.h"
@@ -23,17 +24,6 @@ namespace {
 namespace t103 = template103;
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// Labels and check boxes have room for the template's font; the substitute may run wider, and a
-// caption that does not fit is drawn smaller rather than cut off.
-void FitCaption(QWidget& widget) {
-  constexpr qreal kSmallestPointSize = 5.0;
-  QFont font = widget.font();
-  while (font.pointSizeF() > kSmallestPointSize && widget.sizeHint().width() > widget.width()) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    widget.setFont(font);
-  }
-}
 
 QWidget* MakeWidget(const t103::ControlSpec& def, CMyProjectDlg& panel, QWidget* parent) {
   const QString caption = Utf8(def.caption);

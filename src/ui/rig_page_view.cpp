@@ -9,24 +9,13 @@
 #include <QPushButton>
 
 #include "riglink/rig_page.h"
+#include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
 
 namespace tavro {
 namespace {
 
 namespace t102 = template102;
-
-// Labels have no size of their own in the template, and the fallback font may run wider than the
-// original: a caption that does not fit is drawn smaller rather than cut off or spilled over the
-// next control.
-void FitCaption(QWidget& widget) {
-  constexpr qreal kSmallestPointSize = 5.0;
-  QFont font = widget.font();
-  while (font.pointSizeF() > kSmallestPointSize && widget.sizeHint().width() > widget.width()) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    widget.setFont(font);
-  }
-}
 
 QWidget* MakeWidget(const t102::ControlSpec& def, QWidget* parent) {
   const QString caption = QString::fromUtf8(def.caption.data(), static_cast<qsizetype>(def.caption.size()));
