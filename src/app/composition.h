@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/qt_readable_watch.h"
 #include "app/qt_timer_service.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
@@ -43,6 +44,7 @@ class GuiComposition {
   QtMessageBox m_messages;
   ProfileFile m_profile;
   QtTimerService m_timers;
+  QtReadableWatch m_readable;
   // Until the remote panel and the HAMLOG link exist, the rig link sees an idle panel and no HAMLOG.
   IdlePanelLink m_panel;
   AbsentHamlogLink m_hamlog;

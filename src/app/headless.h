@@ -17,6 +17,7 @@
 namespace tavro {
 
 class QtTimerService;
+class QtReadableWatch;
 
 // "Rig1", "Rig2", "Rig3", "HAMLOG" or "panel" for a winning source index; "?" for anything else.
 std::string_view SourceName(int winner);
@@ -58,6 +59,7 @@ class HeadlessBridge {
   LineSink m_lines;
   ProfileFile m_profile;
   std::unique_ptr<QtTimerService> m_timers;
+  std::unique_ptr<QtReadableWatch> m_readable;
   IdlePanelLink m_panel;
   AbsentHamlogLink m_hamlog;
   NoTitle m_title;
