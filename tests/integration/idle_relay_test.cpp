@@ -3,6 +3,7 @@
 // handled as before. Real serial slots on pseudo-terminals, the Qt event loop, simulated radios.
 
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@ namespace tavro::testing {
 namespace {
 
 using rigsim::RigKind;
+
+std::vector<BridgeRun::Rig> IcomReadYaesu3Following() {
+  return {{RigKind::kIcom, true, "", 14'074'000, "USB"}, {RigKind::kYaesu3, false, "", 7'000'000, "LSB"}};
+}
 
 PollCycle& Cycle(BridgeRun& run) { return *run.Bridge().Page().Poll(); }
 
@@ -30,7 +35,7 @@ void WaitUntilRelayingAndAsleep(BridgeRun& run) {
 }
 
 TEST(QuietIcomReadRig, SleepsThroughTheQuietAndRelaysTheReportThatEndsIt) {
-  BridgeRun run({{RigKind::kIcom, true}, {RigKind::kYaesu3, false, "", 7'000'000, "LSB"}});
+  BridgeRun run(IcomReadYaesu3Following());
   WaitUntilRelayingAndAsleep(run);
   const std::size_t linesBefore = run.Lines().size();
 
@@ -52,7 +57,7 @@ TEST(QuietIcomReadRig, SleepsThroughTheQuietAndRelaysTheReportThatEndsIt) {
 }
 
 TEST(QuietIcomReadRig, RequestWrittenWhileAsleepReachesEveryRig) {
-  BridgeRun run({{RigKind::kIcom, true}, {RigKind::kYaesu3, false, "", 7'000'000, "LSB"}});
+  BridgeRun run(IcomReadYaesu3Following());
   WaitUntilRelayingAndAsleep(run);
 
   RigLinkState& state = run.Bridge().Page().State();
@@ -66,7 +71,7 @@ TEST(QuietIcomReadRig, RequestWrittenWhileAsleepReachesEveryRig) {
 // A line whose far end has gone stays readable for ever; the bridge polls it instead of waking
 // on it without pause, and keeps relaying for the rigs that remain.
 TEST(QuietIcomReadRig, ThatVanishesIsPolledAgain) {
-  BridgeRun run({{RigKind::kIcom, true}, {RigKind::kYaesu3, false, "", 7'000'000, "LSB"}});
+  BridgeRun run(IcomReadYaesu3Following());
   WaitUntilRelayingAndAsleep(run);
   run.Vanish(0);
   EXPECT_TRUE(RunUntil([&] { return Cycle(run).Awake(); }));
