@@ -171,11 +171,12 @@ bool MeasureLatency(const char* name, RigKind followKind, int changes) {
     std::this_thread::sleep_for(std::chrono::microseconds(5'000 + (i * 1'379) % 5'000));
   }
   if (latencies.empty()) return false;
+  const double least = *std::min_element(latencies.begin(), latencies.end());
   const double median = Percentile(latencies, 0.5);
   const double p99 = Percentile(latencies, 0.99);
   const bool pass = lost == 0 && median <= kMedianLimit * kFloorMs;
-  std::printf("%-16s changes %4zu  lost %d  median %6.2f ms  p99 %6.2f ms  floor %5.2f ms  limit %5.2f ms  %s\n",
-              name, latencies.size(), lost, median, p99, kFloorMs, kMedianLimit * kFloorMs, pass ? "PASS" : "FAIL");
+  std::printf("%-16s changes %4zu  lost %d  min %6.2f ms  median %6.2f ms  p99 %6.2f ms  floor %5.2f ms  limit %5.2f ms  %s\n",
+              name, latencies.size(), lost, least, median, p99, kFloorMs, kMedianLimit * kFloorMs, pass ? "PASS" : "FAIL");
   return pass;
 }
 
