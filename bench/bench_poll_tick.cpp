@@ -15,8 +15,11 @@ namespace {
 
 // Ports that hold whatever the benchmark queues and swallow what is written, so the tick itself
 // is measured and not a recording fake.
-class SinkPorts final : public IPortIo {
+class SinkPorts final : public IRigPorts {
  public:
+  bool OpenPort(int) override { return true; }
+  void ClosePort(int) override {}
+  DeviceHandle ReadHandle(int) const override { return kNoDeviceHandle; }
   bool IsOpen(int slot) const override { return slot < kRigCount; }
   int BytesWaiting(int slot) override { return slot == 0 ? static_cast<int>(m_in.size() - m_pos) : 0; }
   int ReadByte(int) override { return m_pos < m_in.size() ? m_in[m_pos++] : 0; }

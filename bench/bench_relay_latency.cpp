@@ -3,19 +3,26 @@
 //
 // Latency: from the moment the read rig's report is put on its line until the follower's complete
 // command has arrived, over many dial changes, for ICOM -> YAESU3 and ICOM -> ICOM. The design sets
-// a floor: the 10 ms wait before a fan-out plus, on average, half a 5 ms tick.
+// a floor: the 10 ms wait before a fan-out. An ICOM report wakes the bridge as it arrives, so no
+// part of a 5 ms tick is left to wait for; the median must stay within 1.05 times the wait.
 // CPU: the bridge's processor time per second of wall time with an idle ICOM read rig (reports
-// only when the dial moves) and with a polled YAESU3 read rig (asked every tick).
+// only when the dial moves; the bridge should then cost next to nothing) and with a polled YAESU3
+// read rig (asked every tick), the latter beside a bare C loop that polls a terminal every 5 ms,
+// measured over the same seconds.
 //
 //   bench_relay_latency [--changes N] [--cpu-seconds S]
 // The program is looked for in ../bin beside this benchmark, or where TAVRO_BIN names it.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,9 +49,9 @@ using tavro::rigsim::RigSimConfig;
 using tavro::rigsim::RigSimulatorThread;
 using Millis = std::chrono::duration<double, std::milli>;
 
-constexpr double kFloorMs = 10.0 + 5.0 / 2;  // fan-out wait plus half a tick
-constexpr double kMedianLimit = 1.2;          // the median may exceed the floor by this factor
-constexpr double kIdleCpuLimit = 0.01;        // one per cent of a core
+constexpr double kFloorMs = 10.0;       // the wait before a fan-out
+constexpr double kMedianLimit = 1.05;   // the median may exceed the floor by this factor
+constexpr double kIdleCpuLimit = 0.001; // a tenth of one per cent of a core
 
 std::string ProgramPath() {
   if (const char* env = std::getenv("TAVRO_BIN"); env && *env) return env;
@@ -161,11 +168,12 @@ bool MeasureLatency(const char* name, RigKind followKind, int changes) {
     std::this_thread::sleep_for(std::chrono::microseconds(5'000 + (i * 1'379) % 5'000));
   }
   if (latencies.empty()) return false;
+  const double least = *std::min_element(latencies.begin(), latencies.end());
   const double median = Percentile(latencies, 0.5);
   const double p99 = Percentile(latencies, 0.99);
   const bool pass = lost == 0 && median <= kMedianLimit * kFloorMs;
-  std::printf("%-16s changes %4zu  lost %d  median %6.2f ms  p99 %6.2f ms  floor %5.2f ms  limit %5.2f ms  %s\n",
-              name, latencies.size(), lost, median, p99, kFloorMs, kMedianLimit * kFloorMs, pass ? "PASS" : "FAIL");
+  std::printf("%-16s changes %4zu  lost %d  min %6.2f ms  median %6.2f ms  p99 %6.2f ms  floor %5.2f ms  limit %5.2f ms  %s\n",
+              name, latencies.size(), lost, least, median, p99, kFloorMs, kMedianLimit * kFloorMs, pass ? "PASS" : "FAIL");
   return pass;
 }
 
@@ -190,7 +198,65 @@ std::optional<double> ProcessCpuSeconds(pid_t pid) {
   return total;
 }
 
-bool MeasureCpu(const char* name, RigKind readKind, RigKind followKind, int seconds, bool limited) {
+// The least a program that polls a rig every 5 ms can cost: a bare C loop, in a process of its
+// own, that wakes every 5 ms on an absolute clock, asks a terminal how much it holds and reads it.
+class BarePollLoop {
+ public:
+  BarePollLoop() {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+      throw std::runtime_error("cannot make a pseudo-terminal");
+    const char* name = ::ptsname(m_master);
+    if (name == nullptr) throw std::runtime_error("cannot name a pseudo-terminal");
+    const std::string terminal = name;
+    m_pid = ::fork();
+    if (m_pid < 0) throw std::runtime_error("cannot start the bare poll loop");
+    if (m_pid == 0) Run(terminal.c_str());  // never returns
+  }
+  ~BarePollLoop() {
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    ::close(m_master);
+  }
+  pid_t Pid() const { return m_pid; }
+
+ private:
+  // Only calls that are safe after fork() in a process with threads.
+  [[noreturn]] static void Run(const char* terminal) {
+    const int fd = ::open(terminal, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) ::_exit(1);
+    timespec next{};
+    ::clock_gettime(CLOCK_MONOTONIC, &next);
+    char buffer[256];
+    for (;;) {
+      int waiting = 0;
+      if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) {
+        if (::read(fd, buffer, sizeof buffer) < 0) ::_exit(1);
+      }
+      next.tv_nsec += 5'000'000;
+      if (next.tv_nsec >= 1'000'000'000) {
+        next.tv_nsec -= 1'000'000'000;
+        ++next.tv_sec;
+      }
+      ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+  }
+
+  int m_master = -1;
+  pid_t m_pid = -1;
+};
+
+struct CpuShares {
+  double bridge = 0.0;
+  double bare = -1.0;  // below zero: not measured
+  double wall = 0.0;
+  double wholeRun = 0.0;
+};
+
+// The bridge's processor share over `seconds` once it relays, and the bare poll loop's over the
+// same seconds when one is given.
+std::optional<CpuShares> MeasureShares(RigKind readKind, RigKind followKind, int seconds, const BarePollLoop* bare) {
   Bridge bridge(readKind, followKind);
   bool ready = false;
   if (readKind == RigKind::kIcom) {
@@ -199,28 +265,57 @@ bool MeasureCpu(const char* name, RigKind readKind, RigKind followKind, int seco
     // A polled rig is relayed as soon as its first answer is read.
     ready = bridge.Follower().WaitForCommand("set-freq 14000000", 10s).has_value();
   }
-  if (!ready) {
-    std::printf("%-26s the bridge never relayed\n", name);
-    return false;
-  }
+  if (!ready) return std::nullopt;
+  // Let the bridge settle after the relay that showed it works.
+  std::this_thread::sleep_for(200ms);
   const auto cpu0 = ProcessCpuSeconds(bridge.Pid());
+  const auto bare0 = bare ? ProcessCpuSeconds(bare->Pid()) : std::nullopt;
   const auto wall0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const auto cpu1 = ProcessCpuSeconds(bridge.Pid());
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const auto bare1 = bare ? ProcessCpuSeconds(bare->Pid()) : std::nullopt;
+  CpuShares shares;
+  shares.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const auto whole = bridge.Stop();
-  if (!cpu0 || !cpu1 || !whole) return false;
-  const double share = (*cpu1 - *cpu0) / wall;
-  const double wholeCpu = static_cast<double>(whole->ru_utime.tv_sec + whole->ru_stime.tv_sec) +
-                          static_cast<double>(whole->ru_utime.tv_usec + whole->ru_stime.tv_usec) / 1e6;
-  const bool pass = !limited || share < kIdleCpuLimit;
-  std::printf("%-26s %5.2f %% of a core over %4.1f s (whole run incl. start-up: %.3f s CPU)", name, share * 100.0,
-              wall, wholeCpu);
-  if (limited)
-    std::printf("  limit %.1f %%  %s\n", kIdleCpuLimit * 100.0, pass ? "PASS" : "FAIL");
-  else
-    std::printf("\n");
+  if (!cpu0 || !cpu1 || !whole) return std::nullopt;
+  shares.bridge = (*cpu1 - *cpu0) / shares.wall;
+  if (bare0 && bare1) shares.bare = (*bare1 - *bare0) / shares.wall;
+  shares.wholeRun = static_cast<double>(whole->ru_utime.tv_sec + whole->ru_stime.tv_sec) +
+                    static_cast<double>(whole->ru_utime.tv_usec + whole->ru_stime.tv_usec) / 1e6;
+  return shares;
+}
+
+bool MeasureIdleCpu(int seconds) {
+  const char* name = "idle ICOM read rig";
+  const auto shares = MeasureShares(RigKind::kIcom, RigKind::kYaesu3, seconds, nullptr);
+  if (!shares) {
+    std::printf("%-26s the bridge never relayed\n", name);
+    return false;
+  }
+  const bool pass = shares->bridge < kIdleCpuLimit;
+  std::printf("%-26s %6.3f %% of a core over %4.1f s (whole run incl. start-up: %.3f s CPU)  limit %.1f %%  %s\n",
+              name, shares->bridge * 100.0, shares->wall, shares->wholeRun, kIdleCpuLimit * 100.0,
+              pass ? "PASS" : "FAIL");
   return pass;
+}
+
+bool MeasurePolledCpu(int seconds) {
+  const char* name = "polled YAESU3 read rig";
+  BarePollLoop bare;
+  const auto shares = MeasureShares(RigKind::kYaesu3, RigKind::kIcom, seconds, &bare);
+  if (!shares) {
+    std::printf("%-26s the bridge never relayed\n", name);
+    return false;
+  }
+  std::printf("%-26s %6.3f %% of a core over %4.1f s (whole run incl. start-up: %.3f s CPU)\n", name,
+              shares->bridge * 100.0, shares->wall, shares->wholeRun);
+  if (shares->bare >= 0.0) {
+    std::printf("%-26s %6.3f %% of a core over the same seconds  (bridge / bare %.2f)\n", "bare 5 ms poll loop",
+                shares->bare * 100.0, shares->bare > 0.0 ? shares->bridge / shares->bare : 0.0);
+  } else {
+    std::printf("%-26s could not be measured\n", "bare 5 ms poll loop");
+  }
+  return true;
 }
 
 }  // namespace
@@ -240,8 +335,8 @@ int main(int argc, char** argv) {
     ok = MeasureLatency("ICOM -> YAESU3", RigKind::kYaesu3, changes) && ok;
     ok = MeasureLatency("ICOM -> ICOM", RigKind::kIcom, changes) && ok;
     std::printf("bridge CPU per wall second\n");
-    ok = MeasureCpu("idle ICOM read rig", RigKind::kIcom, RigKind::kYaesu3, cpuSeconds, true) && ok;
-    ok = MeasureCpu("polled YAESU3 read rig", RigKind::kYaesu3, RigKind::kIcom, cpuSeconds, false) && ok;
+    ok = MeasureIdleCpu(cpuSeconds) && ok;
+    ok = MeasurePolledCpu(cpuSeconds) && ok;
   } catch (const std::exception& error) {
     std::printf("error: %s\n", error.what());
     return 2;

@@ -16,7 +16,7 @@ namespace tavro {
 GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation)
     : m_profile(settingsPath, &m_messages) {
   m_rigPage = std::make_unique<CForm1Dlg>(
-      RigPageServices{m_messages, RealClock(), m_timers, m_panel, m_hamlog, m_title, {}, {}});
+      RigPageServices{m_messages, RealClock(), m_timers, m_panel, m_hamlog, m_title, {}, {}, &m_readable});
   auto* rigView = new RigPageView(*m_rigPage);
   rigView->setObjectName("102");
   m_panel.AttachLink(&m_rigPage->State());

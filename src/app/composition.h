@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/qt_readable_watch.h"
 #include "app/qt_timer_service.h"
 #include "panel/remote_panel.h"
 #include "platform/profile_file.h"
@@ -45,6 +46,7 @@ class GuiComposition {
   QtMessageBox m_messages;
   ProfileFile m_profile;
   QtTimerService m_timers;
+  QtReadableWatch m_readable;
   // Until the HAMLOG link exists, the rig link sees no HAMLOG.
   CMyProjectDlg m_panel{m_timers};
   AbsentHamlogLink m_hamlog;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/qt_readable_watch.h"
 #include "app/qt_timer_service.h"
 #include "app/termination_signals.h"
 #include "platform/clock.h"
@@ -61,17 +62,19 @@ HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& mes
       m_lines(lines ? std::move(lines) : LineSink(WriteToStdout)),
       m_profile(settingsPath, &messages),
       m_timers(std::make_unique<QtTimerService>()),
-      m_panel(std::make_unique<CMyProjectDlg>(*m_timers)) {
+      m_panel(std::make_unique<CMyProjectDlg>(*m_timers)),
+      m_readable(std::make_unique<QtReadableWatch>()) {
   m_page = std::make_unique<CForm1Dlg>(RigPageServices{m_messages, RealClock(), *m_timers, *m_panel, m_hamlog,
-                                                       m_title, {}, {}});
+                                                       m_title, {}, {}, m_readable.get()});
   m_panel->AttachLink(&m_page->State());
 }
 
 HeadlessBridge::~HeadlessBridge() {
   Stop();
-  // The page and the panel stop their timers before the timer service goes.
+  // The page stops its timer and its watch, and the panel its timers, before they go.
   m_page.reset();
   m_panel.reset();
+  m_readable.reset();
   m_timers.reset();
 }
 

@@ -18,6 +18,7 @@
 namespace tavro {
 
 class QtTimerService;
+class QtReadableWatch;
 
 // "Rig1", "Rig2", "Rig3", "HAMLOG" or "panel" for a winning source index; "?" for anything else.
 std::string_view SourceName(int winner);
@@ -62,6 +63,7 @@ class HeadlessBridge {
   ProfileFile m_profile;
   std::unique_ptr<QtTimerService> m_timers;
   std::unique_ptr<CMyProjectDlg> m_panel;
+  std::unique_ptr<QtReadableWatch> m_readable;
   AbsentHamlogLink m_hamlog;
   NoTitle m_title;
   std::unique_ptr<CForm1Dlg> m_page;

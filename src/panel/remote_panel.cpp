@@ -143,7 +143,9 @@ void CMyProjectDlg::RefreshFrequency(bool repaintDial) {
 }
 
 void CMyProjectDlg::AskLink(std::string RigLinkState::*item, const std::string& text) {
-  if (m_link) m_link->*item = text;
+  if (!m_link) return;
+  m_link->*item = text;
+  m_link->RequestChange();
 }
 
 void CMyProjectDlg::ShowRigState(const std::string& /*freq*/, const std::string& mode) {

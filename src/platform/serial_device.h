@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/readable_watch.h"
+
 namespace tavro {
 
 // The line settings the port slots choose. Whatever is not named here is set as every rig needs
@@ -34,6 +36,8 @@ class SerialDevice {
 
   const std::string& Path() const { return m_path; }
   const std::string& LastError() const { return m_lastError; }
+  // What the event loop watches to learn that input has arrived. Valid while the device is open.
+  DeviceHandle Handle() const { return static_cast<DeviceHandle>(m_fd); }
 
   // First step after opening: from here on the device is used in waiting mode, bounded by the
   // time-outs below rather than by the way it was opened.

@@ -111,32 +111,143 @@ const RigRow& RigLinkEnvironment::Row(int slot) const {
   return m_externalRow;
 }
 
-PollCycle::~PollCycle() { StopTimer(); }
+PollCycle::PollCycle(const PollCycleLinks& links) : m_l(links) {
+  m_l.state.changeRequested = [this] { Wake(); };
+}
+
+PollCycle::~PollCycle() {
+  StopTimer();
+  m_l.state.changeRequested = nullptr;
+}
 
 void PollCycle::UpdatePollTimer(int rig) {
   bool anyInUse = m_l.hamlog.use;
   for (const RigRow& row : m_l.rows) anyInUse = anyInUse || row.use;
   RigLinkState& s = m_l.state;
+  // A port was opened or closed: whatever was watched may be gone, and the new set of rigs may
+  // have news at once, so the cycle starts awake and settles after its first tick.
+  StopWatch();
+  m_watchUseless = false;
   if (anyInUse) {
-    if (s.pollTimerOn) m_l.timers.KillTimer(kPollTimerId);
-    m_l.timers.SetTimer(kPollTimerId, kPollPeriod, [this](int id) { OnTimer(id); });
+    if (m_awake) m_l.timers.KillTimer(kPollTimerId);
     s.pollTimerOn = true;
+    StartTicking();
   } else {
     m_l.dialects.ResetReceive(rig);
     s.pollTimerOn = false;
+    m_awake = false;
     m_l.timers.KillTimer(kPollTimerId);
   }
 }
 
 void PollCycle::OnTimer(int timerId) {
-  if (timerId == kPollTimerId && !m_l.state.pageBusy) PollTick();
+  if (timerId != kPollTimerId || m_l.state.pageBusy) return;
+  PollTick();
+  Settle();
 }
 
 void PollCycle::StopTimer() {
+  StopWatch();
   if (m_l.state.pollTimerOn) {
     m_l.timers.KillTimer(kPollTimerId);
     m_l.state.pollTimerOn = false;
   }
+  m_awake = false;
+}
+
+void PollCycle::Wake() {
+  if (!m_l.state.pollTimerOn || m_awake) return;
+  StopWatch();
+  StartTicking();
+}
+
+void PollCycle::SettingsChanged() {
+  m_watchUseless = false;
+  Wake();
+}
+
+void PollCycle::StartTicking() {
+  m_l.timers.SetTimer(kPollTimerId, kPollPeriod, [this](int id) { OnTimer(id); });
+  m_awake = true;
+}
+
+void PollCycle::StopWatch() {
+  if (!m_watching) return;
+  m_watching = false;
+  if (m_l.readable) m_l.readable->Stop();
+}
+
+int PollCycle::WatchedRig() const {
+  int found = -1;
+  for (int r = 0; r < kRigCount; ++r) {
+    const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
+    if (!row.use || !row.read || row.kind != kKindIcom || !m_l.ports.IsOpen(r)) continue;
+    if (found >= 0) return -1;
+    found = r;
+  }
+  return found;
+}
+
+bool PollCycle::NeedsPolling() {
+  int listening = 0;
+  for (int r = 0; r < kRigCount; ++r) {
+    const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
+    if (!row.use || !row.read || !m_l.ports.IsOpen(r)) continue;
+    // A polled rig answers only when asked, on every tick.
+    if (row.kind == kKindYaesu1 || row.kind == kKindYaesu2 || row.kind == kKindYaesu3) return true;
+    if (row.kind != kKindIcom) continue;  // no kind chosen: nothing is ever read from it
+    ++listening;
+    // More arrived during the tick: it is read at the next tick, as it always was.
+    if (m_l.ports.BytesWaiting(r) > 0) return true;
+  }
+  if (listening > 1) return true;
+  if (listening == 1) {
+    const int rig = WatchedRig();
+    if (m_l.readable == nullptr || m_watchUseless || m_l.ports.ReadHandle(rig) == kNoDeviceHandle) return true;
+  }
+  if (m_l.hamlog.use && m_l.hamlog.read) return true;  // HAMLOG says nothing unless asked
+  const IPanelLink& panel = m_l.panel;
+  if (panel.UpRepeat() || panel.DownRepeat() || panel.Dragging() || panel.ScanRunning()) return true;
+  // A request that the panel step would take at the next tick, such as one that lost this tick
+  // to a rig, or one written without a wake.
+  const RigLinkState& s = m_l.state;
+  return IsNews(TrimText(s.currentFreq), s.lastFreq[kSourcePanel]) ||
+         IsNews(TrimText(s.currentMode), s.lastMode[kSourcePanel]);
+}
+
+void PollCycle::Settle() {
+  if (!m_l.state.pollTimerOn) return;
+  if (NeedsPolling()) {
+    StopWatch();
+    if (!m_awake) StartTicking();
+    return;
+  }
+  if (m_awake) {
+    m_l.timers.KillTimer(kPollTimerId);
+    m_awake = false;
+  }
+  const int rig = WatchedRig();
+  if (rig < 0) {
+    StopWatch();
+    return;
+  }
+  m_watching = true;
+  m_l.readable->Watch(m_l.ports.ReadHandle(rig), [this] { OnReadable(); });
+}
+
+void PollCycle::OnReadable() {
+  StopWatch();
+  if (!m_l.state.pollTimerOn || m_awake) return;  // woken meanwhile: the timer reads the port
+  const int rig = WatchedRig();
+  if (rig >= 0 && m_l.ports.BytesWaiting(rig) == 0) {
+    // Readable with nothing to read: the device hung up or failed. Watching it again would wake
+    // the cycle without pause, so the timer polls it, as it did before watching existed.
+    m_watchUseless = true;
+  } else if (!m_l.state.pageBusy) {
+    // The report is relayed now rather than at the next tick of a timer that was asleep.
+    PollTick();
+  }
+  Settle();
 }
 
 bool PollCycle::RigStep(std::string& freq, std::string& mode, int& winner) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/readable_watch.h"
 #include "platform/timers.h"
 #include "protocols/port_io.h"
 #include "protocols/rig_dialects.h"
@@ -17,6 +18,7 @@
 #include "protocols/rig_row.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_link_state.h"
+#include "riglink/rig_ports.h"
 
 namespace tavro {
 
@@ -83,19 +85,27 @@ struct PollCycleLinks {
   const std::array<RigRow, kRigCount>& rows;
   const HamlogGroup& hamlog;
   RigLinkState& state;
-  const IPortIo& ports;
+  IRigPorts& ports;
   IRigDialects& dialects;
   IHamlogLink& hamlogLink;
   IPanelLink& panel;
   ITitleSink& title;
   IClock& clock;
   ITimerService& timers;
+  // Where the event loop watches the read rig's port. Without one the timer keeps running
+  // while a rig that reports by itself is read, as it has no other way to learn of its reports.
+  IReadableWatch* readable = nullptr;
 };
 
+// The timer runs only while something can bring news without announcing it: a polled YAESU read
+// rig, HAMLOG being read, a repeat, drag or scan on the panel, a request not yet relayed, bytes
+// still waiting on the read rig's port. Otherwise, after a tick, the timer sleeps; the first
+// input on an ICOM read rig's port runs a tick at once, and RequestChange, a port change or a
+// setting change starts the timer again. A tick itself is the same whether it was woken or timed.
 class PollCycle {
  public:
-  explicit PollCycle(const PollCycleLinks& links) : m_l(links) {}
-  ~PollCycle();  // stops the timer it started, so no tick can reach a dead cycle
+  explicit PollCycle(const PollCycleLinks& links);
+  ~PollCycle();  // stops the timer and the watch it started, so nothing can reach a dead cycle
   PollCycle(const PollCycle&) = delete;
   PollCycle& operator=(const PollCycle&) = delete;
 
@@ -106,8 +116,17 @@ class PollCycle {
   void UpdatePollTimer(int rig);
   // Timer handler: ticks of the poll timer while the page is not busy.
   void OnTimer(int timerId);
-  // Stops the timer when it runs.
+  // Stops the timer when it runs, and the watch on the read rig's port.
   void StopTimer();
+  // Starts the sleeping timer again when the cycle is switched on: a request was written into
+  // currentFreq/currentMode, or a setting changed. Nothing when the timer runs already.
+  void Wake();
+  // A setting or port changed: as Wake, and a port that proved unwatchable is tried again.
+  void SettingsChanged();
+  // Whether the cycle must keep polling, judged as after a tick.
+  bool NeedsPolling();
+  // The timer runs (the cycle is switched on and awake).
+  bool Awake() const { return m_awake; }
 
   // Told of every fan-out, after the rigs, HAMLOG and the panel have had it: the winning source
   // (0..2 Rig 1..3, 3 HAMLOG, 4 the panel) and the tick's frequency and mode as they were relayed
@@ -120,9 +139,23 @@ class PollCycle {
   bool HamlogStep(std::string& freq, std::string& mode, int& winner);
   bool PanelStep(std::string& freq, std::string& mode, int& winner);
   void FanOut(const std::string& freq, const std::string& mode, int winner);
+  void StartTicking();
+  void StopWatch();
+  // After a tick or a wake: keeps the timer running when something must be polled, else stops
+  // it and watches the read rig's port instead.
+  void Settle();
+  void OnReadable();
+  // The ICOM read rig whose reports the event loop can watch for; -1 when there is none or more
+  // than one (then the timer polls them).
+  int WatchedRig() const;
 
   PollCycleLinks m_l;
   FanOutListener m_fanOutListener;
+  bool m_awake = false;
+  bool m_watching = false;
+  // The watched port said it was readable with nothing to read (a hung-up device): it would
+  // wake the cycle for ever, so the timer polls instead until a port or setting changes.
+  bool m_watchUseless = false;
 };
 
 }  // namespace tavro

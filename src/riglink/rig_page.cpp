@@ -45,7 +45,8 @@ void CForm1Dlg::Initialize(IProfile& profile) {
                                        : std::make_unique<RigDialects>(*m_ports, m_services.clock, m_env);
   m_poll = std::make_unique<PollCycle>(PollCycleLinks{m_rows, m_hamlog, m_state, *m_ports, *m_dialects,
                                                       m_services.hamlog, m_services.panel, m_services.title,
-                                                      m_services.clock, m_services.timers});
+                                                      m_services.clock, m_services.timers,
+                                                      m_services.readable});
   m_destroyed = false;
 
   Load(profile);
@@ -140,6 +141,8 @@ void CForm1Dlg::Destroy(IProfile& profile) {
 
 void CForm1Dlg::OnUseClicked(int rig) {
   if (!m_ports) return;  // not initialised yet
+  // Stops watching the port before it may close; the port change then re-evaluates the timer.
+  m_poll->SettingsChanged();
   ApplyRigUse(rig, Row(rig), *m_ports, [this](int r) { UpdatePollTimer(r); });
   if (rig == 0 && !Row(rig).use) {
     // Rig 1 switched off forgets what it had, so it is brought up to date when it returns.
@@ -158,12 +161,19 @@ void CForm1Dlg::OnReadClicked(int rig) {
     for (int r = 0; r < kRigCount; ++r)
       if (r != rig) Row(r).read = false;
   }
+  // Another rig, or none, is read now: the cycle must look again at what to poll or watch.
+  m_poll->SettingsChanged();
   NotifyChanged();
 }
 
 void CForm1Dlg::OnKindChanged(int rig) {
   UpdateRowEnabling(rig);
+  OnSettingChanged();
   NotifyChanged();
+}
+
+void CForm1Dlg::OnSettingChanged() {
+  if (m_poll) m_poll->SettingsChanged();
 }
 
 const RowEnabling& CForm1Dlg::UpdateRowEnabling(int rig) {

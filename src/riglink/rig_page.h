@@ -4,7 +4,7 @@
 //
 // The view writes every edit of a text box or selector straight into the typed state, writes a
 // clicked box's new check state into it and then calls the matching On...Clicked handler (for
-// user actions only). When the logic changes state itself (a failed open clears `use`, the
+// user actions only); other edits are followed by OnSettingChanged. When the logic changes state itself (a failed open clears `use`, the
 // exclusive `read`, loading), it calls the change listener so the view can repaint.
 
 #include <array>
@@ -70,6 +70,8 @@ struct RigPageServices {
   ITitleSink& title;
   PortsFactory makePorts;        // empty: PortSlots over serial devices
   DialectsFactory makeDialects;  // empty: RigDialects
+  // Lets the poll timer sleep while an ICOM read rig is quiet; null keeps it polling that rig.
+  IReadableWatch* readable = nullptr;
 };
 
 class CForm1Dlg {
@@ -90,6 +92,9 @@ class CForm1Dlg {
   void OnUseClicked(int rig);
   void OnReadClicked(int rig);
   void OnKindChanged(int rig);
+  // Any other edit of the page's state (the HAMLOG group, offsets, texts): the poll cycle may
+  // have to start polling, so it is woken.
+  void OnSettingChanged();
   // Works out which of rig `rig`'s controls accept input, stores it and returns it.
   const RowEnabling& UpdateRowEnabling(int rig);
   const RowEnabling& Enabling(int rig) const { return m_enabling.at(static_cast<std::size_t>(rig)); }

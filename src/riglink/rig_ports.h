@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/readable_watch.h"
 #include "protocols/port_io.h"
 #include "protocols/rig_row.h"
 
@@ -17,6 +18,9 @@ class IRigPorts : public IPortIo {
   virtual bool OpenPort(int slot) = 0;
   // Lowers RTS and DTR, purges and closes; nothing for a closed slot.
   virtual void ClosePort(int slot) = 0;
+  // The device handle of an open slot, for the event loop to watch for input; kNoDeviceHandle
+  // for a closed slot or where the port cannot be watched.
+  virtual DeviceHandle ReadHandle(int slot) const = 0;
 };
 
 // Opens or closes rig `rig`'s slot to follow its row's `use`, clears `use` again when the open

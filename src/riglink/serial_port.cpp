@@ -119,6 +119,10 @@ void PortSlots::ClosePort(int slot) {
   m_slots[slot].reset();
 }
 
+DeviceHandle PortSlots::ReadHandle(int slot) const {
+  return IsOpen(slot) ? m_slots[slot]->Handle() : kNoDeviceHandle;
+}
+
 bool PortSlots::IsOpen(int slot) const { return IsSlot(slot) && m_slots[slot] != nullptr; }
 
 int PortSlots::BytesWaiting(int slot) { return IsOpen(slot) ? m_slots[slot]->BytesWaiting() : 0; }

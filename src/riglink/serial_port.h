@@ -26,6 +26,7 @@ class PortSlots final : public IRigPorts {
 
   bool OpenPort(int slot) override;
   void ClosePort(int slot) override;
+  DeviceHandle ReadHandle(int slot) const override;
 
   // The device name as the operator knows it: "COM9:", "\\.\COM10".
   static std::string DeviceName(int comIndex);

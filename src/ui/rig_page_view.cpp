@@ -140,22 +140,38 @@ void RigPageView::WireRigRow(int rig) {
     m_page.OnKindChanged(rig);
     Refresh();
   });
-  connect(Combo(id.com), &QComboBox::activated, this, [&row](int index) { row.com = index; });
-  connect(Combo(id.speed), &QComboBox::activated, this, [&row](int index) { row.speed = index; });
+  // Plain edits only store the value; the page is told so its poll cycle can wake.
+  connect(Combo(id.com), &QComboBox::activated, this, [this, &row](int index) {
+    row.com = index;
+    m_page.OnSettingChanged();
+  });
+  connect(Combo(id.speed), &QComboBox::activated, this, [this, &row](int index) {
+    row.speed = index;
+    m_page.OnSettingChanged();
+  });
 
   const auto bindText = [this](int control, std::string& field) {
-    connect(Edit(control), &QLineEdit::textEdited, this,
-            [&field](const QString& text) { field = text.toStdString(); });
+    connect(Edit(control), &QLineEdit::textEdited, this, [this, &field](const QString& text) {
+      field = text.toStdString();
+      m_page.OnSettingChanged();
+    });
   };
   bindText(id.rigId, row.rigId);
   bindText(id.pcId, row.pcId);
   bindText(id.offsetMHz, row.offsetMHz);
   bindText(id.digits, row.digits);
 
-  connect(Check(id.trxSend), &QCheckBox::clicked, this, [&row](bool checked) { row.trxSend = checked; });
-  connect(Check(id.dtrRts), &QCheckBox::clicked, this, [&row](bool checked) { row.dtrRts = checked; });
+  const auto bindCheck = [this](int control, bool& field) {
+    connect(Check(control), &QCheckBox::clicked, this, [this, &field](bool checked) {
+      field = checked;
+      m_page.OnSettingChanged();
+    });
+  };
+  bindCheck(id.trxSend, row.trxSend);
+  bindCheck(id.dtrRts, row.dtrRts);
   connect(Check(id.offsetOn), &QCheckBox::clicked, this, [this, rig, &row](bool checked) {
     row.offsetOn = checked;
+    m_page.OnSettingChanged();
     PaintOffsetBox(rig);
   });
 }
@@ -163,14 +179,20 @@ void RigPageView::WireRigRow(int rig) {
 void RigPageView::WireHamlogGroup() {
   HamlogGroup& hamlog = m_page.Hamlog();
   const auto bindCheck = [this](int control, bool& field) {
-    connect(Check(control), &QCheckBox::clicked, this, [&field](bool checked) { field = checked; });
+    connect(Check(control), &QCheckBox::clicked, this, [this, &field](bool checked) {
+      field = checked;
+      m_page.OnSettingChanged();
+    });
   };
   bindCheck(t102::kHamlogUse, hamlog.use);
   bindCheck(t102::kHamlogRead, hamlog.read);
   bindCheck(t102::kHamlogModeOff, hamlog.modeOff);
   bindCheck(t102::kKmwpcUse, hamlog.kmwpc);
   connect(Edit(t102::kHamlogFolder), &QLineEdit::textEdited, this,
-          [&hamlog](const QString& text) { hamlog.folder = text.toStdString(); });
+          [this, &hamlog](const QString& text) {
+            hamlog.folder = text.toStdString();
+            m_page.OnSettingChanged();
+          });
 }
 
 void RigPageView::Refresh() {

@@ -122,6 +122,7 @@ TEST_F(PollCycleWireTest, PanelRequestReachesTheReadRigToo) {
   UseRig(0, kKindIcom, true);
   UseRig(1, kKindYaesu3);
   state.currentFreq = "7.1";
+  state.RequestChange();
 
   cycle.PollTick();
 

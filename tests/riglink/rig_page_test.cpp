@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -41,6 +42,7 @@ class RigPageTest : public ::testing::Test {
   MemoryProfile saved;
   testing::FakeClock clock;
   testing::FakeTimers timers;
+  testing::FakeReadableWatch watch;
   testing::RecordingMessageBox messages;
   IdlePanelLink panel;
   AbsentHamlogLink hamlog;
@@ -56,7 +58,8 @@ class RigPageTest : public ::testing::Test {
         ports = p.get();
         return p;
       },
-      {}}};
+      {},
+      &watch}};
 };
 
 // Every key the page saves, in the order it saves them.
@@ -356,6 +359,92 @@ TEST_F(RigPageTest, TimerTicksRelayOnlyAfterLoading) {
   timers.Fire(kPollTimerId);
   EXPECT_EQ(page.State().currentMode, "CW");
   EXPECT_EQ(ports->rig.Written(1), (std::vector<std::uint8_t>{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD}));
+}
+
+struct WakeCase {
+  const char* name;
+  std::function<void(CForm1Dlg& page)> edit;
+};
+
+class PageEditWakes : public RigPageTest, public ::testing::WithParamInterface<WakeCase> {};
+
+// Rig 1 (ICOM) is read and quiet, so the timer sleeps; any edit on the page starts it again.
+TEST_P(PageEditWakes, TheSleepingPollTimer) {
+  profile.Set("Rig1", "Use", "1");
+  profile.Set("Rig1", "Read", "1");
+  profile.Set("Rig2", "Use", "1");
+  Start();
+  timers.Fire(kPollTimerId);
+  ASSERT_FALSE(timers.IsRunning(kPollTimerId));
+  ASSERT_TRUE(watch.Watching());
+
+  GetParam().edit(page);
+  EXPECT_TRUE(timers.IsRunning(kPollTimerId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PageEditWakes,
+    ::testing::Values(WakeCase{"RigSwitchedOn",
+                               [](CForm1Dlg& p) {
+                                 p.Row(2).use = true;
+                                 p.OnUseClicked(2);
+                               }},
+                      WakeCase{"ReadRigSwitchedOff",
+                               [](CForm1Dlg& p) {
+                                 p.Row(0).read = false;
+                                 p.OnReadClicked(0);
+                               }},
+                      WakeCase{"KindChanged", [](CForm1Dlg& p) { p.OnKindChanged(2); }},
+                      WakeCase{"HamlogReadTicked",
+                               [](CForm1Dlg& p) {
+                                 p.Hamlog().use = p.Hamlog().read = true;
+                                 p.OnSettingChanged();
+                               }},
+                      WakeCase{"OffsetEdited",
+                               [](CForm1Dlg& p) {
+                                 p.Row(0).offsetMHz = "116";
+                                 p.OnSettingChanged();
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RigPageTest, ReadRigSwitchedOffIsNoLongerWatchedOnceItsPortCloses) {
+  profile.Set("Rig1", "Use", "1");
+  profile.Set("Rig1", "Read", "1");
+  profile.Set("Rig2", "Use", "1");
+  Start();
+  timers.Fire(kPollTimerId);
+  ASSERT_TRUE(watch.Watching());
+  bool portOpenWhenWatchEnded = false;
+  watch.onStop = [&](DeviceHandle) { portOpenWhenWatchEnded = ports->IsOpen(0); };
+
+  page.Row(0).use = false;
+  page.OnUseClicked(0);
+  EXPECT_TRUE(portOpenWhenWatchEnded);
+  EXPECT_FALSE(ports->IsOpen(0));
+  timers.Fire(kPollTimerId);  // Rig 2 alone: nothing to watch or poll
+  EXPECT_FALSE(watch.Watching());
+  EXPECT_FALSE(timers.IsRunning(kPollTimerId));
+}
+
+TEST_F(RigPageTest, DestroyEndsTheWatchBeforeClosingThePorts) {
+  profile.Set("Rig1", "Use", "1");
+  profile.Set("Rig1", "Read", "1");
+  Start();
+  timers.Fire(kPollTimerId);
+  ASSERT_TRUE(watch.Watching());
+  bool portOpenWhenWatchEnded = false;
+  watch.onStop = [&](DeviceHandle) { portOpenWhenWatchEnded = ports->IsOpen(0); };
+  page.Destroy(saved);
+  EXPECT_FALSE(watch.Watching());
+  EXPECT_TRUE(portOpenWhenWatchEnded);
+}
+
+TEST_F(RigPageTest, HamlogSettingAloneDoesNotSwitchTheCycleOn) {
+  Start();
+  page.Hamlog().use = true;
+  page.OnSettingChanged();
+  EXPECT_FALSE(timers.IsRunning(kPollTimerId));
+  EXPECT_FALSE(page.State().pollTimerOn);
 }
 
 TEST_F(RigPageTest, DestroyQuietsTheCycleClosesEverySlotAndSaves) {

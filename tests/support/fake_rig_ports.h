@@ -29,6 +29,10 @@ class FakeRigPorts final : public IRigPorts {
     if (rig.IsOpen(slot)) rig.SetOpen(slot, false);
   }
 
+  // A made-up handle per open slot, so a test can tell which slot is being watched.
+  DeviceHandle ReadHandle(int slot) const override { return rig.IsOpen(slot) ? kFirstHandle + slot : kNoDeviceHandle; }
+  static constexpr DeviceHandle kFirstHandle = 100;
+
   bool IsOpen(int slot) const override { return rig.IsOpen(slot); }
   int BytesWaiting(int slot) override { return rig.BytesWaiting(slot); }
   int ReadByte(int slot) override { return rig.ReadByte(slot); }

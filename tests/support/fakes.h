@@ -1,14 +1,16 @@
 #pragma once
-// Fakes shared by the suites: a clock that only moves when told, timers that fire on demand, a
-// message box that records.
+// Fakes shared by the suites: a clock that only moves when told, timers and a readable watch that
+// fire on demand, a message box that records.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/readable_watch.h"
 #include "platform/timers.h"
 
 namespace tavro::testing {
@@ -60,6 +62,36 @@ class FakeTimers final : public ITimerService {
   std::map<int, Timer> timers;
   std::map<int, int> starts;
   std::map<int, int> kills;
+};
+
+// The event loop's watch on a device, fired by the test as if input had arrived.
+class FakeReadableWatch final : public IReadableWatch {
+ public:
+  void Watch(DeviceHandle device, Handler onReadable) override {
+    watched = device;
+    handler = std::move(onReadable);
+    ++watches;
+  }
+  void Stop() override {
+    if (watched == kNoDeviceHandle) return;
+    ++stops;
+    if (onStop) onStop(watched);
+    watched = kNoDeviceHandle;
+  }
+  bool Watching() const { return watched != kNoDeviceHandle; }
+  // Calls the handler as the event loop would; false when nothing is watched.
+  bool Fire() {
+    if (!Watching()) return false;
+    Handler h = handler;  // the handler may stop or replace the watch
+    h();
+    return true;
+  }
+
+  DeviceHandle watched = kNoDeviceHandle;
+  Handler handler;
+  std::function<void(DeviceHandle)> onStop;  // sees the handle as a watch on it ends
+  int watches = 0;
+  int stops = 0;
 };
 
 class RecordingMessageBox final : public IMessageBox {

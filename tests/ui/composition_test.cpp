@@ -60,6 +60,7 @@ TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
     CForm1Dlg& page = composition.RigPage();
     page.State().currentFreq = "7.1";
     page.State().currentMode = "USB";
+    page.State().RequestChange();
     page.Poll()->PollTick();
     EXPECT_EQ(composition.MainWindow().windowTitle().toStdString(), FormatTitle("USB", "7.1"));
   }
