@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "loggers/hamlog_drop.h"
 #include "platform/clock.h"
 #include "riglink/rig_page.h"
 #include "ui/main_window.h"
@@ -13,10 +14,14 @@
 namespace tavro {
 
 GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation)
-    : m_profile(settingsPath, &m_messages) {
+    : m_profile(settingsPath, &m_messages), m_bus(MakeMessageBus()), m_hamlog(*m_bus) {
   m_rigPage = std::make_unique<CForm1Dlg>(
       RigPageServices{m_messages, RealClock(), m_timers, m_panel, m_hamlog, m_title, {}, {}});
+  m_hamlog.Attach(&m_rigPage->Hamlog());
   auto* rigView = new RigPageView(*m_rigPage);
+  rigView->SetDropHandler([this](const std::vector<std::string>& paths) {
+    OnDropFiles(paths, m_rigPage->Hamlog(), m_messages);
+  });
   rigView->setObjectName("102");
   auto* remotePanel = new QWidget;
   remotePanel->setObjectName("103");
@@ -41,6 +46,7 @@ GuiComposition::~GuiComposition() {
   // The page goes quiet and closes its ports before the window (and the view on it) goes; the
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);
+  m_hamlog.Attach(nullptr);
   m_title.window = nullptr;
   m_mainWindow.reset();
   m_rigPage.reset();

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/qt_timer_service.h"
+#include "loggers/hamlog_link.h"
+#include "platform/message_bus.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
 #include "ui/qt_message_box.h"
@@ -43,9 +45,10 @@ class GuiComposition {
   QtMessageBox m_messages;
   ProfileFile m_profile;
   QtTimerService m_timers;
-  // Until the remote panel and the HAMLOG link exist, the rig link sees an idle panel and no HAMLOG.
+  // Until the remote panel exists, the rig link sees an idle panel.
   IdlePanelLink m_panel;
-  AbsentHamlogLink m_hamlog;
+  std::unique_ptr<IMessageBus> m_bus;
+  HamlogLink m_hamlog;
   // The page is made before the window that shows its title, so its title goes through here.
   class TitleToWindow final : public ITitleSink {
    public:

@@ -60,14 +60,18 @@ HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& mes
     : m_messages(messages),
       m_lines(lines ? std::move(lines) : LineSink(WriteToStdout)),
       m_profile(settingsPath, &messages),
-      m_timers(std::make_unique<QtTimerService>()) {
+      m_timers(std::make_unique<QtTimerService>()),
+      m_bus(MakeMessageBus()),
+      m_hamlog(*m_bus) {
   m_page = std::make_unique<CForm1Dlg>(RigPageServices{m_messages, RealClock(), *m_timers, m_panel, m_hamlog,
                                                        m_title, {}, {}});
+  m_hamlog.Attach(&m_page->Hamlog());
 }
 
 HeadlessBridge::~HeadlessBridge() {
   Stop();
   // The page stops its timer before the timer service goes.
+  m_hamlog.Attach(nullptr);
   m_page.reset();
   m_timers.reset();
 }

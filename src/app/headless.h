@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "loggers/hamlog_link.h"
 #include "platform/message_box.h"
+#include "platform/message_bus.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_page.h"
@@ -59,7 +61,8 @@ class HeadlessBridge {
   ProfileFile m_profile;
   std::unique_ptr<QtTimerService> m_timers;
   IdlePanelLink m_panel;
-  AbsentHamlogLink m_hamlog;
+  std::unique_ptr<IMessageBus> m_bus;
+  HamlogLink m_hamlog;
   NoTitle m_title;
   std::unique_ptr<CForm1Dlg> m_page;
   bool m_started = false;

@@ -226,11 +226,14 @@ class PosixMessageBus final : public IMessageBus {
   static std::string PenaltyKey(const Entry& entry) { return entry.path + "#" + std::to_string(entry.inode); }
 
   void ForgetClass(std::string_view className) {
-    std::erase_if(m_windows, [&](auto& item) {
-      if (item.second.className != className) return false;
-      Close(item.second);
-      return true;
-    });
+    for (auto it = m_windows.begin(); it != m_windows.end();) {
+      if (it->second.className != className) {
+        ++it;
+        continue;
+      }
+      Close(it->second);
+      it = m_windows.erase(it);
+    }
   }
 
   static void Close(Entry& entry) {

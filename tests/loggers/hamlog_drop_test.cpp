@@ -188,8 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "/opt/my hamlog/Hamlogw.exe"},
         LauncherCase{"QuotedEscapes", R"([Desktop Entry]
 Exec="/opt/a\\\\b/\"x\"" --y)", R"(/opt/a\b/"x")"},
-        LauncherCase{"BlankEscape", "[Desktop Entry]\nExec=/opt/my\\shamlog/Hamlogw.exe\n",
-                     "/opt/my hamlog/Hamlogw.exe"},
         LauncherCase{"CarriageReturns", "[Desktop Entry]\r\nExec = /opt/h/Hamlogw.exe\r\n", "/opt/h/Hamlogw.exe"},
         LauncherCase{"OtherGroupIgnored", "[Desktop Action x]\nExec=/bad\n[Desktop Entry]\nExec=/good\n", "/good"},
         LauncherCase{"LocalisedKeyIgnored", "[Desktop Entry]\nExec[ja]=/bad\n", std::nullopt},

@@ -135,6 +135,7 @@ class MessageBusTest : public ::testing::Test {
   MessageBusTest() {
     options.folder = scratch.File("bus");
     options.clock = &clock;
+    CheckBusFolder(options.folder, true);
     bus = MakeMessageBus(options);
   }
 
@@ -492,11 +493,13 @@ TEST_F(MessageBusTest, SenderOfAnotherUserIsTurnedAway) {
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 3;
     const Bytes request = bus::BuildCopyData(1, AsBytes("x"));
-    [[maybe_unused]] auto n = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    [[maybe_unused]] auto sent = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::uint8_t answer[64];
     timeval wait{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    return ::recv(fd, answer, sizeof answer, 0) == 0 ? 0 : 4;  // closed without a word
+    // Closed without a word; with our request unread, the kernel reports a reset.
+    const ssize_t n = ::recv(fd, answer, sizeof answer, 0);
+    return n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : 4;
   });
   EXPECT_TRUE(turnedAway);
   EXPECT_EQ(calls.load(), 0);
