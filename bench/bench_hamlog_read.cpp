@@ -27,36 +27,18 @@
 #include "loggers/hamlog_link.h"
 #include "platform/message_bus.h"
 
+#include "bench_support.h"
+
 extern char** environ;
 
 namespace {
 
+using tavro::bench::Folder;
+
+std::string StandInPath() { return tavro::bench::ProgramPath("tavro-hamlog", "TAVRO_HAMLOG"); }
+
 using Micros = std::chrono::duration<double, std::micro>;
 constexpr double kMedianGoalUs = 1000.0;
-
-std::string StandInPath() {
-  if (const char* env = std::getenv("TAVRO_HAMLOG"); env && *env) return env;
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path().parent_path() / "bin" / "tavro-hamlog").string();
-}
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 // The stand-in, run as Hamlogw.exe from `folder`; its lines are thrown away.
 class Hamlog {

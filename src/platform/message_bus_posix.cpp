@@ -299,16 +299,7 @@ class PosixMessageBus final : public IMessageBus {
       Penalise(*entry);
       return std::nullopt;
     }
-    switch (SendAll(entry->fd, request, deadline)) {
-      case IoResult::Done:
-        break;
-      case IoResult::TimedOut:
-        Penalise(*entry);
-        return std::nullopt;
-      case IoResult::Failed:
-        Close(*entry);
-        return std::nullopt;
-    }
+    if (!Proceed(*entry, SendAll(entry->fd, request, deadline))) return std::nullopt;
     for (;;) {
       bus::Frame frame;
       const auto status = entry->reader.Next(frame);
@@ -330,17 +321,16 @@ class PosixMessageBus final : public IMessageBus {
         }
         continue;
       }
-      switch (ReceiveSome(entry->fd, entry->reader, deadline)) {
-        case IoResult::Done:
-          break;
-        case IoResult::TimedOut:
-          Penalise(*entry);
-          return std::nullopt;
-        case IoResult::Failed:
-          Close(*entry);
-          return std::nullopt;
-      }
+      if (!Proceed(*entry, ReceiveSome(entry->fd, entry->reader, deadline))) return std::nullopt;
     }
+  }
+
+  // True when the exchange may go on. A window that let the bound pass is left alone for a while;
+  // one whose connection failed is simply gone.
+  bool Proceed(Entry& entry, IoResult io) {
+    if (io == IoResult::TimedOut) Penalise(entry);
+    if (io == IoResult::Failed) Close(entry);
+    return io == IoResult::Done;
   }
 
   std::string m_folder;

@@ -76,12 +76,9 @@ std::int64_t Handle(Log& log, const CopyDataView& message, const ReplyToSender& 
       log.freq = TextOf(message);
       PrintLine("set-freq " + log.freq);
       return 1;
-    default: {
-      char line[64];
-      std::snprintf(line, sizeof line, "message 0x%X %zu bytes", message.code, message.bytes.size());
-      PrintLine(line);
+    default:
+      PrintUnknown(message);
       return 0;
-    }
   }
 }
 

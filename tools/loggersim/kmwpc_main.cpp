@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
           PrintLine("kmwpc " + TextOf(message));
           return 1;
         }
-        char line[64];
-        std::snprintf(line, sizeof line, "message 0x%X %zu bytes", message.code, message.bytes.size());
-        PrintLine(line);
+        PrintUnknown(message);
         return 0;
       },
       options, [](const std::string& line) { std::fprintf(stderr, "tavro-kmwpc: unknown command: %s\n", line.c_str()); });

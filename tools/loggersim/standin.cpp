@@ -36,6 +36,12 @@ std::string TextOf(const CopyDataView& message) {
   return std::string(begin, ::strnlen(begin, message.bytes.size()));
 }
 
+void PrintUnknown(const CopyDataView& message) {
+  char line[64];
+  std::snprintf(line, sizeof line, "message 0x%X %zu bytes", message.code, message.bytes.size());
+  PrintLine(line);
+}
+
 int RunStandIn(const std::string& programName, const std::string& className, CopyDataProc proc,
                const StandInOptions& options, const std::function<void(const std::string& line)>& onLine) {
   struct sigaction action {};

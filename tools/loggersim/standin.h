@@ -27,4 +27,7 @@ int RunStandIn(const std::string& programName, const std::string& className, Cop
 // The text of copy-data bytes: up to the first zero byte, if any.
 std::string TextOf(const CopyDataView& message);
 
+// Prints a message the stand-in does not know: "message 0x<code> <n> bytes".
+void PrintUnknown(const CopyDataView& message);
+
 }  // namespace tavro::loggersim
