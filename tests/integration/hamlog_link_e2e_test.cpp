@@ -234,15 +234,36 @@ TEST_F(HamlogEndToEnd, HamlogRunningFromAnotherFolderIsLeftAlone) {
   EXPECT_THAT(hamlog->Text(), ::testing::Not(::testing::HasSubstr("set-")));
 }
 
-TEST_F(HamlogEndToEnd, HungHamlogDoesNotStopTheRelayBetweenRigs) {
-  StartHamlog(hamlogFolder, {"--hang"});
+// HAMLOGs that cannot be read: the relay between the rigs goes on, and nothing from HAMLOG is news.
+struct UnreadableCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool written;  // whether HAMLOG is still told the changes
+};
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableHamlog : public HamlogEndToEnd, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableHamlog, DoesNotStopTheRelayBetweenRigs) {
+  StartHamlog(hamlogFolder, GetParam().args);
   StartBridge(false);
   for (std::int64_t hz : {14'110'000, 14'120'000, 14'130'000}) {
     icom->SetFrequency(hz);
     EXPECT_TRUE(RunUntil([&] { return yaesu->FrequencyHz() == hz; })) << hz;
   }
-  EXPECT_FALSE(LineSince(0, "HAMLOG .*"));
+  EXPECT_FALSE(LineSince(0, "HAMLOG .*")) << ::testing::PrintToString(lines);
+  if (GetParam().written) {
+    EXPECT_TRUE(RunUntil([&] { return hamlog->Printed("set-freq 14.130000"); })) << hamlog->Text();
+  } else {
+    EXPECT_THAT(hamlog->Text(), ::testing::Not(::testing::HasSubstr("set-")));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(StandIns, UnreadableHamlog,
+                         ::testing::Values(UnreadableCase{"Hung", {"--hang", "--freq", "3.5"}, false},
+                                           UnreadableCase{"Hidden", {"--hidden", "--freq", "3.5"}, false},
+                                           // Answers over 1021 bytes are taken as empty.
+                                           UnreadableCase{"OverlongAnswers", {"--answer-bytes", "1022"}, true}));
 
 }  // namespace
 }  // namespace tavro::testing
