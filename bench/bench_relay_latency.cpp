@@ -37,11 +37,16 @@
 #include "bench_stats.h"
 #include "rigsim/rig_simulator_thread.h"
 
+#include "bench_support.h"
+
 extern char** environ;
 
 namespace {
 
 using tavro::bench::Percentile;
+using tavro::bench::Folder;
+
+std::string ProgramPath() { return tavro::bench::ProgramPath("tavro", "TAVRO_BIN"); }
 
 using namespace std::chrono_literals;
 using tavro::rigsim::RigKind;
@@ -52,30 +57,6 @@ using Millis = std::chrono::duration<double, std::milli>;
 constexpr double kFloorMs = 10.0;       // the wait before a fan-out
 constexpr double kMedianLimit = 1.05;   // the median may exceed the floor by this factor
 constexpr double kIdleCpuLimit = 0.001; // a tenth of one per cent of a core
-
-std::string ProgramPath() {
-  if (const char* env = std::getenv("TAVRO_BIN"); env && *env) return env;
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path().parent_path() / "bin" / "tavro").string();
-}
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 RigSimConfig Sim(RigKind kind, std::int64_t freqHz, const std::string& link) {
   RigSimConfig c;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "loggers/hamlog_drop.h"
 #include "platform/clock.h"
 #include "riglink/rig_page.h"
 #include "ui/main_window.h"
@@ -14,10 +15,15 @@
 namespace tavro {
 
 GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation)
-    : m_profile(settingsPath, &m_messages) {
+    : m_profile(settingsPath, &m_messages), m_bus(MakeMessageBus()), m_hamlog(*m_bus) {
   m_rigPage = std::make_unique<CForm1Dlg>(
       RigPageServices{m_messages, RealClock(), m_timers, m_panel, m_hamlog, m_title, {}, {}, &m_readable});
+  m_hamlog.Attach(&m_rigPage->Hamlog());
+  m_hamlog.SetLogOption([this] { return m_panel.LogSsbAsLsbUsb(); });
   auto* rigView = new RigPageView(*m_rigPage);
+  rigView->SetDropHandler([this](const std::vector<std::string>& paths) {
+    OnDropFiles(paths, m_rigPage->Hamlog(), m_messages);
+  });
   rigView->setObjectName("102");
   m_panel.AttachLink(&m_rigPage->State());
   m_panel.Initialize();
@@ -45,6 +51,7 @@ GuiComposition::~GuiComposition() {
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);
   m_panel.Destroy();
+  m_hamlog.Attach(nullptr);
   m_title.window = nullptr;
   m_mainWindow.reset();
   m_rigPage.reset();

@@ -11,6 +11,8 @@
 #include "app/qt_readable_watch.h"
 #include "app/qt_timer_service.h"
 #include "panel/remote_panel.h"
+#include "loggers/hamlog_link.h"
+#include "platform/message_bus.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
 #include "ui/qt_message_box.h"
@@ -47,9 +49,9 @@ class GuiComposition {
   ProfileFile m_profile;
   QtTimerService m_timers;
   QtReadableWatch m_readable;
-  // Until the HAMLOG link exists, the rig link sees no HAMLOG.
   CMyProjectDlg m_panel{m_timers};
-  AbsentHamlogLink m_hamlog;
+  std::unique_ptr<IMessageBus> m_bus;
+  HamlogLink m_hamlog;
   // The page is made before the window that shows its title, so its title goes through here.
   class TitleToWindow final : public ITitleSink {
    public:

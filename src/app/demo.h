@@ -2,7 +2,8 @@
 // The demo: two simulated radios on pseudo-terminals, an ICOM rig read as Rig 1 and a YAESU3 rig
 // following as Rig 2, named in a settings file of their own in a fresh temporary folder (the
 // operator's settings are never touched), with the ICOM dial turning once a second so the relay
-// can be watched.
+// can be watched. When the HAMLOG stand-in is found beside the program, a copy of it runs from the
+// folder as "Hamlogw.exe" and the HAMLOG group is set up to keep it in step and read it.
 
 #include <chrono>
 #include <condition_variable>
@@ -29,8 +30,10 @@ class DemoRigs {
 
   // Makes the folder, the two radios and the settings file, and starts the radios. Throws
   // std::runtime_error (or std::system_error) when any of them cannot be made; nothing is left
-  // behind then.
-  explicit DemoRigs(std::chrono::milliseconds dialPeriod = std::chrono::seconds(1));
+  // behind then. `hamlogProgram` is the HAMLOG stand-in to run; empty: "tavro-hamlog" beside the
+  // running program, if it is there.
+  explicit DemoRigs(std::chrono::milliseconds dialPeriod = std::chrono::seconds(1),
+                    const std::string& hamlogProgram = {});
   // Stops the dial and the radios and removes the folder.
   ~DemoRigs();
   DemoRigs(const DemoRigs&) = delete;
@@ -40,12 +43,16 @@ class DemoRigs {
   const std::string& Folder() const { return m_folder; }
   rigsim::RigSimulatorThread& Icom() { return *m_icom; }
   rigsim::RigSimulatorThread& Yaesu() { return *m_yaesu; }
+  // The folder the HAMLOG stand-in runs from, ending in '/'; empty when it does not run.
+  const std::string& HamlogFolder() const { return m_hamlogFolder; }
 
   // The frequency the dial shows after `turns` turns.
   static std::int64_t DialFrequencyHz(long turns);
 
  private:
   void TurnDial();
+  void StartHamlog(const std::string& program);
+  void StopHamlog();
 
   std::string m_folder;
   std::string m_settingsPath;
@@ -56,6 +63,9 @@ class DemoRigs {
   std::condition_variable m_wake;
   bool m_stop = false;
   std::thread m_dial;
+  std::string m_hamlogFolder;
+  int m_hamlogPid = -1;
+  int m_hamlogInput = -1;
 };
 
 }  // namespace tavro

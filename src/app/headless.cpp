@@ -63,15 +63,20 @@ HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& mes
       m_profile(settingsPath, &messages),
       m_timers(std::make_unique<QtTimerService>()),
       m_panel(std::make_unique<CMyProjectDlg>(*m_timers)),
-      m_readable(std::make_unique<QtReadableWatch>()) {
+      m_readable(std::make_unique<QtReadableWatch>()),
+      m_bus(MakeMessageBus()),
+      m_hamlog(*m_bus) {
   m_page = std::make_unique<CForm1Dlg>(RigPageServices{m_messages, RealClock(), *m_timers, *m_panel, m_hamlog,
                                                        m_title, {}, {}, m_readable.get()});
   m_panel->AttachLink(&m_page->State());
+  m_hamlog.Attach(&m_page->Hamlog());
+  m_hamlog.SetLogOption([this] { return m_panel->LogSsbAsLsbUsb(); });
 }
 
 HeadlessBridge::~HeadlessBridge() {
   Stop();
   // The page stops its timer and its watch, and the panel its timers, before they go.
+  m_hamlog.Attach(nullptr);
   m_page.reset();
   m_panel.reset();
   m_readable.reset();

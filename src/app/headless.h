@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "panel/remote_panel.h"
+#include "loggers/hamlog_link.h"
 #include "platform/message_box.h"
+#include "platform/message_bus.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_page.h"
@@ -64,7 +66,8 @@ class HeadlessBridge {
   std::unique_ptr<QtTimerService> m_timers;
   std::unique_ptr<CMyProjectDlg> m_panel;
   std::unique_ptr<QtReadableWatch> m_readable;
-  AbsentHamlogLink m_hamlog;
+  std::unique_ptr<IMessageBus> m_bus;
+  HamlogLink m_hamlog;
   NoTitle m_title;
   std::unique_ptr<CForm1Dlg> m_page;
   bool m_started = false;

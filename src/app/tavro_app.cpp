@@ -126,6 +126,9 @@ int CTAVROApp::RunDemo() {
   m_settingsPath = demo->SettingsPath();
   std::fprintf(stderr, "%s: demo: ICOM rig on %s read as Rig 1, YAESU3 rig on %s as Rig 2\n",
                m_programName.c_str(), demo->Icom().LinkPath().c_str(), demo->Yaesu().LinkPath().c_str());
+  if (!demo->HamlogFolder().empty())
+    std::fprintf(stderr, "%s: demo: HAMLOG stand-in running from %s\n", m_programName.c_str(),
+                 demo->HamlogFolder().c_str());
   return m_options.headless ? RunHeadless() : RunWindow();
 }
 

@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 
 #include "riglink/rig_page.h"
@@ -268,6 +271,29 @@ QWidget* RigPageView::Control(int id) const {
 }
 
 QSize RigPageView::sizeHint() const { return m_templateSize; }
+
+void RigPageView::SetDropHandler(DropHandler handler) {
+  m_dropHandler = std::move(handler);
+  setAcceptDrops(static_cast<bool>(m_dropHandler));
+}
+
+void RigPageView::dragEnterEvent(QDragEnterEvent* event) {
+  if (m_dropHandler && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void RigPageView::dragMoveEvent(QDragMoveEvent* event) {
+  if (m_dropHandler && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void RigPageView::dropEvent(QDropEvent* event) {
+  if (!m_dropHandler || !event->mimeData()->hasUrls()) return;
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  event->acceptProposedAction();
+  m_dropHandler(paths);
+  Refresh();
+}
 
 QCheckBox* RigPageView::Check(int id) const { return qobject_cast<QCheckBox*>(Control(id)); }
 QComboBox* RigPageView::Combo(int id) const { return qobject_cast<QComboBox*>(Control(id)); }

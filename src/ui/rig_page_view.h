@@ -4,7 +4,10 @@
 // state and handlers, and every change the logic reports is repainted from that state.
 
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "resources/template102.h"
 
@@ -35,6 +38,16 @@ class RigPageView final : public QWidget {
   // The template's size at the page font.
   QSize sizeHint() const override;
 
+  // Gets the full paths of the local files dropped onto the page, in the order given; the view
+  // repaints afterwards. Without a handler the page takes no drops.
+  using DropHandler = std::function<void(const std::vector<std::string>& paths)>;
+  void SetDropHandler(DropHandler handler);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   void BuildControls();
   void WireRigRow(int rig);
@@ -51,6 +64,7 @@ class RigPageView final : public QWidget {
   CForm1Dlg& m_page;
   std::map<int, QWidget*> m_controls;
   QSize m_templateSize;
+  DropHandler m_dropHandler;
 };
 
 }  // namespace tavro

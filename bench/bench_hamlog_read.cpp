@@ -1,0 +1,136 @@
+// ReadHamlog against a running HAMLOG stand-in on the local message bus: the search for HAMLOG's
+// window, the mode request and the frequency request, as the poll cycle runs them on every tick.
+// The goal is a median under 1 ms, so reading HAMLOG fits in the 5 ms tick. A second run offers
+// fifty windows of other classes, never served, to show that the search touches only HAMLOG's.
+//
+//   bench_hamlog_read [--calls N]
+// The stand-in is looked for in ../bin beside this benchmark, or where TAVRO_HAMLOG names it.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "loggers/hamlog_link.h"
+#include "platform/message_bus.h"
+
+#include "bench_support.h"
+
+extern char** environ;
+
+namespace {
+
+using tavro::bench::Folder;
+
+std::string StandInPath() { return tavro::bench::ProgramPath("tavro-hamlog", "TAVRO_HAMLOG"); }
+
+using Micros = std::chrono::duration<double, std::micro>;
+constexpr double kMedianGoalUs = 1000.0;
+
+// The stand-in, run as Hamlogw.exe from `folder`; its lines are thrown away.
+class Hamlog {
+ public:
+  explicit Hamlog(const std::string& folder) {
+    const std::string copy = folder + "/Hamlogw.exe";
+    std::filesystem::copy_file(StandInPath(), copy);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_input) != 0) throw std::runtime_error("socketpair");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, m_input[1], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string path = copy, freq = "--freq", mhz = "14.074", mode = "--mode", usb = "USB";
+    char* argv[] = {path.data(), freq.data(), mhz.data(), mode.data(), usb.data(), nullptr};
+    const int error = ::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(m_input[1]);
+    if (error != 0) throw std::runtime_error("cannot start " + path);
+  }
+  ~Hamlog() {
+    [[maybe_unused]] auto n = ::send(m_input[0], "quit\n", 5, MSG_NOSIGNAL);
+    ::close(m_input[0]);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_input[2] = {-1, -1};
+};
+
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+bool Run(const char* name, tavro::HamlogLink& link, int calls) {
+  std::string freq, mode;
+  // The stand-in must be up before timing starts.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (freq.empty() && std::chrono::steady_clock::now() < deadline) link.ReadHamlog(freq, mode);
+  if (freq != "14.074000" || mode != "USB") {
+    std::printf("%-24s HAMLOG never answered (%s %s)\n", name, mode.c_str(), freq.c_str());
+    return false;
+  }
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(calls));
+  int lost = 0;
+  for (int i = 0; i < calls; ++i) {
+    freq.clear();
+    mode.clear();
+    const auto start = std::chrono::steady_clock::now();
+    link.ReadHamlog(freq, mode);
+    times.push_back(Micros(std::chrono::steady_clock::now() - start).count());
+    lost += freq == "14.074000" ? 0 : 1;
+  }
+  const double median = Percentile(times, 0.5);
+  const bool pass = median < kMedianGoalUs && lost == 0;
+  std::printf("%-24s calls %5d  lost %d  median %7.1f us  p99 %7.1f us  max %8.1f us  goal < %.0f us  %s\n", name,
+              calls, lost, median, Percentile(times, 0.99), Percentile(times, 1.0), kMedianGoalUs,
+              pass ? "PASS" : "FAIL");
+  return pass;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int calls = 5000;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--calls") calls = std::max(1, std::atoi(argv[++i]));
+  try {
+    Folder folder;
+    // A bus of our own, so nothing else on the machine is measured along.
+    const std::string runtime = folder.Path() + "/run";
+    ::mkdir(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    Hamlog hamlog(folder.Path());
+
+    auto bus = tavro::MakeMessageBus();
+    tavro::HamlogGroup group;
+    group.use = group.read = true;
+    group.folder = folder.Path() + "/";
+    tavro::HamlogLink link(*bus);
+    link.Attach(&group);
+    std::printf("ReadHamlog: search, mode request, frequency request against %s\n", StandInPath().c_str());
+    bool pass = Run("one HAMLOG", link, calls);
+
+    std::vector<std::unique_ptr<tavro::IOfferedWindow>> decoys;
+    for (int i = 0; i < 50; ++i) decoys.push_back(tavro::OfferWindow("Decoy" + std::to_string(i % 5), {}));
+    pass = Run("with 50 other windows", link, calls) && pass;
+    return pass ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::printf("error: %s\n", error.what());
+    return 2;
+  }
+}

@@ -1,0 +1,520 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "platform/message_bus.h"
+#include "platform/message_bus_frames.h"
+
+namespace tavro {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr std::string_view kFolderName = "tavro-bus";
+constexpr int kBacklog = 16;
+// A window serves this many senders at once; more are turned away, so nobody can run it out of
+// descriptors.
+constexpr std::size_t kMaxClients = 64;
+
+std::atomic<std::uint64_t> g_nextHandle{1};
+std::atomic<std::uint64_t> g_nextWindow{1};
+
+bool Fail(std::string* why, std::string reason) {
+  if (why) *why = std::move(reason);
+  return false;
+}
+
+// A folder that is no link, owned by us and closed to group and others.
+bool IsPrivateFolder(const std::string& folder, std::string* why) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return Fail(why, folder + ": " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return Fail(why, folder + " is not a folder");
+  if (st.st_uid != ::geteuid()) return Fail(why, folder + " belongs to another user");
+  if ((st.st_mode & 0077) != 0) return Fail(why, folder + " is open to other users");
+  return true;
+}
+
+bool MakePrivateFolder(const std::string& folder, std::string* why) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return Fail(why, folder + ": " + std::strerror(errno));
+  return IsPrivateFolder(folder, why);
+}
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+std::optional<ucred> PeerCredentials(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return std::nullopt;
+  return cred;
+}
+
+std::string ExecutableOf(pid_t pid) {
+  std::string buffer(PATH_MAX, '\0');
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+  buffer.resize(static_cast<std::size_t>(n));
+  return buffer;
+}
+
+int RemainingMs(Steady::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
+}
+
+enum class IoResult { Done, TimedOut, Failed };
+
+// Writes all of `bytes` before `deadline`.
+IoResult SendAll(int fd, std::span<const std::uint8_t> bytes, Steady::time_point deadline) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      const int ready = ::poll(&p, 1, RemainingMs(deadline));
+      if (ready == 0) return IoResult::TimedOut;
+      if (ready < 0 && errno != EINTR) return IoResult::Failed;
+      if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return IoResult::Failed;
+      continue;
+    }
+    return IoResult::Failed;
+  }
+  return IoResult::Done;
+}
+
+// Reads what is there (waiting until `deadline` for the first byte) into the reader.
+IoResult ReceiveSome(int fd, bus::FrameReader& reader, Steady::time_point deadline) {
+  for (;;) {
+    std::uint8_t buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      reader.Feed({buffer, static_cast<std::size_t>(n)});
+      return IoResult::Done;
+    }
+    if (n == 0) return IoResult::Failed;  // the peer has gone
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return IoResult::Failed;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, RemainingMs(deadline));
+    if (ready == 0) return IoResult::TimedOut;
+    if (ready < 0 && errno != EINTR) return IoResult::Failed;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending side.
+
+class PosixMessageBus final : public IMessageBus {
+ public:
+  explicit PosixMessageBus(const MessageBusOptions& options)
+      : m_folder(options.folder.empty() ? DefaultBusFolder() : options.folder),
+        m_bound(options.replyBound),
+        m_penalty(options.penalty),
+        m_clock(options.clock ? *options.clock : RealClock()) {}
+
+  ~PosixMessageBus() override {
+    for (auto& [handle, entry] : m_windows) Close(entry);
+  }
+
+  std::vector<WindowHandle> FindWindows(std::string_view className) override {
+    ForgetClass(className);
+    std::vector<WindowHandle> found;
+    if (!IsBusClassName(className) || !CheckBusFolder(m_folder, false)) return found;
+    const std::string classFolder = m_folder + "/" + std::string(className);
+    if (!IsPrivateFolder(classFolder, nullptr)) return found;
+    DIR* dir = ::opendir(classFolder.c_str());
+    if (dir == nullptr) return found;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+
+    const auto now = m_clock.Now();
+    std::erase_if(m_penalised, [&](const auto& item) { return item.second <= now; });
+    for (const std::string& name : names) {
+      Entry entry;
+      entry.className = std::string(className);
+      entry.path = classFolder + "/" + name;
+      struct stat st {};
+      if (::lstat(entry.path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) continue;
+      entry.inode = st.st_ino;
+      if (m_penalised.count(PenaltyKey(entry)) != 0) continue;
+      const WindowHandle handle = g_nextHandle++;
+      m_windows.emplace(handle, std::move(entry));
+      found.push_back(handle);
+    }
+    return found;
+  }
+
+  std::optional<WindowProcess> ProcessOf(WindowHandle window) override {
+    Entry* entry = Connected(window);
+    if (entry == nullptr) return std::nullopt;
+    return entry->process;
+  }
+
+  bool IsWindow(WindowHandle window) override {
+    Entry* entry = Connected(window);
+    if (entry == nullptr) return false;
+    pollfd p{entry->fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0) return true;
+    if (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
+      Close(*entry);
+      return false;
+    }
+    // Bytes nobody asked for: the window does not keep to the protocol.
+    Penalise(*entry);
+    return false;
+  }
+
+  bool IsWindowVisible(WindowHandle window) override {
+    if (!IsWindow(window)) return false;
+    const auto result = Exchange(window, bus::BuildVisibleQuery(), {});
+    return result.has_value() && *result != 0;
+  }
+
+  std::int64_t SendCopyData(WindowHandle window, std::uint32_t code, std::span<const std::uint8_t> bytes,
+                            const CopyDataHandler& replies) override {
+    const std::vector<std::uint8_t> frame = bus::BuildCopyData(code, bytes);
+    if (frame.empty() || !IsWindow(window)) return 0;
+    return Exchange(window, frame, replies).value_or(0);
+  }
+
+ private:
+  struct Entry {
+    std::string className;
+    std::string path;
+    ino_t inode = 0;
+    int fd = -1;
+    bool tried = false;  // a connection was attempted; a closed one is not made again
+    std::optional<WindowProcess> process;
+    bus::FrameReader reader;
+  };
+
+  static std::string PenaltyKey(const Entry& entry) { return entry.path + "#" + std::to_string(entry.inode); }
+
+  void ForgetClass(std::string_view className) {
+    for (auto it = m_windows.begin(); it != m_windows.end();) {
+      if (it->second.className != className) {
+        ++it;
+        continue;
+      }
+      Close(it->second);
+      it = m_windows.erase(it);
+    }
+  }
+
+  static void Close(Entry& entry) {
+    if (entry.fd >= 0) ::close(entry.fd);
+    entry.fd = -1;
+  }
+
+  void Penalise(Entry& entry) {
+    m_penalised[PenaltyKey(entry)] = m_clock.Now() + m_penalty;
+    Close(entry);
+  }
+
+  // The entry of `window` with its connection made and its peer checked; null when it cannot be.
+  Entry* Connected(WindowHandle window) {
+    const auto it = m_windows.find(window);
+    if (it == m_windows.end()) return nullptr;
+    Entry& entry = it->second;
+    if (entry.tried) return entry.fd >= 0 ? &entry : nullptr;
+    entry.tried = true;
+    if (m_penalised.count(PenaltyKey(entry)) != 0) return nullptr;
+    sockaddr_un address{};
+    if (!FillAddress(entry.path, address)) return nullptr;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return nullptr;
+    // Non-blocking: a window whose queue is full (it no longer accepts) is not waited for.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      const int error = errno;
+      ::close(fd);
+      if (error == ECONNREFUSED) RemoveIfStale(entry);
+      if (error == EAGAIN) m_penalised[PenaltyKey(entry)] = m_clock.Now() + m_penalty;
+      return nullptr;
+    }
+    const auto cred = PeerCredentials(fd);
+    if (!cred || cred->uid != ::geteuid() || cred->pid <= 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    WindowProcess process;
+    process.pid = cred->pid;
+    process.executable = ExecutableOf(cred->pid);
+    if (process.executable.empty()) {
+      ::close(fd);
+      return nullptr;
+    }
+    entry.fd = fd;
+    entry.process = std::move(process);
+    return &entry;
+  }
+
+  // A socket nobody listens on is what a program that died leaves behind. Windows only appear
+  // under their name once they listen, so a refused connection means the owner is gone.
+  static void RemoveIfStale(const Entry& entry) {
+    struct stat st {};
+    if (::lstat(entry.path.c_str(), &st) == 0 && st.st_ino == entry.inode) ::unlink(entry.path.c_str());
+  }
+
+  std::optional<std::int64_t> Exchange(WindowHandle window, const std::vector<std::uint8_t>& request,
+                                       const CopyDataHandler& replies) {
+    Entry* entry = Connected(window);
+    if (entry == nullptr) return std::nullopt;
+    const auto deadline = Steady::now() + m_bound;
+    if (entry->reader.Pending() != 0) {
+      Penalise(*entry);
+      return std::nullopt;
+    }
+    if (!Proceed(*entry, SendAll(entry->fd, request, deadline))) return std::nullopt;
+    for (;;) {
+      bus::Frame frame;
+      const auto status = entry->reader.Next(frame);
+      if (status == bus::FrameReader::Status::Broken) {
+        Penalise(*entry);
+        return std::nullopt;
+      }
+      if (status == bus::FrameReader::Status::Ready) {
+        if (frame.type == bus::FrameType::Result) return frame.result;
+        if (frame.type != bus::FrameType::CopyData) {
+          Penalise(*entry);
+          return std::nullopt;
+        }
+        if (replies) {
+          replies(CopyDataView{frame.code, frame.bytes});
+          // The handler runs our caller's code; the window may have been searched away meanwhile.
+          entry = Connected(window);
+          if (entry == nullptr) return std::nullopt;
+        }
+        continue;
+      }
+      if (!Proceed(*entry, ReceiveSome(entry->fd, entry->reader, deadline))) return std::nullopt;
+    }
+  }
+
+  // True when the exchange may go on. A window that let the bound pass is left alone for a while;
+  // one whose connection failed is simply gone.
+  bool Proceed(Entry& entry, IoResult io) {
+    if (io == IoResult::TimedOut) Penalise(entry);
+    if (io == IoResult::Failed) Close(entry);
+    return io == IoResult::Done;
+  }
+
+  std::string m_folder;
+  std::chrono::milliseconds m_bound;
+  std::chrono::milliseconds m_penalty;
+  IClock& m_clock;
+  std::map<WindowHandle, Entry> m_windows;
+  std::map<std::string, IClock::TimePoint> m_penalised;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Offering side.
+
+class PosixOfferedWindow final : public IOfferedWindow {
+ public:
+  PosixOfferedWindow(CopyDataProc proc, std::chrono::milliseconds bound) : m_proc(std::move(proc)), m_bound(bound) {}
+
+  ~PosixOfferedWindow() override {
+    for (Client& client : m_clients) ::close(client.fd);
+    if (m_listen >= 0) ::close(m_listen);
+    // Only our own socket: another window may have taken the name since.
+    struct stat st {};
+    if (!m_path.empty() && ::lstat(m_path.c_str(), &st) == 0 && st.st_ino == m_inode) ::unlink(m_path.c_str());
+  }
+
+  bool Open(const std::string& classFolder, std::string* why) {
+    const std::string name = std::to_string(::getpid()) + "-" + std::to_string(g_nextWindow++);
+    const std::string temporary = classFolder + "/." + name;
+    const std::string final = classFolder + "/" + name;
+    sockaddr_un address{};
+    if (!FillAddress(final, address) || !FillAddress(temporary, address))
+      return Fail(why, "the bus folder's path is too long for a socket: " + classFolder);
+    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listen < 0) return Fail(why, std::string("socket: ") + std::strerror(errno));
+    ::unlink(temporary.c_str());
+    if (::bind(m_listen, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+      return Fail(why, temporary + ": " + std::strerror(errno));
+    // Listening before the name is published, so a sender never finds a window that refuses it.
+    if (::listen(m_listen, kBacklog) != 0 || ::rename(temporary.c_str(), final.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(temporary.c_str());
+      return Fail(why, final + ": " + std::strerror(error));
+    }
+    struct stat st {};
+    if (::lstat(final.c_str(), &st) == 0) m_inode = st.st_ino;
+    m_path = final;
+    return true;
+  }
+
+  void SetVisible(bool visible) override { m_visible = visible; }
+
+  void Serve(std::chrono::milliseconds wait) override {
+    std::vector<pollfd> fds;
+    fds.push_back({m_listen, POLLIN, 0});
+    for (const Client& client : m_clients) fds.push_back({client.fd, POLLIN, 0});
+    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+    if (ready <= 0) return;
+    std::vector<int> readable;
+    for (std::size_t i = 1; i < fds.size(); ++i)
+      if (fds[i].revents != 0) readable.push_back(fds[i].fd);
+    for (int fd : readable) ServeClient(fd);
+    if (fds[0].revents & POLLIN) AcceptAll();
+  }
+
+ private:
+  struct Client {
+    int fd = -1;
+    bus::FrameReader reader;
+  };
+
+  void AcceptAll() {
+    for (;;) {
+      const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      const auto cred = PeerCredentials(fd);
+      // Only senders of our own user may talk to us.
+      if (!cred || cred->uid != ::geteuid() || m_clients.size() >= kMaxClients) {
+        ::close(fd);
+        continue;
+      }
+      m_clients.push_back(Client{fd, {}});
+    }
+  }
+
+  void Drop(int fd) {
+    ::close(fd);
+    std::erase_if(m_clients, [fd](const Client& c) { return c.fd == fd; });
+  }
+
+  Client* Find(int fd) {
+    for (Client& client : m_clients)
+      if (client.fd == fd) return &client;
+    return nullptr;
+  }
+
+  void ServeClient(int fd) {
+    Client* client = Find(fd);
+    if (client == nullptr) return;
+    std::uint8_t buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      Drop(fd);
+      return;
+    }
+    if (n < 0) return;
+    client->reader.Feed({buffer, static_cast<std::size_t>(n)});
+    for (;;) {
+      bus::Frame frame;
+      const auto status = client->reader.Next(frame);
+      if (status == bus::FrameReader::Status::NeedMore) return;
+      if (status == bus::FrameReader::Status::Broken || frame.type == bus::FrameType::Result) {
+        Drop(fd);
+        return;
+      }
+      std::int64_t result = 0;
+      bool replied = true;
+      if (frame.type == bus::FrameType::VisibleQuery) {
+        result = m_visible ? 1 : 0;
+      } else {
+        const ReplyToSender reply = [&](std::uint32_t code, std::span<const std::uint8_t> bytes) {
+          const auto out = bus::BuildCopyData(code, bytes);
+          replied = replied && !out.empty() && SendAll(fd, out, Steady::now() + m_bound) == IoResult::Done;
+          return replied;
+        };
+        result = m_proc ? m_proc(CopyDataView{frame.code, frame.bytes}, reply) : 0;
+      }
+      if (!replied || SendAll(fd, bus::BuildResult(result), Steady::now() + m_bound) != IoResult::Done) {
+        Drop(fd);
+        return;
+      }
+      client = Find(fd);
+      if (client == nullptr) return;
+    }
+  }
+
+  CopyDataProc m_proc;
+  std::chrono::milliseconds m_bound;
+  int m_listen = -1;
+  std::string m_path;
+  ino_t m_inode = 0;
+  bool m_visible = true;
+  std::vector<Client> m_clients;
+};
+
+}  // namespace
+
+std::string DefaultBusFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') return std::string(runtime) + "/" + std::string(kFolderName);
+  return "/tmp/" + std::string(kFolderName) + "-" + std::to_string(::geteuid());
+}
+
+bool CheckBusFolder(const std::string& folder, bool create, std::string* why) {
+  if (folder.empty() || folder[0] != '/') return Fail(why, "the bus folder must be an absolute path");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && ParentOf(folder) == runtime && !IsPrivateFolder(runtime, why)) return false;
+  return create ? MakePrivateFolder(folder, why) : IsPrivateFolder(folder, why);
+}
+
+bool IsBusClassName(std::string_view className) {
+  if (className.empty() || className.size() > 64 || className[0] == '.') return false;
+  return std::all_of(className.begin(), className.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+  });
+}
+
+std::unique_ptr<IMessageBus> MakeMessageBus(const MessageBusOptions& options) {
+  return std::make_unique<PosixMessageBus>(options);
+}
+
+std::unique_ptr<IOfferedWindow> OfferWindow(const std::string& className, CopyDataProc proc,
+                                            const MessageBusOptions& options, std::string* why) {
+  if (!IsBusClassName(className)) {
+    Fail(why, "not a class name for the bus: " + className);
+    return nullptr;
+  }
+  const std::string folder = options.folder.empty() ? DefaultBusFolder() : options.folder;
+  if (!CheckBusFolder(folder, true, why)) return nullptr;
+  const std::string classFolder = folder + "/" + className;
+  if (!MakePrivateFolder(classFolder, why)) return nullptr;
+  auto window = std::make_unique<PosixOfferedWindow>(std::move(proc), options.replyBound);
+  if (!window->Open(classFolder, why)) return nullptr;
+  return window;
+}
+
+}  // namespace tavro
