@@ -47,12 +47,12 @@ bool RigctlServer::Listen(const std::string& address, std::uint16_t port, std::s
 }
 
 void RigctlServer::Close() {
+  while (!m_clients.empty()) Drop(m_clients.back()->socket);
   if (m_listener) {
     m_listener->close();
     delete m_listener;
     m_listener = nullptr;
   }
-  while (!m_clients.empty()) Drop(m_clients.back()->socket);
 }
 
 std::uint16_t RigctlServer::Port() const { return m_listener ? m_listener->serverPort() : 0; }
@@ -66,6 +66,8 @@ void RigctlServer::Accept() {
       socket->deleteLater();
       continue;
     }
+    // The server, not the listener, owns its clients, so closing the listener leaves them alone.
+    socket->setParent(this);
     socket->setReadBufferSize(kReadChunk);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto client = std::make_unique<Client>(socket, m_links);
@@ -101,6 +103,7 @@ void RigctlServer::Drop(QTcpSocket* socket) {
   const auto it = std::find_if(m_clients.begin(), m_clients.end(),
                                [socket](const std::unique_ptr<Client>& c) { return c->socket == socket; });
   if (it == m_clients.end()) return;
+  (*it)->silence->stop();
   m_clients.erase(it);
   socket->disconnect(this);
   socket->abort();
