@@ -337,9 +337,13 @@ bool IsSeparatorPrefix(char c) {
 
 std::string Format(const Command& command, const std::vector<std::string_view>& args, const Outcome& outcome,
                    bool extended, char separator) {
-  // The VFO-mode check answers in its own plain way, without a header or a report.
+  // The VFO-mode check answers in its own plain way, without a header or a report; Hamlib's
+  // server closes it with one more line end when a separator other than the line end was asked for.
   if (command.action == Action::kCheckVfo && outcome.code == kResultOk) {
-    return extended ? std::string(command.labels[0]) + ": " + outcome.values[0] + "\n" : outcome.values[0] + "\n";
+    std::string out = extended ? std::string(command.labels[0]) + ": " : std::string();
+    out += outcome.values[0] + "\n";
+    if (separator != '\n') out += '\n';
+    return out;
   }
   std::string out;
   if (extended) {

@@ -67,8 +67,9 @@ class RealRigctlClient : public ::testing::Test {
     run->Sim(0).SetMode("USB");
     run->Sim(0).SetFrequency(14'074'000);
     ASSERT_TRUE(RunUntil([&] { return run->Sim(1).FrequencyHz() == 14'074'000 && run->Sim(1).Mode() == "USB"; }));
-    ASSERT_TRUE(RunUntil([&] { return LineAppears(*run, " Rig1 - 14.074000") || LineAppears(*run, " Rig1 USB 14.074000"); }))
-        << ::testing::PrintToString(run->Lines());
+    ASSERT_TRUE(RunUntil([&] {
+      return LineAppears(*run, " Rig1 - 14.074000") || LineAppears(*run, " Rig1 USB 14.074000");
+    })) << ::testing::PrintToString(run->Lines());
   }
 
   std::vector<std::string> Raw(int rig) {

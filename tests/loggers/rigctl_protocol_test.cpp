@@ -83,6 +83,7 @@ TEST_F(RigctlProtocol, AnswersEveryServedCommandInPlainAndExtendedForm) {
       {";\\get_powerstat", "get_powerstat:;Power Status: 1\nRPRT 0\n"},
       {"\\chk_vfo", "0\n"},
       {"+\\chk_vfo", "ChkVFO: 0\n"},
+      {";\\chk_vfo", "ChkVFO: 0\n\n"},
       {"\\get_lock_mode", "0\n"},
       {"q", "RPRT 0\n"},
       {"+q", "RPRT 0\n"},
