@@ -34,29 +34,21 @@
 #include <thread>
 #include <vector>
 
-#include "rigsim/rig_simulator_thread.h"
+#include "bench_support.h"
 
 extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace tavro::bench;
 using tavro::rigsim::RigKind;
-using tavro::rigsim::RigSimConfig;
 using tavro::rigsim::RigSimulatorThread;
-using Millis = std::chrono::duration<double, std::milli>;
 
 constexpr double kRoundTripLimitMs = 0.5;
 constexpr double kFloorMs = 10.0 + 5.0 / 2;
 constexpr double kMedianLimit = 1.2;
 constexpr int kLoadClients = 15;
-
-std::string ProgramPath() {
-  if (const char* env = std::getenv("TAVRO_BIN"); env && *env) return env;
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path().parent_path() / "bin" / "tavro").string();
-}
 
 // A port that was free a moment ago.
 std::uint16_t FreePort() {
@@ -104,142 +96,62 @@ class Client {
   bool m_ok = false;
 };
 
-class Bridge {
+// Rig 1 an ICOM rig read, Rig 2 a YAESU3 rig following, the server on a free loopback port.
+class Bridge : public BridgeProcess {
  public:
-  Bridge()
-      : m_reader(Config(RigKind::kIcom, 14'000'000, File("rig1"))),
-        m_follower(Config(RigKind::kYaesu3, 7'000'000, File("rig2"))),
-        m_port(FreePort()) {
-    m_reader.Start();
-    m_follower.Start();
-    const std::string settings = File("tavro.ini");
-    std::ofstream(settings) << "[Ports]\nCOM1=" << m_reader.LinkPath() << "\nCOM2=" << m_follower.LinkPath()
-                            << "\n[Rig1]\nUse=1\nRead=1\nMaker=0\nCom=0\n[Rig2]\nUse=1\nRead=0\nMaker=3\nCom=1\n";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string path = ProgramPath();
-    std::string a1 = "--headless", a2 = "--settings", a3 = settings, a4 = "--rigctl",
-                a5 = std::to_string(m_port);
-    char* argv[] = {path.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
-    if (::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (m_pid < 0) throw std::runtime_error("cannot start " + path);
-  }
-  ~Bridge() {
-    ::kill(m_pid, SIGTERM);
-    int status = 0;
-    ::waitpid(m_pid, &status, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
-  }
-
+  explicit Bridge(std::uint16_t port = FreePort())
+      : BridgeProcess(RigKind::kIcom, RigKind::kYaesu3, {"--rigctl", std::to_string(port)}), m_port(port) {}
   std::uint16_t Port() const { return m_port; }
-  RigSimulatorThread& Reader() { return m_reader; }
-  RigSimulatorThread& Follower() { return m_follower; }
-
-  bool WaitUntilRelaying() {
-    for (int attempt = 1; attempt <= 20; ++attempt) {
-      const std::int64_t freqHz = 14'000'000 + attempt * 100;
-      m_reader.SetFrequency(freqHz);
-      if (m_follower.WaitForCommand("set-freq " + std::to_string(freqHz), 1s)) return true;
-    }
-    return false;
-  }
 
  private:
-  static std::string MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-  }
-  std::string File(const std::string& name) const { return m_folder + "/" + name; }
-  static RigSimConfig Config(RigKind kind, std::int64_t freqHz, const std::string& link) {
-    RigSimConfig c;
-    c.kind = kind;
-    c.freqHz = freqHz;
-    c.mode = "USB";
-    c.linkPath = link;
-    return c;
-  }
-
-  std::string m_folder = MakeFolder();
-  RigSimulatorThread m_reader;
-  RigSimulatorThread m_follower;
   std::uint16_t m_port;
-  pid_t m_pid = -1;
 };
 
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
-}
-
-bool Print(const char* name, const std::vector<double>& ms, int lost, double limit) {
-  if (ms.empty()) {
+bool Print(const char* name, const Latencies& latencies, double limit) {
+  if (latencies.ms.empty()) {
     std::printf("%-34s no samples\n", name);
     return false;
   }
-  const double median = Percentile(ms, 0.5);
-  const bool pass = lost == 0 && median <= limit;
-  std::printf("%-34s samples %4zu  lost %d  median %7.3f ms  p99 %7.3f ms  limit %6.3f ms  %s\n", name, ms.size(),
-              lost, median, Percentile(ms, 0.99), limit, pass ? "PASS" : "FAIL");
+  const double median = Percentile(latencies.ms, 0.5);
+  const bool pass = latencies.lost == 0 && median <= limit;
+  std::printf("%-34s samples %4zu  lost %d  median %7.3f ms  p99 %7.3f ms  limit %6.3f ms  %s\n", name,
+              latencies.ms.size(), latencies.lost, median, Percentile(latencies.ms, 0.99), limit,
+              pass ? "PASS" : "FAIL");
   return pass;
 }
 
 bool MeasureRoundTrip(const char* name, Client& client, int samples) {
-  std::vector<double> ms;
-  int lost = 0;
+  Latencies latencies;
   for (int i = 0; i < samples; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     if (!client.Ask("f\n")) {
-      ++lost;
+      ++latencies.lost;
       continue;
     }
-    ms.push_back(Millis(std::chrono::steady_clock::now() - t0).count());
+    latencies.ms.push_back(Millis(std::chrono::steady_clock::now() - t0).count());
     std::this_thread::sleep_for(std::chrono::microseconds(500 + (i * 733) % 2'000));
   }
-  return Print(name, ms, lost, kRoundTripLimitMs);
+  return Print(name, latencies, kRoundTripLimitMs);
 }
 
 bool MeasureSetToFollower(const char* name, Bridge& bridge, Client& client, int samples, int base) {
-  std::vector<double> ms;
-  int lost = 0;
-  for (int i = 1; i <= samples; ++i) {
-    const std::int64_t freqHz = 7'000'000 + (base + i) * 1'000;
-    bridge.Follower().SkipReceived();
-    const auto t0 = std::chrono::steady_clock::now();
-    const auto answer = client.Ask("F " + std::to_string(freqHz) + "\n");
-    const auto got = bridge.Follower().WaitForCommand("set-freq " + std::to_string(freqHz), 2s);
-    if (!answer || *answer != "RPRT 0\n" || !got) {
-      ++lost;
-      continue;
-    }
-    ms.push_back(Millis(got->at - t0).count());
-    std::this_thread::sleep_for(std::chrono::microseconds(5'000 + (i * 1'379) % 5'000));
-  }
-  return Print(name, ms, lost, kMedianLimit * kFloorMs);
+  const Latencies latencies =
+      TimeToFollower(bridge.Follower(), samples, [&](int i) -> std::optional<std::int64_t> {
+        const std::int64_t freqHz = 7'000'000 + (base + i) * 1'000;
+        const auto answer = client.Ask("F " + std::to_string(freqHz) + "\n");
+        if (!answer || *answer != "RPRT 0\n") return std::nullopt;
+        return freqHz;
+      });
+  return Print(name, latencies, kMedianLimit * kFloorMs);
 }
 
 bool MeasureRelay(const char* name, Bridge& bridge, int samples) {
-  std::vector<double> ms;
-  int lost = 0;
-  for (int i = 1; i <= samples; ++i) {
+  const Latencies latencies = TimeToFollower(bridge.Follower(), samples, [&](int i) -> std::optional<std::int64_t> {
     const std::int64_t freqHz = 21'000'000 + i * 1'000;
-    bridge.Follower().SkipReceived();
-    const auto t0 = std::chrono::steady_clock::now();
     bridge.Reader().SetFrequency(freqHz);
-    const auto got = bridge.Follower().WaitForCommand("set-freq " + std::to_string(freqHz), 2s);
-    if (!got) {
-      ++lost;
-      continue;
-    }
-    ms.push_back(Millis(got->at - t0).count());
-    std::this_thread::sleep_for(std::chrono::microseconds(5'000 + (i * 1'379) % 5'000));
-  }
-  return Print(name, ms, lost, kMedianLimit * kFloorMs);
+    return freqHz;
+  });
+  return Print(name, latencies, kMedianLimit * kFloorMs);
 }
 
 }  // namespace
