@@ -137,5 +137,15 @@ TEST(RigctlServerSettings, APortThatCannotBeBoundIsReportedOnceAndTheBridgeRunsO
   EXPECT_TRUE(RunUntil([&] { return run.Sim(1).FrequencyHz() == 14'074'000; }));
 }
 
+TEST(RigctlServerSettings, AnOverrideServesThisRunOnlyAndTheSectionIsSavedAsLoaded) {
+  BridgeRun run({{RigKind::kIcom, true, "", 14'000'000, "USB"}}, RigctlSettings{true, 0, "127.0.0.1"});
+  EXPECT_NE(run.Bridge().Rigctl()->Port(), 0);
+  run.Bridge().Stop();
+  const ProfileFile saved(run.Bridge().Profile().Path());
+  EXPECT_EQ(saved.GetInt("Rigctl", "Use", -1), 0);
+  EXPECT_EQ(saved.GetInt("Rigctl", "Port", -1), 4532);
+  EXPECT_EQ(saved.GetString("Rigctl", "Address", ""), "127.0.0.1");
+}
+
 }  // namespace
 }  // namespace tavro::testing
