@@ -34,6 +34,7 @@ extern char** environ;
 namespace {
 
 using tavro::bench::Folder;
+using tavro::bench::Percentile;
 
 std::string StandInPath() { return tavro::bench::ProgramPath("tavro-hamlog", "TAVRO_HAMLOG"); }
 
@@ -68,11 +69,6 @@ class Hamlog {
   pid_t m_pid = -1;
   int m_input[2] = {-1, -1};
 };
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
 
 bool Run(const char* name, tavro::HamlogLink& link, int calls) {
   std::string freq, mode;

@@ -34,97 +34,22 @@
 #include <thread>
 #include <vector>
 
-#include "bench_stats.h"
-#include "rigsim/rig_simulator_thread.h"
-
 #include "bench_support.h"
 
 extern char** environ;
 
 namespace {
 
-using tavro::bench::Percentile;
-using tavro::bench::Folder;
-
-std::string ProgramPath() { return tavro::bench::ProgramPath("tavro", "TAVRO_BIN"); }
-
 using namespace std::chrono_literals;
+using namespace tavro::bench;
 using tavro::rigsim::RigKind;
-using tavro::rigsim::RigSimConfig;
 using tavro::rigsim::RigSimulatorThread;
-using Millis = std::chrono::duration<double, std::milli>;
 
 constexpr double kFloorMs = 10.0;       // the wait before a fan-out
 constexpr double kMedianLimit = 1.05;   // the median may exceed the floor by this factor
 constexpr double kIdleCpuLimit = 0.001; // a tenth of one per cent of a core
 
-RigSimConfig Sim(RigKind kind, std::int64_t freqHz, const std::string& link) {
-  RigSimConfig c;
-  c.kind = kind;
-  c.freqHz = freqHz;
-  c.mode = "USB";
-  c.linkPath = link;
-  return c;
-}
-
-// Rig 1 read, Rig 2 following, the bridge as a process whose output is thrown away.
-class Bridge {
- public:
-  Bridge(RigKind readKind, RigKind followKind)
-      : m_reader(Sim(readKind, 14'000'000, m_folder.File("rig1"))),
-        m_follower(Sim(followKind, 7'000'000, m_folder.File("rig2"))) {
-    m_reader.Start();
-    m_follower.Start();
-    const std::string settings = m_folder.File("tavro.ini");
-    std::ofstream(settings) << "[Ports]\nCOM1=" << m_reader.LinkPath() << "\nCOM2=" << m_follower.LinkPath()
-                            << "\n[Rig1]\nUse=1\nRead=1\nMaker=" << static_cast<int>(readKind)
-                            << "\nCom=0\n[Rig2]\nUse=1\nRead=0\nMaker=" << static_cast<int>(followKind)
-                            << "\nCom=1\n";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string path = ProgramPath();
-    std::string a1 = "--headless", a2 = "--settings", a3 = settings;
-    char* argv[] = {path.data(), a1.data(), a2.data(), a3.data(), nullptr};
-    if (::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (m_pid < 0) throw std::runtime_error("cannot start " + path);
-  }
-  ~Bridge() { Stop(); }
-
-  // Ends the bridge as SIGTERM does and returns its whole-run resource use.
-  std::optional<rusage> Stop() {
-    if (m_pid < 0) return std::nullopt;
-    ::kill(m_pid, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    const pid_t got = ::wait4(m_pid, &status, 0, &usage);
-    m_pid = -1;
-    if (got < 0) return std::nullopt;
-    return usage;
-  }
-
-  pid_t Pid() const { return m_pid; }
-  RigSimulatorThread& Reader() { return m_reader; }
-  RigSimulatorThread& Follower() { return m_follower; }
-
-  // Waits until the bridge relays, turning an ICOM dial until a report gets through (reports sent
-  // before the bridge opened the line are lost).
-  bool WaitUntilRelaying() {
-    for (int attempt = 1; attempt <= 20; ++attempt) {
-      const std::int64_t freqHz = 14'000'000 + attempt * 100;
-      m_reader.SetFrequency(freqHz);
-      if (m_follower.WaitForCommand("set-freq " + std::to_string(freqHz), 1s)) return true;
-    }
-    return false;
-  }
-
- private:
-  Folder m_folder;
-  RigSimulatorThread m_reader;
-  RigSimulatorThread m_follower;
-  pid_t m_pid = -1;
-};
+using Bridge = BridgeProcess;
 
 bool MeasureLatency(const char* name, RigKind followKind, int changes) {
   Bridge bridge(RigKind::kIcom, followKind);
@@ -132,22 +57,13 @@ bool MeasureLatency(const char* name, RigKind followKind, int changes) {
     std::printf("%-16s the bridge never relayed\n", name);
     return false;
   }
-  std::vector<double> latencies;
-  int lost = 0;
-  for (int i = 1; i <= changes; ++i) {
+  const Latencies measured = TimeToFollower(bridge.Follower(), changes, [&](int i) -> std::optional<std::int64_t> {
     const std::int64_t freqHz = 21'000'000 + i * 1'000;
-    bridge.Follower().SkipReceived();
-    const auto written = std::chrono::steady_clock::now();
     bridge.Reader().SetFrequency(freqHz);
-    const auto got = bridge.Follower().WaitForCommand("set-freq " + std::to_string(freqHz), 2s);
-    if (!got) {
-      ++lost;
-      continue;
-    }
-    latencies.push_back(Millis(got->at - written).count());
-    // Vary the moment of the next change against the 5 ms tick.
-    std::this_thread::sleep_for(std::chrono::microseconds(5'000 + (i * 1'379) % 5'000));
-  }
+    return freqHz;
+  });
+  const std::vector<double>& latencies = measured.ms;
+  const int lost = measured.lost;
   if (latencies.empty()) return false;
   const double least = *std::min_element(latencies.begin(), latencies.end());
   const double median = Percentile(latencies, 0.5);

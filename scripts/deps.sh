@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-noto-cjk)
+          libbenchmark-dev fonts-noto-cjk libhamlib-utils)
 
 missing=()
 for p in "${packages[@]}"; do

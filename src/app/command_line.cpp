@@ -32,6 +32,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       } else {
         line.settingsPath = value;
       }
+    } else if (arg == "--rigctl" || arg.rfind("--rigctl=", 0) == 0) {
+      std::string value;
+      if (arg == "--rigctl") {
+        if (i + 1 < args.size()) value = args[++i];
+      } else {
+        value = arg.substr(std::string_view("--rigctl=").size());
+      }
+      line.rigctl = ParseRigctlEndpoint(value);
+      if (!line.rigctl) line.error = "--rigctl needs [ADDRESS:]PORT";
     } else {
       line.error = "unknown argument: " + arg;
     }
@@ -43,7 +52,7 @@ std::string UsageText(std::string_view programName) {
   std::string text = "Usage: ";
   text += programName;
   text +=
-      " [--settings FILE] [--headless] [--demo]\n"
+      " [--settings FILE] [--headless] [--demo] [--rigctl [ADDRESS:]PORT]\n"
       "\n"
       "TAVRO keeps up to three transceivers, HAMLOG and the remote-control panel on one\n"
       "frequency and mode.\n"
@@ -53,6 +62,9 @@ std::string UsageText(std::string_view programName) {
       "  --headless       run without a window; every relayed change is printed as a line on\n"
       "                   standard output\n"
       "  --demo           start simulated rigs on pseudo-terminals and relay between them\n"
+      "  --rigctl [ADDRESS:]PORT\n"
+      "                   serve Hamlib's network rig control (rigctl -m 2) on PORT of ADDRESS\n"
+      "                   (127.0.0.1 unless given) for this run, whatever section Rigctl says\n"
       "  --version        print the version and exit\n"
       "  --help           print this help and exit\n"
       "\n"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "loggers/hamlog_drop.h"
+#include "app/rigctl_service.h"
 #include "platform/clock.h"
 #include "riglink/rig_page.h"
 #include "ui/main_window.h"
@@ -14,7 +15,8 @@
 
 namespace tavro {
 
-GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation)
+GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation,
+                               const std::optional<RigctlSettings>& rigctl)
     : m_profile(settingsPath, &m_messages), m_bus(MakeMessageBus()), m_hamlog(*m_bus) {
   m_rigPage = std::make_unique<CForm1Dlg>(
       RigPageServices{m_messages, RealClock(), m_timers, m_panel, m_hamlog, m_title, {}, {}, &m_readable});
@@ -36,6 +38,8 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   // The page opens its ports here, so a port that fails shows its message over the window.
   m_rigPage->Initialize(m_profile);
   rigView->Refresh();
+  m_rigctl = std::make_unique<RigctlService>(*m_rigPage, m_panel, m_messages);
+  m_rigctl->Start(m_profile, rigctl);
 }
 
 void GuiComposition::TitleToWindow::SetTitle(const std::string& title) {
@@ -47,6 +51,9 @@ GuiComposition::~GuiComposition() {
   // update around all of it writes the file once.
   m_profile.BeginUpdate();
   m_messages.SetParent(nullptr);
+  // The server asks the page for its state, so it goes first.
+  m_rigctl->Stop(m_profile);
+  m_rigctl.reset();
   // The page goes quiet and closes its ports before the window (and the view on it) goes; the
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/qt_readable_watch.h"
@@ -13,6 +14,7 @@
 #include "panel/remote_panel.h"
 #include "loggers/hamlog_link.h"
 #include "platform/message_bus.h"
+#include "loggers/rigctl_settings.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
 #include "ui/qt_message_box.h"
@@ -22,11 +24,14 @@ namespace tavro {
 class CTAVROMainDlg;
 class CForm1Dlg;
 class RigPageView;
+class RigctlService;
 
 class GuiComposition {
  public:
   // Needs a QApplication. `documentation` is what the link line opens (may be empty).
-  GuiComposition(const std::string& settingsPath, const QUrl& documentation);
+  // `rigctl` overrides section Rigctl of the settings for this run.
+  GuiComposition(const std::string& settingsPath, const QUrl& documentation,
+                 const std::optional<RigctlSettings>& rigctl = std::nullopt);
   ~GuiComposition();
   GuiComposition(const GuiComposition&) = delete;
   GuiComposition& operator=(const GuiComposition&) = delete;
@@ -60,6 +65,7 @@ class GuiComposition {
   } m_title;
   std::unique_ptr<CForm1Dlg> m_rigPage;
   std::unique_ptr<CTAVROMainDlg> m_mainWindow;
+  std::unique_ptr<RigctlService> m_rigctl;
   bool m_closeRequested = false;
 };
 

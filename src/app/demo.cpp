@@ -33,6 +33,8 @@ std::string DemoSettings(const std::string& icomPath, const std::string& yaesuPa
   text += "[Rig1]\nUse=1\nRead=1\nMaker=0\nCom=0\n";
   text += "[Rig2]\nUse=1\nRead=0\nMaker=3\nCom=1\n";
   if (!hamlogFolder.empty()) text += "[Hamlog]\nUse=1\nRead=1\nFolder=" + hamlogFolder + "\n";
+  // The network rig-control server on any free port of this machine; it names the port it took.
+  text += "[Rigctl]\nUse=1\nPort=0\nAddress=127.0.0.1\n";
   return text;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/qt_readable_watch.h"
 #include "app/qt_timer_service.h"
+#include "app/rigctl_service.h"
 #include "app/termination_signals.h"
 #include "platform/clock.h"
 
@@ -57,7 +58,8 @@ std::string FormatFanOutLine(std::chrono::system_clock::time_point when, int win
   return line;
 }
 
-HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& messages, LineSink lines)
+HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& messages, LineSink lines,
+                               std::optional<RigctlSettings> rigctl)
     : m_messages(messages),
       m_lines(lines ? std::move(lines) : LineSink(WriteToStdout)),
       m_profile(settingsPath, &messages),
@@ -65,7 +67,8 @@ HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& mes
       m_panel(std::make_unique<CMyProjectDlg>(*m_timers)),
       m_readable(std::make_unique<QtReadableWatch>()),
       m_bus(MakeMessageBus()),
-      m_hamlog(*m_bus) {
+      m_hamlog(*m_bus),
+      m_rigctlOverride(std::move(rigctl)) {
   m_page = std::make_unique<CForm1Dlg>(RigPageServices{m_messages, RealClock(), *m_timers, *m_panel, m_hamlog,
                                                        m_title, {}, {}, m_readable.get()});
   m_panel->AttachLink(&m_page->State());
@@ -93,16 +96,22 @@ void HeadlessBridge::Start() {
       m_lines(FormatFanOutLine(std::chrono::system_clock::now(), winner, mode, freq));
     });
   }
+  m_rigctl = std::make_unique<RigctlService>(*m_page, *m_panel, m_messages);
+  m_rigctl->Start(m_profile, m_rigctlOverride);
 }
 
 void HeadlessBridge::Stop() {
   if (!m_started || m_stopped) return;
   m_stopped = true;
+  ProfileUpdate update(m_profile);
+  // The server asks the page for its state, so it goes first.
+  m_rigctl->Stop(m_profile);
+  m_rigctl.reset();
   m_page->Destroy(m_profile);
   m_panel->Destroy();
 }
 
-int RunHeadlessBridge(const std::string& settingsPath) {
+int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl) {
   // Qt sees no options of ours.
   static int qtArgc = 1;
   static char qtName[] = "tavro";
@@ -114,7 +123,7 @@ int RunHeadlessBridge(const std::string& settingsPath) {
   std::signal(SIGPIPE, SIG_IGN);
 
   StderrMessageBox messages;
-  HeadlessBridge bridge(settingsPath, messages);
+  HeadlessBridge bridge(settingsPath, messages, {}, rigctl);
   bridge.Start();
   TerminationNotifier notifier([] { QCoreApplication::quit(); });
   QCoreApplication::exec();

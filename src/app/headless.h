@@ -6,11 +6,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "panel/remote_panel.h"
 #include "loggers/hamlog_link.h"
+#include "loggers/rigctl_settings.h"
 #include "platform/message_box.h"
 #include "platform/message_bus.h"
 #include "platform/profile_file.h"
@@ -21,6 +23,7 @@ namespace tavro {
 
 class QtTimerService;
 class QtReadableWatch;
+class RigctlService;
 
 // "Rig1", "Rig2", "Rig3", "HAMLOG" or "panel" for a winning source index; "?" for anything else.
 std::string_view SourceName(int winner);
@@ -36,7 +39,9 @@ class HeadlessBridge {
 
   // Needs a Q(Core)Application on this thread. `messages` must outlive the bridge. `lines` gets
   // one fan-out line at a time; left empty, lines go to standard output, flushed at once.
-  HeadlessBridge(const std::string& settingsPath, IMessageBox& messages, LineSink lines = {});
+  // `rigctl` overrides section Rigctl of the settings for this run.
+  HeadlessBridge(const std::string& settingsPath, IMessageBox& messages, LineSink lines = {},
+                 std::optional<RigctlSettings> rigctl = std::nullopt);
   // Stops the bridge if Stop was not called.
   ~HeadlessBridge();
   HeadlessBridge(const HeadlessBridge&) = delete;
@@ -52,6 +57,8 @@ class HeadlessBridge {
   CForm1Dlg& Page() { return *m_page; }
   // The remote panel's logic without its widgets: it answers the poll cycle and follows the rigs.
   CMyProjectDlg& Panel() { return *m_panel; }
+  // Valid between Start and Stop.
+  RigctlService* Rigctl() { return m_rigctl.get(); }
   ProfileFile& Profile() { return m_profile; }
 
  private:
@@ -70,12 +77,14 @@ class HeadlessBridge {
   HamlogLink m_hamlog;
   NoTitle m_title;
   std::unique_ptr<CForm1Dlg> m_page;
+  std::optional<RigctlSettings> m_rigctlOverride;
+  std::unique_ptr<RigctlService> m_rigctl;
   bool m_started = false;
   bool m_stopped = false;
 };
 
 // Runs the bridge on a QCoreApplication until SIGINT or SIGTERM (the handlers must have been
 // installed with TerminationSignals::Install) and returns the exit status.
-int RunHeadlessBridge(const std::string& settingsPath);
+int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl = std::nullopt);
 
 }  // namespace tavro

@@ -106,13 +106,13 @@ int CTAVROApp::RunWindow() {
   QApplication::setApplicationName("TAVRO");
   QApplication::setApplicationVersion("1.03");
 
-  GuiComposition composition(m_settingsPath, FindDocumentation(m_executablePath));
+  GuiComposition composition(m_settingsPath, FindDocumentation(m_executablePath), m_options.rigctl);
   TerminationNotifier notifier([&composition] { composition.RequestClose(); });
   composition.RunModal();
   return 0;
 }
 
-int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_settingsPath); }
+int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_settingsPath, m_options.rigctl); }
 
 int CTAVROApp::RunDemo() {
   std::unique_ptr<DemoRigs> demo;

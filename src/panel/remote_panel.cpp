@@ -163,6 +163,13 @@ void CMyProjectDlg::SetFrequencyFromText(const std::string& freq) {
   RefreshFrequency(false);
 }
 
+void CMyProjectDlg::RequestFrequency(Freq10Hz freq) {
+  m_stepSource = StepSource::External;
+  m_panelFreq = ClampFreq10Hz(freq);
+  m_dial.m_freq = m_panelFreq;
+  RefreshFrequency(true);
+}
+
 int CMyProjectDlg::IntervalOf(Freq10Hz step) const {
   const int row = RowOf(step);
   return row < 0 ? 10 : m_interval[static_cast<std::size_t>(row)];

@@ -111,6 +111,11 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner {
   // Timer handler for the panel's own timers.
   void OnTimer(int timerId);
 
+  // A change asked for from outside the panel (a network client): the panel tunes there as if
+  // the rig link had brought it, and hands it on as the link's request like its own tuning.
+  void RequestFrequency(Freq10Hz freq);
+  void RequestMode(const std::string& mode) { AskLink(&RigLinkState::currentMode, mode); }
+
   // ---- Keyboard ----
   // Escape never closes the page: always swallowed.
   bool OnEscape() { return true; }

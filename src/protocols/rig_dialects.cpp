@@ -247,14 +247,34 @@ void RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
   }
 }
 
+double DialFrequencyMHz(const RigRow& row, const std::string& freq) {
+  double freqMHz = ParseDecimal(freq);
+  if (row.offsetOn) freqMHz = freqMHz - ParseDecimal(row.offsetMHz) + 0.00000001;
+  return freqMHz;
+}
+
+bool FrequencyFieldHolds(const RigRow& row, const std::string& freq) {
+  const double freqMHz = DialFrequencyMHz(row, freq);
+  switch (row.kind) {
+    case kKindIcom:
+      return civ::FrequencyDigits(freqMHz).has_value();
+    case kKindYaesu1:
+    case kKindYaesu2:
+      return yaesu::TenHzDigits(freqMHz).has_value();
+    case kKindYaesu3:
+      return yaesu::BuildYaesu3Frequency(freqMHz, yaesu::ParseDigitCount(row.digits)).has_value();
+    default:
+      return true;
+  }
+}
+
 void RigDialects::SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
                            bool modeChanged) {
   if (!freqChanged && !modeChanged) return;
   if (!Impl::ValidSlot(slot)) return;
   Impl& impl = *m_impl;
   const RigRow& row = impl.env.Row(slot);
-  double freqMHz = ParseDecimal(freq);
-  if (row.offsetOn) freqMHz = freqMHz - ParseDecimal(row.offsetMHz) + 0.00000001;
+  const double freqMHz = DialFrequencyMHz(row, freq);
 
   switch (row.kind) {
     case kKindIcom: {

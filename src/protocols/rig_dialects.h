@@ -13,6 +13,15 @@
 
 namespace tavro {
 
+// The frequency in MHz that SendPort puts on a rig's dial for a link frequency text: the text
+// read as a decimal, less the rig's own offset when that is on.
+double DialFrequencyMHz(const RigRow& row, const std::string& freq);
+
+// Whether SendPort would send a frequency command for `freq` to a rig with this row: false when
+// the value, after the rig's offset, does not fit that dialect's frequency field. A row without a
+// valid kind sends nothing and so holds everything.
+bool FrequencyFieldHolds(const RigRow& row, const std::string& freq);
+
 // The two calls the poll cycle makes into the dialects, as an interface so the cycle can also be
 // driven by a scripted stand-in.
 class IRigDialects {

@@ -129,7 +129,8 @@ class BridgeRun {
     std::string mode = "USB";
   };
 
-  explicit BridgeRun(const std::vector<Rig>& rigs) {
+  // `rigctl` turns the network rig-control server on for the run.
+  explicit BridgeRun(const std::vector<Rig>& rigs, std::optional<RigctlSettings> rigctl = std::nullopt) {
     TestApp();
     std::vector<RigSetup> setups;
     for (std::size_t i = 0; i < rigs.size(); ++i) {
@@ -142,7 +143,8 @@ class BridgeRun {
     m_settingsPath = m_folder.File("tavro.ini");
     std::ofstream(m_settingsPath) << SettingsFor(setups);
     m_bridge = std::make_unique<HeadlessBridge>(m_settingsPath, m_messages,
-                                                [this](const std::string& line) { m_lines.push_back(line); });
+                                                [this](const std::string& line) { m_lines.push_back(line); },
+                                                std::move(rigctl));
     m_bridge->Start();
   }
   ~BridgeRun() {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -270,6 +271,38 @@ TEST(DemoProgram, RelaysItsTurningDialOnSettingsOfItsOwn) {
   EXPECT_TRUE(ExitedWith(program.EndWith(SIGTERM), 0));
   EXPECT_FALSE(std::filesystem::exists(own));
   EXPECT_FALSE(std::filesystem::exists(demoFolder));
+}
+
+// Runs a shell command line to its end and returns what it printed on either stream.
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+TEST(DemoProgram, ServesNetworkRigControlAndNamesTheCommandToTryIt) {
+  TempFolder folder;
+  Program program({"--demo", "--headless", "--settings", folder.File("own.ini")});
+  ASSERT_TRUE(program.Started());
+  const std::regex hint("try: (rigctl -m 2 -r 127[.]0[.]0[.]1:[0-9]+) f\n");
+  std::smatch m;
+  ASSERT_TRUE(program.WaitForOutput([&] { return std::regex_search(program.Stderr(), m, hint); }))
+      << program.Stderr();
+  const std::string rigctl = m[1].str();
+  ASSERT_TRUE(program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " Rig1 .*"); }));
+
+  // The demo's ICOM dial walks upwards from 14.074 MHz.
+  EXPECT_THAT(RunCommand(rigctl + " f"), ::testing::MatchesRegex("14[01][0-9]{5}\n"));
+  EXPECT_EQ(RunCommand(rigctl + " F 7074000"), "");
+  EXPECT_TRUE(program.WaitForOutput(
+      [&] { return program.PrintedLine(std::string(kStamp) + " panel - 7[.]074000"); }))
+      << program.Stdout();
+  EXPECT_TRUE(ExitedWith(program.EndWith(SIGTERM), 0));
 }
 
 }  // namespace

@@ -42,5 +42,21 @@ TEST(ParseCommandLine, ReadsEveryOptionAndRejectsTheRest) {
   }
 }
 
+TEST(ParseCommandLine, TakesTheRigctlEndpointForThisRun) {
+  CommandLine line = ParseCommandLine({"--headless", "--rigctl", "4600"});
+  ASSERT_TRUE(line.error.empty()) << line.error;
+  ASSERT_TRUE(line.rigctl.has_value());
+  EXPECT_TRUE(line.rigctl->use);
+  EXPECT_EQ(line.rigctl->address, "127.0.0.1");
+  EXPECT_EQ(line.rigctl->port, 4600);
+  line = ParseCommandLine({"--rigctl=0.0.0.0:4532"});
+  ASSERT_TRUE(line.rigctl.has_value());
+  EXPECT_EQ(line.rigctl->address, "0.0.0.0");
+  EXPECT_FALSE(ParseCommandLine({}).rigctl.has_value());
+  for (const auto& args : {std::vector<std::string>{"--rigctl"}, {"--rigctl", "port"}, {"--rigctl="}}) {
+    EXPECT_EQ(ParseCommandLine(args).error, "--rigctl needs [ADDRESS:]PORT");
+  }
+}
+
 }  // namespace
 }  // namespace tavro

@@ -1,0 +1,66 @@
+#pragma once
+// The network rig-control protocol of Hamlib's rigctld, as its NET rigctl client (rig model 2)
+// and the programs built on it speak it: one command a line, answered at once. Only the part a
+// bridge can honour is served (frequency, mode, the single VFO, the open handshake); every other
+// command is answered with Hamlib's report for an unavailable feature. No I/O here: a session
+// takes the bytes a client sent and returns the bytes to send back.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "loggers/rigctl_link.h"
+#include "protocols/rig_row.h"
+
+namespace tavro::rigctl {
+
+// Hamlib's result codes as they appear in "RPRT n" lines.
+inline constexpr int kResultOk = 0;
+inline constexpr int kResultInvalid = -1;       // RIG_EINVAL: an argument that cannot be used
+inline constexpr int kResultProtocol = -8;      // RIG_EPROTO: a line that is no command at all
+inline constexpr int kResultUnavailable = -11;  // RIG_ENAVAIL: a feature this bridge lacks
+
+// A command line longer than this (without its line end) is refused whole.
+inline constexpr std::size_t kMaxLineBytes = 1024;
+
+// What a session reads and asks of the bridge. `rows` are the rig rows of the rig-control page:
+// a frequency that a rig in use cannot be set to is refused.
+struct SessionLinks {
+  IRigctlLink& link;
+  const std::array<RigRow, kRigCount>& rows;
+};
+
+// The state of one client's conversation that outlives a line.
+struct SessionState {
+  bool vfoChecked = false;  // the client asked "\chk_vfo": it reads the long capability dump
+  bool quit = false;        // the client said "q": nothing more is read, the connection ends
+};
+
+// The answer to one command line (without its line end), exactly as sent; empty for a blank or
+// comment line, which Hamlib's server leaves unanswered too.
+std::string AnswerLine(std::string_view line, const SessionLinks& links, SessionState& state);
+
+// One client's byte stream cut into lines, with the bounds a server needs: a line longer than
+// kMaxLineBytes is answered with a protocol error and skipped up to its end, a line holding
+// control or non-ASCII bytes likewise, and nothing is read after "q".
+class Session {
+ public:
+  explicit Session(SessionLinks links) : m_links(links) {}
+
+  // Takes received bytes and returns the answers to the lines they completed.
+  std::string Receive(std::string_view bytes);
+
+  bool QuitRequested() const { return m_state.quit; }
+  // Whether the client has sent at least one complete line.
+  bool HasSpoken() const { return m_spoken; }
+
+ private:
+  SessionLinks m_links;
+  SessionState m_state;
+  std::string m_line;
+  bool m_discarding = false;  // inside an over-long line, waiting for its end
+  bool m_spoken = false;
+};
+
+}  // namespace tavro::rigctl
