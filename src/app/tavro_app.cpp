@@ -15,6 +15,8 @@
 #include "app/termination_signals.h"
 #include "platform/settings_path.h"
 #include "rigsim/rig_simulator_thread.h"
+#include "ui/program_icon.h"
+#include "tavro_version.h"
 
 namespace tavro {
 namespace {
@@ -103,7 +105,8 @@ int CTAVROApp::RunWindow() {
   QApplication app(qtArgc, qtArgv);
   qInstallMessageHandler(g_previousHandler);
   QApplication::setApplicationName("TAVRO");
-  QApplication::setApplicationVersion("1.03");
+  QApplication::setWindowIcon(ProgramIcon());
+  QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
 
   GuiComposition composition(m_settingsPath, FindDocumentation(m_executablePath));
   TerminationNotifier notifier([&composition] { composition.RequestClose(); });

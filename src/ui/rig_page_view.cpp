@@ -10,6 +10,7 @@
 
 #include "riglink/rig_page.h"
 #include "ui/dialog_units.h"
+#include "ui/template_font.h"
 
 namespace tavro {
 namespace {
@@ -73,9 +74,7 @@ void SetIndex(QComboBox* combo, int index) {
 }  // namespace
 
 RigPageView::RigPageView(CForm1Dlg& page, QWidget* parent) : QWidget(parent), m_page(page) {
-  QFont font(QString::fromUtf8(t102::kFontFamily.data(), static_cast<qsizetype>(t102::kFontFamily.size())));
-  font.setPointSize(t102::kFontPointSize);
-  setFont(font);
+  setFont(TemplateFont(t102::kFontFamily, t102::kFontPointSize));
   BuildControls();
   for (int rig = 0; rig < kRigCount; ++rig) WireRigRow(rig);
   WireHamlogGroup();
@@ -88,6 +87,8 @@ RigPageView::~RigPageView() { m_page.SetChangeListener({}); }
 void RigPageView::BuildControls() {
   const DialogBaseUnits base = BaseUnitsFor(font());
   m_templateSize = DialogRectToPixels(QRect(0, 0, t102::kWidthDu, t102::kHeightDu), base).size();
+  // The controls are placed, not laid out, so the page cannot shrink without hiding some.
+  setMinimumSize(m_templateSize);
   resize(m_templateSize);
 
   for (const t102::ControlSpec& def : t102::Controls()) {

@@ -95,18 +95,22 @@ TEST_F(PortSlotsOnPty, LineSettingsFollowSpeedAndKindFromWhateverTheDeviceHad) {
   const int speeds[] = {-1, 0, 1, 2, 3, 4, 5, 6};
   const int kinds[] = {kKindNone, kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3};
   bool dtrRts = false;
+  // Leave the device in a state that is wrong in every setting the rigs care about. Closing the
+  // slot puts it back, so every round starts from it.
+  termios dirty = pty.LineSettings();
+  dirty.c_cflag = (dirty.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+  dirty.c_iflag |= INPCK | IXON | IXOFF | ICRNL | ISTRIP;
+  dirty.c_oflag |= OPOST;
+  dirty.c_lflag |= ICANON | ECHO | ISIG;
+  dirty.c_cc[VMIN] = 1;
+  cfsetspeed(&dirty, B300);
+  ASSERT_TRUE(pty.SetLineSettings(dirty));
   for (int kind : kinds) {
     for (int speed : speeds) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " speed " + std::to_string(speed));
-      // Leave the device in a state that is wrong in every setting the rigs care about.
-      termios dirty = pty.LineSettings();
-      dirty.c_cflag = (dirty.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
-      dirty.c_iflag |= INPCK | IXON | IXOFF | ICRNL | ISTRIP;
-      dirty.c_oflag |= OPOST;
-      dirty.c_lflag |= ICANON | ECHO | ISIG;
-      dirty.c_cc[VMIN] = 1;
-      cfsetspeed(&dirty, B300);
-      ASSERT_TRUE(pty.SetLineSettings(dirty));
+      const termios before = pty.LineSettings();
+      ASSERT_EQ(cfgetospeed(&before), B300);
+      ASSERT_NE(before.c_lflag & ECHO, 0u);
 
       rows[0].kind = kind;
       rows[0].speed = speed;
