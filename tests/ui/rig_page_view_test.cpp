@@ -389,7 +389,7 @@ TEST_F(RigPageViewTest, EverySelectorItemAndCaptionFitsItsControlInTheTemplateFo
   for (QWidget* widget : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!widget->isVisibleTo(view.get())) continue;
     SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
-    EXPECT_EQ(QFontInfo(widget->font()).family(), QString::fromUtf8(kTemplateFontFamily));
+    EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), kTemplateFontFamily);
     EXPECT_EQ(widget->font().pointSize(), t102::kFontPointSize);  // one size: nothing shrunk
     const QFontMetrics metrics(widget->font());
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
