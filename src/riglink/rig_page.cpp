@@ -39,7 +39,7 @@ struct CForm1Dlg::StoredKey {
   std::string_view defaultText;
   int (*rule)(int) = nullptr;        // an index outside its range becomes this on load
   bool ruleBeforeSave = false;       // ... and again before it is saved
-  bool defaultIsCurrent = false;  // the default is what the state holds (a text trimmed)
+  bool defaultIsCurrent = false;     // the default is what the state holds (a text trimmed)
   bool trimOnLoad = false;
   bool trimOnSave = false;
 
@@ -82,28 +82,38 @@ struct CForm1Dlg::StoredKey {
     return k;
   }
 
+  // The default is what the state holds already (a text trimmed), not a fixed value.
+  StoredKey DefaultIsCurrent() const {
+    StoredKey k = *this;
+    k.defaultIsCurrent = true;
+    return k;
+  }
+  StoredKey RuleAlsoBeforeSave() const {
+    StoredKey k = *this;
+    k.ruleBeforeSave = true;
+    return k;
+  }
+
   // Sections Hamlog, KMWpc, DualCIV and Offset, loaded before the rigs.
   static const std::vector<StoredKey>& PageKeys() {
-    static const std::vector<StoredKey> keys = [] {
-      std::vector<StoredKey> k{
-          Flag("Hamlog", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.use; }, false),
-          Flag("Hamlog", "Read", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.read; }, false),
-          Flag("Hamlog", "ModeOff", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.modeOff; }, false),
-          Text("Hamlog", "Folder", [](CForm1Dlg& p, int) -> std::string& { return p.m_hamlog.folder; }, "",
-               false, true),
-          Flag("KMWpc", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.kmwpc; }, false),
-          Flag("DualCIV", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_extIf.dualCivUse; }, false),
-          Index("DualCIV", "FILnum", [](CForm1Dlg& p, int) -> int& { return p.m_filterNumber; }, 0, FilterRule),
-          // Superseded on load by Ext_IF Use, saved with what 1211 holds.
-          Flag("DualCIV", "VCOMUse", [](CForm1Dlg& p, int) -> bool& { return p.m_extIf.use; }, false),
-          Flag("Offset", "Use#", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).offsetOn; }, false),
-          Text("Offset", "Val#", [](CForm1Dlg& p, int r) -> std::string& { return p.Row(r).offsetMHz; }, "0",
-               true, false),
-      };
-      k[3].defaultIsCurrent = true;  // Folder: the box's own text
-      k[6].ruleBeforeSave = k[6].defaultIsCurrent = true;  // FILnum
-      return k;
-    }();
+    static const std::vector<StoredKey> keys{
+        Flag("Hamlog", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.use; }, false),
+        Flag("Hamlog", "Read", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.read; }, false),
+        Flag("Hamlog", "ModeOff", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.modeOff; }, false),
+        Text("Hamlog", "Folder", [](CForm1Dlg& p, int) -> std::string& { return p.m_hamlog.folder; }, "",
+             false, true)
+            .DefaultIsCurrent(),
+        Flag("KMWpc", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.kmwpc; }, false),
+        Flag("DualCIV", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_extIf.dualCivUse; }, false),
+        Index("DualCIV", "FILnum", [](CForm1Dlg& p, int) -> int& { return p.m_filterNumber; }, 0, FilterRule)
+            .DefaultIsCurrent()
+            .RuleAlsoBeforeSave(),
+        // Superseded on load by Ext_IF Use, saved with what 1211 holds.
+        Flag("DualCIV", "VCOMUse", [](CForm1Dlg& p, int) -> bool& { return p.m_extIf.use; }, false),
+        Flag("Offset", "Use#", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).offsetOn; }, false),
+        Text("Offset", "Val#", [](CForm1Dlg& p, int r) -> std::string& { return p.Row(r).offsetMHz; }, "0",
+             true, false),
+    };
     return keys;
   }
 
