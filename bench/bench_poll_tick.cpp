@@ -22,7 +22,9 @@ class SinkPorts final : public IRigPorts {
   DeviceHandle ReadHandle(int) const override { return kNoDeviceHandle; }
   bool IsOpen(int slot) const override { return slot < kRigCount; }
   int BytesWaiting(int slot) override { return slot == 0 ? static_cast<int>(m_in.size() - m_pos) : 0; }
-  int ReadByte(int) override { return m_pos < m_in.size() ? m_in[m_pos++] : 0; }
+  ByteRead ReadByte(int) override {
+    return m_pos < m_in.size() ? ByteRead::Got(m_in[m_pos++]) : ByteRead::None();
+  }
   int WriteByte(int, std::uint8_t) override {
     ++written;
     return 0;

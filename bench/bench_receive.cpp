@@ -30,7 +30,9 @@ class StreamPort final : public IPortIo {
 
   bool IsOpen(int) const override { return true; }
   int BytesWaiting(int) override { return static_cast<int>(m_arrived - m_pos); }
-  int ReadByte(int) override { return m_pos < m_arrived ? m_stream[m_pos++] : 0; }
+  ByteRead ReadByte(int) override {
+    return m_pos < m_arrived ? ByteRead::Got(m_stream[m_pos++]) : ByteRead::None();
+  }
   int WriteByte(int, std::uint8_t) override {
     ++written;
     return 0;

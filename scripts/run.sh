@@ -5,9 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target tavro tavro-rigsim
+# Everything before the program goes to standard error, so that standard output carries only the
+# bridge's own lines (one per relayed change when headless).
+{
+  scripts/deps.sh
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target tavro tavro-rigsim
+} >&2
 
 args=("$@")
 if [ ${#args[@]} -eq 0 ]; then

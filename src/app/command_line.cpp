@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "tavro_version.h"
+
 namespace tavro {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -68,10 +70,10 @@ std::string UsageText(std::string_view programName) {
       "  --version        print the version and exit\n"
       "  --help           print this help and exit\n"
       "\n"
-      "One copy runs per program path (and settings file); a second start ends at once.\n";
+      "One copy runs per program path and settings file; a second start ends at once.\n";
   return text;
 }
 
-std::string VersionText() { return "TAVRO v1.03 (64bit)\n"; }
+std::string VersionText() { return std::string(kNameAndVersion) + "\n"; }
 
 }  // namespace tavro

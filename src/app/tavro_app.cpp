@@ -15,6 +15,8 @@
 #include "app/termination_signals.h"
 #include "platform/settings_path.h"
 #include "rigsim/rig_simulator_thread.h"
+#include "ui/program_icon.h"
+#include "tavro_version.h"
 
 namespace tavro {
 namespace {
@@ -71,17 +73,16 @@ int CTAVROApp::Run(int argc, char** argv) {
   if (m_executablePath.empty() && argc > 0 && argv[0]) {
     m_executablePath = std::filesystem::absolute(argv[0]).lexically_normal().string();
   }
-  const std::string settingsOverride =
-      m_options.settingsPath.empty() ? std::string() : AbsoluteSettingsPath(m_options.settingsPath);
+  m_settingsPath = m_options.settingsPath.empty() ? SettingsPathFor(m_executablePath)
+                                                 : AbsoluteSettingsPath(m_options.settingsPath);
 
-  // One copy per program path: a second start ends here, silently and successfully. When no lock
-  // can be made at all, the program runs without one.
-  if (m_lock.Acquire(InstanceLock::Identity(m_executablePath, settingsOverride)) ==
+  // One copy per program and settings file: a second start on the same file, however it is
+  // spelled, ends here, silently and successfully, so two copies never overwrite each other's
+  // settings. When no lock can be made at all, the program runs without one.
+  if (m_lock.Acquire(InstanceLock::Identity(m_executablePath, CanonicalSettingsPath(m_settingsPath))) ==
       InstanceLock::Result::HeldElsewhere) {
     return 0;
   }
-
-  m_settingsPath = settingsOverride.empty() ? SettingsPathFor(m_executablePath) : settingsOverride;
 
   if (!m_options.headless && !HasDisplay()) {
     std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s: %s\n",
@@ -104,7 +105,8 @@ int CTAVROApp::RunWindow() {
   QApplication app(qtArgc, qtArgv);
   qInstallMessageHandler(g_previousHandler);
   QApplication::setApplicationName("TAVRO");
-  QApplication::setApplicationVersion("1.03");
+  QApplication::setWindowIcon(ProgramIcon());
+  QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
 
   GuiComposition composition(m_settingsPath, FindDocumentation(m_executablePath), m_options.rigctl);
   TerminationNotifier notifier([&composition] { composition.RequestClose(); });

@@ -1,6 +1,5 @@
 #pragma once
-// One running copy per executable path (and per settings file, when one is named on the command
-// line). The lock is held by the operating system for the process, so it goes away with the
+// One running copy per executable path and settings file. The lock is held by the operating system for the process, so it goes away with the
 // process however that ends, and a copy started from another folder has an identity of its own.
 
 #include <string>
@@ -16,9 +15,10 @@ class InstanceLock {
     Unavailable,    // no lock could be made; the caller runs without one
   };
 
-  // "KMW_CTAVRO_" followed by the executable's full path, then, when the settings file was named
-  // on the command line, a line break and that file's absolute path.
-  static std::string Identity(std::string_view executablePath, std::string_view settingsOverride = {});
+  // "KMW_CTAVRO_" followed by the executable's full path, then, when a settings file is given, a
+  // line break and that file's path. Callers pass the file's canonical path, so that every
+  // spelling of one file makes one identity.
+  static std::string Identity(std::string_view executablePath, std::string_view settingsPath = {});
 
   // The private folder the lock files live in: $XDG_RUNTIME_DIR/tavro, or /tmp/tavro-<uid> when
   // there is no runtime folder. Made with mode 0700 when missing; empty when it cannot be made or

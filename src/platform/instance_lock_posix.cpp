@@ -39,12 +39,12 @@ bool EnsurePrivateFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string InstanceLock::Identity(std::string_view executablePath, std::string_view settingsOverride) {
+std::string InstanceLock::Identity(std::string_view executablePath, std::string_view settingsPath) {
   std::string identity(kPrefix);
   identity += executablePath;
-  if (!settingsOverride.empty()) {
+  if (!settingsPath.empty()) {
     identity += '\n';
-    identity += settingsOverride;
+    identity += settingsPath;
   }
   return identity;
 }

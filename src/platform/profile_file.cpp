@@ -4,17 +4,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/message_box.h"
+#include "platform/settings_path.h"
 
 namespace tavro {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\n\v\f\r";
+// Windows Notepad starts a UTF-8 file with this mark.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// A save writes "<settings file>.tmp-XXXXXX" (mkostemp fills in the six characters).
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempUniqueChars = 6;
 constexpr const char* kCaption = "TAVRO";
 
 std::string_view Trim(std::string_view text) {
@@ -66,6 +73,29 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+bool IsTempUniqueChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A save that was killed between writing its temporary file and renaming it leaves the temporary
+// behind. Only our own leftovers go: regular files of ours named exactly as a save names them.
+// One copy of the program runs per settings file, so none of them is a save still under way.
+void RemoveStaleTemporaries(const std::string& target) {
+  namespace fs = std::filesystem;
+  const fs::path file(target);
+  const std::string prefix = file.filename().string() + std::string(kTempInfix);
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kTempUniqueChars || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(), IsTempUniqueChar)) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    ::unlink(it->path().c_str());
+  }
+}
+
 }  // namespace
 
 bool ParseProfileInt(std::string_view text, int& value) {
@@ -97,6 +127,7 @@ void ProfileFile::Load() {
   if (fd < 0) {
     if (errno == ENOENT) {
       m_state = LoadState::Missing;
+      RemoveStaleTemporaries(CanonicalSettingsPath(m_path));
       return;
     }
     MarkUnreadable(errno);
@@ -148,6 +179,13 @@ void ProfileFile::Load() {
   }
 
   m_state = LoadState::Loaded;
+  RemoveStaleTemporaries(CanonicalSettingsPath(m_path));
+  // The mark is no part of the first line (it would hide the first section's header); a save
+  // puts it back.
+  if (data.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
+    m_byteOrderMark = true;
+    data.erase(0, kUtf8Bom.size());
+  }
   // Files written on Windows end their lines with CR LF; saves keep whichever the file used.
   const auto firstBreak = data.find('\n');
   if (firstBreak != std::string::npos && firstBreak > 0 && data[firstBreak - 1] == '\r') {
@@ -297,18 +335,16 @@ bool ProfileFile::Save() {
   }
 
   std::string data;
+  if (m_byteOrderMark) data += kUtf8Bom;
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
     data += m_lines[i].text;
     if (i + 1 < m_lines.size() || m_endsWithNewline) data += m_newline;
   }
 
-  // Replace the file a symbolic link points to, not the link.
-  std::string target = m_path;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(target, ec)) {
-    const auto resolved = std::filesystem::weakly_canonical(target, ec);
-    if (!ec) target = resolved.string();
-  }
+  // Replace the file a symbolic link points to, not the link, and create it when the link
+  // dangles.
+  const std::string target = CanonicalSettingsPath(m_path);
+  RemoveStaleTemporaries(target);
 
   auto fail = [&](const std::string& what, int error, const std::string& tempPath) {
     if (!tempPath.empty()) ::unlink(tempPath.c_str());

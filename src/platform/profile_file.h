@@ -7,7 +7,8 @@
 // The file is read once, when the object is made. Writes go through at once, as the Windows
 // functions do, unless an update is open (BeginUpdate/EndUpdate). A save writes a temporary file
 // in the same folder, flushes it to disk and renames it over the old one, so a crash or a full
-// disk never leaves a torn file. A file that exists but cannot be read as settings (no read
+// disk never leaves a torn file; temporaries that a killed save left behind are removed at the
+// next load or save. A file that exists but cannot be read as settings (no read
 // permission, not a regular file, binary, far too large) is never written: the program runs on
 // defaults and says so once.
 
@@ -85,6 +86,7 @@ class ProfileFile final : public IProfile {
   LoadState m_state = LoadState::Missing;
   std::vector<Line> m_lines;
   std::string m_newline = "\n";
+  bool m_byteOrderMark = false;
   bool m_endsWithNewline = true;
   int m_updateDepth = 0;
   bool m_dirty = false;

@@ -30,7 +30,9 @@ class SerialDevice {
   // too. Never waits for the line. Null on failure, with the reason in `reason`.
   static std::unique_ptr<SerialDevice> Open(const std::string& path, std::string& reason);
 
-  ~SerialDevice();  // lowers nothing, just releases the claim and closes
+  // Lowers nothing; puts back the line settings the device had when it was opened, releases the
+  // claim and closes.
+  ~SerialDevice();
   SerialDevice(const SerialDevice&) = delete;
   SerialDevice& operator=(const SerialDevice&) = delete;
 

@@ -15,6 +15,10 @@ namespace tavro {
 
 struct SerialDevice::Line {
   termios tio{};
+  // What the device had before we changed anything, put back on close: a terminal named as a
+  // rig's port (a console, /dev/tty) must not be left raw and silent after the program ends.
+  termios original{};
+  bool haveOriginal = false;
 };
 
 namespace {
@@ -67,13 +71,16 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path, std::s
     return refuse(Reason(error == EWOULDBLOCK ? EBUSY : error));
   }
   if (::ioctl(fd, TIOCEXCL) != 0) return refuse(Reason(errno));
-  return std::unique_ptr<SerialDevice>(new SerialDevice(fd, path));
+  std::unique_ptr<SerialDevice> device(new SerialDevice(fd, path));
+  device->m_line->haveOriginal = ::tcgetattr(fd, &device->m_line->original) == 0;
+  return device;
 }
 
 SerialDevice::SerialDevice(int fd, std::string path)
     : m_fd(fd), m_path(std::move(path)), m_line(std::make_unique<Line>()) {}
 
 SerialDevice::~SerialDevice() {
+  if (m_line->haveOriginal) ::tcsetattr(m_fd, TCSANOW, &m_line->original);
   // The exclusive flag belongs to the terminal, not to this descriptor: it would outlive us while
   // anyone else keeps the device open, and keep the next opener out.
   ::ioctl(m_fd, TIOCNXCL);
@@ -183,9 +190,12 @@ SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
     return SerialRead::Failed;
   }
   if ((p.revents & POLLIN) == 0) return SerialRead::Nothing;
-  ssize_t n = ::read(m_fd, &byte, 1);
+  ssize_t n;
+  do {
+    n = ::read(m_fd, &byte, 1);
+  } while (n < 0 && errno == EINTR);
   if (n == 1) return SerialRead::Byte;
-  if (n == 0 || errno == EAGAIN || errno == EINTR) return SerialRead::Nothing;
+  if (n == 0 || errno == EAGAIN) return SerialRead::Nothing;
   Fail();
   return SerialRead::Failed;
 }

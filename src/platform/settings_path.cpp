@@ -19,6 +19,27 @@ std::string SettingsPathFor(std::string_view executablePath) {
   return result;
 }
 
+std::string CanonicalSettingsPath(std::string_view path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec) return std::string(path);
+  p = p.lexically_normal();
+  // The same bound the kernel puts on a chain of links; a loop ends here instead of hanging.
+  constexpr int kMaxLinks = 40;
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    // The folder first, so a relative link target is taken from the folder the link really is in.
+    const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    if (ec) break;
+    p = folder / p.filename();
+    if (!fs::is_symlink(p, ec)) break;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = (target.is_absolute() ? target : folder / target).lexically_normal();
+  }
+  return p.lexically_normal().string();
+}
+
 std::string AbsoluteSettingsPath(std::string_view path) {
   std::error_code ec;
   auto absolute = std::filesystem::absolute(std::filesystem::path(path), ec);

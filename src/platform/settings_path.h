@@ -21,4 +21,10 @@ std::string RunningExecutablePath();
 // from two working folders is recognised as one.
 std::string AbsoluteSettingsPath(std::string_view path);
 
+// The one name of the file that `path` reads and writes: absolute, ".." and "." resolved, every
+// symbolic link followed, the last one too even when its target does not exist yet (a save
+// creates that target). A file or folder that does not exist is resolved through its nearest
+// existing parent. Two spellings of one settings file give the same text.
+std::string CanonicalSettingsPath(std::string_view path);
+
 }  // namespace tavro

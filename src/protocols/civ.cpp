@@ -33,9 +33,12 @@ std::vector<std::uint8_t> BuildModeFrame(const IcomModeCode& code, Addresses add
   return frame;
 }
 
+// Rounding to whole hertz takes a value that ends in exactly half a hertz (14.0740005) up or down
+// depending on how its binary form falls; a hundredth of a hertz makes every such half go up.
+constexpr double kHalfHertzUp = 0.01;
+
 std::optional<std::string> FrequencyDigits(double freqMHz) {
-  // Rounded to whole hertz; the 0.01 keeps values like 14.074 from landing just below.
-  std::string digits = FormatFixed(freqMHz * 1000000.0 + 0.01, 0);
+  std::string digits = FormatFixed(freqMHz * 1000000.0 + kHalfHertzUp, 0);
   if (digits.size() > static_cast<std::size_t>(kFreqDigits)) return std::nullopt;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;  // a sign, "inf" or "nan"
@@ -69,11 +72,12 @@ std::string FrequencyTextFromBcd(const std::uint8_t* data) {
 }
 
 Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig) {
+  // Checked first: a shorter frame has no command byte to look at.
+  if (length < kMinFrameLength) return {};
   const std::uint8_t command = frame[4];
   const std::uint8_t receiver = frame[2];
   if (command == kCmdTransceiveMode && length != 7 && length != 8) return {};
   if (command == kCmdTransceiveFreq && length != kFreqFrameLength) return {};
-  if (length < kMinFrameLength) return {};
 
   Decoded decoded;
   if (length >= kFreqFrameLength && ((toRig && command == kCmdSetFreq) ||

@@ -23,12 +23,45 @@ int DigitValue(char c) {
   return 99;
 }
 
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
 // from_chars reports a value too large or too small for a double without giving it; strtod
-// gives infinity for the one and zero for the other.
-double OutOfRangeValue(std::string_view digits, bool negative) {
-  bool tiny = false;
-  const auto e = digits.find_first_of("eEpP");
-  if (e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-') tiny = true;
+// gives infinity for the one and zero for the other. Which one it is follows from where the
+// first significant digit stands, shifted by the exponent: the number is out of range only when
+// that position lies hundreds of decimal places (or about a thousand bits) from the point, so
+// its sign decides. `body` is the valid number from_chars matched, without a sign or "0x".
+double OutOfRangeValue(std::string_view body, bool hex, bool negative) {
+  const auto isDigit = [hex](char c) { return hex ? IsHexDigit(c) : IsDecimalDigit(c); };
+  const long long bitsPerDigit = hex ? 4 : 1;  // hex exponents count bits, decimal ones digits
+  std::size_t i = 0;
+  long long integerDigits = 0;   // significant digits before the point
+  long long leadingZeros = 0;    // zeros after the point before the first significant digit
+  bool seenSignificant = false;
+  for (; i < body.size() && isDigit(body[i]); ++i) {
+    if (body[i] != '0') seenSignificant = true;
+    if (seenSignificant) ++integerDigits;
+  }
+  if (i < body.size() && body[i] == '.') {
+    for (++i; i < body.size() && isDigit(body[i]); ++i) {
+      if (!seenSignificant && body[i] == '0') ++leadingZeros;
+      if (body[i] != '0') seenSignificant = true;
+    }
+  }
+  long long exponent = 0;
+  const char mark = hex ? 'p' : 'e';
+  if (i + 1 < body.size() && (body[i] == mark || body[i] == mark - 'a' + 'A')) {
+    std::size_t j = i + 1;
+    bool minus = false;
+    if (body[j] == '+' || body[j] == '-') minus = body[j++] == '-';
+    constexpr long long kCap = 1000000000;  // far beyond any double, and no overflow below
+    for (; j < body.size() && IsDecimalDigit(body[j]); ++j) {
+      if (exponent < kCap) exponent = exponent * 10 + (body[j] - '0');
+    }
+    if (minus) exponent = -exponent;
+  }
+  const long long position =
+      (integerDigits > 0 ? integerDigits : -leadingZeros) * bitsPerDigit + exponent;
+  const bool tiny = !seenSignificant || position <= 0;
   const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
   return negative ? -magnitude : magnitude;
 }
@@ -52,13 +85,16 @@ double ParseDecimal(std::string_view text) {
     ++i;
   }
   std::string_view rest = text.substr(i);
-  // from_chars would take a second sign; strtod stops there.
-  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return negative ? -0.0 : 0.0;
+  // Where strtod converts nothing it gives +0.0, whatever sign came before. from_chars would
+  // take a second sign; strtod stops there.
+  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return 0.0;
   auto convert = [&](std::string_view body, std::chars_format format) -> double {
     double value = 0.0;
     const auto result = std::from_chars(body.data(), body.data() + body.size(), value, format);
-    if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue(body, negative);
-    if (result.ec != std::errc{}) return negative ? -0.0 : 0.0;
+    if (result.ec == std::errc::result_out_of_range) {
+      return OutOfRangeValue(body, format == std::chars_format::hex, negative);
+    }
+    if (result.ec != std::errc{}) return 0.0;
     return negative ? -value : value;
   };
   if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {

@@ -11,6 +11,12 @@
 namespace tavro {
 namespace {
 
+// Subtracting a rig's offset can leave its dial frequency a few thousandths of a hertz under a
+// whole unit (an offset typed with more decimals than a rig shows, such as 116.000000005), and the
+// YAESU fields truncate to whole units. A hundredth of a hertz lifts such a value back onto the
+// unit it stands for; it never carries a value that is a whole unit short.
+constexpr double kTargetNudgeMHz = 0.00000001;
+
 struct SlotState {
   ReceiveState rx;
   double clarifierHz = 0.0;      // from the last YAESU2 status frame
@@ -57,12 +63,21 @@ struct RigDialects::Impl {
     Write(slot, command);
   }
 
-  // Each branch returns false when a read failed, which ends the receive loop: a port that keeps
-  // reporting input it cannot deliver must not hold the poll tick forever.
+  // Each branch returns false when a read brought no byte, which ends the receive loop: a port
+  // that keeps reporting input it cannot deliver must not hold the poll tick forever, and a read
+  // that delivered nothing must not put a byte into the frame.
   bool ReceiveIcom(int slot, std::string& freq, std::string& mode) {
-    const int byte = ports.ReadByte(slot);
-    if (byte < 0) return false;
-    Apply(civ::ReceiveByte(slots[slot].rx, static_cast<std::uint8_t>(byte)), freq, mode);
+    const ByteRead read = ports.ReadByte(slot);
+    if (!read.HasByte()) return false;
+    Apply(civ::ReceiveByte(slots[slot].rx, read.byte), freq, mode);
+    return true;
+  }
+
+  // Appends one byte read from the slot; false when no byte came.
+  bool ReadInto(int slot, ReceiveState& rx) {
+    const ByteRead read = ports.ReadByte(slot);
+    if (!read.HasByte()) return false;
+    rx.rxBuffer[static_cast<std::size_t>(rx.rxCount++)] = read.byte;
     return true;
   }
 
@@ -70,12 +85,10 @@ struct RigDialects::Impl {
     ReceiveState& rx = slots[slot].rx;
     bool ok = true;
     while (BytesWaiting(slot) && rx.rxCount < civ::kBufferSize) {
-      const int byte = ports.ReadByte(slot);
-      if (byte < 0) {
+      if (!ReadInto(slot, rx)) {
         ok = false;
         break;
       }
-      rx.rxBuffer[static_cast<std::size_t>(rx.rxCount++)] = static_cast<std::uint8_t>(byte);
     }
     Apply(yaesu::TakeYaesu1Reply(rx), freq, mode);
     return ok;
@@ -83,7 +96,7 @@ struct RigDialects::Impl {
 
   bool DiscardWaiting(int slot) {
     while (BytesWaiting(slot)) {
-      if (ports.ReadByte(slot) < 0) return false;
+      if (!ports.ReadByte(slot).HasByte()) return false;
     }
     return true;
   }
@@ -92,9 +105,7 @@ struct RigDialects::Impl {
     SlotState& state = slots[slot];
     ReceiveState& rx = state.rx;
     while (rx.rxCount < yaesu::kYaesu2StatusLength && BytesWaiting(slot)) {
-      const int byte = ports.ReadByte(slot);
-      if (byte < 0) return false;
-      rx.rxBuffer[static_cast<std::size_t>(rx.rxCount++)] = static_cast<std::uint8_t>(byte);
+      if (!ReadInto(slot, rx)) return false;
     }
     if (rx.rxCount < yaesu::kYaesu2StatusLength) return true;
     const yaesu::Yaesu2Status status = yaesu::DecodeYaesu2Status(rx.rxBuffer.data());
@@ -109,10 +120,8 @@ struct RigDialects::Impl {
 
   bool ReceiveYaesu3(int slot, std::string& freq, std::string& mode) {
     ReceiveState& rx = slots[slot].rx;
-    const int byte = ports.ReadByte(slot);
-    if (byte < 0) return false;
-    rx.rxBuffer[static_cast<std::size_t>(rx.rxCount++)] = static_cast<std::uint8_t>(byte);
-    if (byte == ';') {
+    if (!ReadInto(slot, rx)) return false;
+    if (rx.rxBuffer[static_cast<std::size_t>(rx.rxCount - 1)] == ';') {
       const std::string_view message(reinterpret_cast<const char*>(rx.rxBuffer.data()),
                                      static_cast<std::size_t>(rx.rxCount));
       HandleYaesu3Message(slot, message, freq, mode);
@@ -249,7 +258,7 @@ void RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
 
 double DialFrequencyMHz(const RigRow& row, const std::string& freq) {
   double freqMHz = ParseDecimal(freq);
-  if (row.offsetOn) freqMHz = freqMHz - ParseDecimal(row.offsetMHz) + 0.00000001;
+  if (row.offsetOn) freqMHz = freqMHz - ParseDecimal(row.offsetMHz) + kTargetNudgeMHz;
   return freqMHz;
 }
 

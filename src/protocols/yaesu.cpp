@@ -1,5 +1,6 @@
 #include "protocols/yaesu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -144,7 +145,11 @@ Yaesu3Message ClassifyYaesu3(std::string_view message, int digits) {
   if (length >= 2 && IsLetter(message[0], 'F') && IsLetter(message[1], 'A')) {
     if (length == 3) return {Yaesu3Message::kAskFrequency, {}};
     if (length - 3 == digits) {
-      const double hz = ParseDecimal(message.substr(2, message.size() - 3));
+      // A rig sends digits only. Anything else (a sign, an exponent, blanks, "inf", "nan") would
+      // still read as some number and go out to the other rigs as a frequency nobody sent.
+      const std::string_view field = message.substr(2, message.size() - 3);
+      if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+      const double hz = ParseDecimal(field);
       return {Yaesu3Message::kFrequency, MHzText(hz / 1000000.0)};
     }
     return {};

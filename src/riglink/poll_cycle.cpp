@@ -92,8 +92,14 @@ double ReadDecimal(std::string_view text) {
   return std::isfinite(value) ? value : 0.0;
 }
 
+// The sum of two decimal texts is printed to six decimals. Where it ends in exactly half of the
+// sixth decimal (an offset typed to seven decimals), its binary value lies a hair above or below
+// the half depending on the digits, so it would round either way; this lifts every such half up,
+// as adding the texts by hand does. It is far below anything a six-decimal text can change.
+constexpr double kHalfRoundsUpMHz = 0.00000001;
+
 std::string AddOffset(std::string_view offsetMHz, std::string_view freq) {
-  return FormatFixed(ReadDecimal(offsetMHz) + ReadDecimal(freq) + 0.00000001, 6);
+  return FormatFixed(ReadDecimal(offsetMHz) + ReadDecimal(freq) + kHalfRoundsUpMHz, 6);
 }
 
 int TuneDirectionFor(int kind, const IPanelLink& panel) {

@@ -17,6 +17,7 @@
 #include "protocols/rig_environment.h"
 #include "protocols/rig_row.h"
 #include "riglink/link_seams.h"
+#include "tavro_version.h"
 #include "riglink/rig_link_state.h"
 #include "riglink/rig_ports.h"
 
@@ -26,7 +27,6 @@ inline constexpr int kPollTimerId = 153;
 inline constexpr std::chrono::milliseconds kPollPeriod{5};
 // Pause before relaying news, so a rig that has just reported is not talked over.
 inline constexpr std::chrono::milliseconds kFanOutWait{10};
-inline constexpr std::string_view kBaseTitle = "TAVRO v1.03 (64bit)  ";
 
 // The HAMLOG group of the rig-control page.
 struct HamlogGroup {

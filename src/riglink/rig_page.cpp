@@ -1,6 +1,7 @@
 #include "riglink/rig_page.h"
 
 #include <string_view>
+#include <vector>
 
 #include "protocols/number_text.h"
 #include "riglink/serial_port.h"
@@ -9,22 +10,140 @@ namespace tavro {
 
 namespace {
 
-std::string Trim(std::string_view text) { return TrimText(text); }
-
 // A selector given an index it does not hold ends up with no selection.
-int Selection(int index, int choices) { return index >= 0 && index < choices ? index : -1; }
-
-// The filter number is kept only within 0..3.
+int KindRule(int index) { return index >= 0 && index < kKindChoices ? index : -1; }
+int ComRule(int index) { return index >= 0 && index < kComChoices ? index : -1; }
+int SpeedRule(int index) { return index >= 0 && index < kSpeedChoices ? index : -1; }
+// The filter number is kept only within 0..3, on load and again before saving.
 int FilterRule(int value) { return value >= 0 && value <= 3 ? value : 0; }
 
-bool GetBool(const IProfile& p, std::string_view section, std::string_view key, bool def) {
-  return p.GetInt(section, key, def ? 1 : 0) != 0;
-}
-
 std::string RigSection(int rig) { return "Rig" + std::to_string(rig + 1); }
-std::string Numbered(std::string_view key, int rig) { return std::string(key) + std::to_string(rig + 1); }
 
 }  // namespace
+
+// Every key of the page's sections, in the order it is loaded and saved: one table drives both,
+// so a key cannot be loaded under one name and saved under another.
+struct CForm1Dlg::StoredKey {
+  enum class Kind { Flag, Index, Text };
+  using FlagRef = bool& (*)(CForm1Dlg&, int rig);
+  using IndexRef = int& (*)(CForm1Dlg&, int rig);
+  using TextRef = std::string& (*)(CForm1Dlg&, int rig);
+
+  std::string_view section;  // empty: the rig's own section, "Rig1" .. "Rig3"
+  std::string_view key;      // a key ending in '#' is one key per rig: "Use#" is Use1, Use2, Use3
+  Kind kind = Kind::Flag;
+  FlagRef flag = nullptr;
+  IndexRef index = nullptr;
+  TextRef text = nullptr;
+  int defaultIndex = 0;              // flags: 0 or 1
+  std::string_view defaultText;
+  int (*rule)(int) = nullptr;        // an index outside its range becomes this on load
+  bool ruleBeforeSave = false;       // ... and again before it is saved
+  bool defaultIsCurrent = false;     // the default is what the state holds (a text trimmed)
+  bool trimOnLoad = false;
+  bool trimOnSave = false;
+
+  std::string Section(int rig) const { return section.empty() ? RigSection(rig) : std::string(section); }
+  bool PerRig() const { return !key.empty() && key.back() == '#'; }
+  std::string Key(int rig) const {
+    return PerRig() ? std::string(key.substr(0, key.size() - 1)) + std::to_string(rig + 1) : std::string(key);
+  }
+
+  static StoredKey Flag(std::string_view section, std::string_view key, FlagRef field, bool def) {
+    StoredKey k;
+    k.section = section;
+    k.key = key;
+    k.kind = Kind::Flag;
+    k.flag = field;
+    k.defaultIndex = def ? 1 : 0;
+    return k;
+  }
+  static StoredKey Index(std::string_view section, std::string_view key, IndexRef field, int def,
+                         int (*rule)(int)) {
+    StoredKey k;
+    k.section = section;
+    k.key = key;
+    k.kind = Kind::Index;
+    k.index = field;
+    k.defaultIndex = def;
+    k.rule = rule;
+    return k;
+  }
+  static StoredKey Text(std::string_view section, std::string_view key, TextRef field, std::string_view def,
+                        bool trimOnLoad, bool trimOnSave) {
+    StoredKey k;
+    k.section = section;
+    k.key = key;
+    k.kind = Kind::Text;
+    k.text = field;
+    k.defaultText = def;
+    k.trimOnLoad = trimOnLoad;
+    k.trimOnSave = trimOnSave;
+    return k;
+  }
+
+  // The default is what the state holds already (a text trimmed), not a fixed value.
+  StoredKey DefaultIsCurrent() const {
+    StoredKey k = *this;
+    k.defaultIsCurrent = true;
+    return k;
+  }
+  StoredKey RuleAlsoBeforeSave() const {
+    StoredKey k = *this;
+    k.ruleBeforeSave = true;
+    return k;
+  }
+
+  // Sections Hamlog, KMWpc, DualCIV and Offset, loaded before the rigs.
+  static const std::vector<StoredKey>& PageKeys() {
+    static const std::vector<StoredKey> keys{
+        Flag("Hamlog", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.use; }, false),
+        Flag("Hamlog", "Read", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.read; }, false),
+        Flag("Hamlog", "ModeOff", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.modeOff; }, false),
+        Text("Hamlog", "Folder", [](CForm1Dlg& p, int) -> std::string& { return p.m_hamlog.folder; }, "",
+             false, true)
+            .DefaultIsCurrent(),
+        Flag("KMWpc", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_hamlog.kmwpc; }, false),
+        Flag("DualCIV", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_extIf.dualCivUse; }, false),
+        Index("DualCIV", "FILnum", [](CForm1Dlg& p, int) -> int& { return p.m_filterNumber; }, 0, FilterRule)
+            .DefaultIsCurrent()
+            .RuleAlsoBeforeSave(),
+        // Superseded on load by Ext_IF Use, saved with what 1211 holds.
+        Flag("DualCIV", "VCOMUse", [](CForm1Dlg& p, int) -> bool& { return p.m_extIf.use; }, false),
+        Flag("Offset", "Use#", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).offsetOn; }, false),
+        Text("Offset", "Val#", [](CForm1Dlg& p, int r) -> std::string& { return p.Row(r).offsetMHz; }, "0",
+             true, false),
+    };
+    return keys;
+  }
+
+  // One rig's section.
+  static const std::vector<StoredKey>& RigKeys() {
+    static const std::vector<StoredKey> keys{
+        Flag({}, "Use", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).use; }, false),
+        Flag({}, "Read", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).read; }, false),
+        Index({}, "Maker", [](CForm1Dlg& p, int r) -> int& { return p.Row(r).kind; }, kKindIcom, KindRule),
+        Index({}, "Com", [](CForm1Dlg& p, int r) -> int& { return p.Row(r).com; }, 0, ComRule),
+        Index({}, "Bps", [](CForm1Dlg& p, int r) -> int& { return p.Row(r).speed; }, 2, SpeedRule),
+        Text({}, "RigID", [](CForm1Dlg& p, int r) -> std::string& { return p.Row(r).rigId; }, "6E", false, true),
+        Text({}, "PcID", [](CForm1Dlg& p, int r) -> std::string& { return p.Row(r).pcId; }, "50", false, true),
+        Text({}, "Fketa", [](CForm1Dlg& p, int r) -> std::string& { return p.Row(r).digits; }, "9", false, true),
+        Flag({}, "DtrRts", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).dtrRts; }, true),
+        Flag({}, "TRXsend", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).trxSend; }, true),
+    };
+    return keys;
+  }
+
+  static const std::vector<StoredKey>& ExtIfKeys() {
+    static const std::vector<StoredKey> keys{
+        Text("Ext_IF", "ExtID", [](CForm1Dlg& p, int) -> std::string& { return p.m_extIf.extId; }, "E0", false,
+             false),
+        Index("Ext_IF", "Com", [](CForm1Dlg& p, int) -> int& { return p.m_extIf.com; }, 20, ComRule),
+        Flag("Ext_IF", "Use", [](CForm1Dlg& p, int) -> bool& { return p.m_extIf.use; }, false),
+    };
+    return keys;
+  }
+};
 
 CForm1Dlg::CForm1Dlg(RigPageServices services)
     : m_services(std::move(services)), m_env(m_rows, m_state, m_services.panel) {}
@@ -62,70 +181,88 @@ void CForm1Dlg::Initialize(IProfile& profile) {
   NotifyChanged();
 }
 
+void CForm1Dlg::LoadKeys(const IProfile& p, const StoredKey* keys, std::size_t count, int rig) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const StoredKey& k = keys[i];
+    const int first = k.PerRig() ? 0 : rig;
+    const int last = k.PerRig() ? kRigCount - 1 : rig;
+    for (int r = first; r <= last; ++r) {
+      const std::string section = k.Section(r);
+      const std::string key = k.Key(r);
+      switch (k.kind) {
+        case StoredKey::Kind::Flag:
+          k.flag(*this, r) = p.GetInt(section, key, k.defaultIndex) != 0;
+          break;
+        case StoredKey::Kind::Index: {
+          int& value = k.index(*this, r);
+          const int def = k.defaultIsCurrent ? value : k.defaultIndex;
+          value = p.GetInt(section, key, def);
+          if (k.rule) value = k.rule(value);
+          break;
+        }
+        case StoredKey::Kind::Text: {
+          std::string& value = k.text(*this, r);
+          const std::string def = k.defaultIsCurrent ? TrimText(value) : std::string(k.defaultText);
+          value = p.GetString(section, key, def);
+          if (k.trimOnLoad) value = TrimText(value);
+          break;
+        }
+      }
+    }
+  }
+}
+
+void CForm1Dlg::SaveKeys(IProfile& p, const StoredKey* keys, std::size_t count, int rig) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const StoredKey& k = keys[i];
+    const int first = k.PerRig() ? 0 : rig;
+    const int last = k.PerRig() ? kRigCount - 1 : rig;
+    for (int r = first; r <= last; ++r) {
+      const std::string section = k.Section(r);
+      const std::string key = k.Key(r);
+      switch (k.kind) {
+        case StoredKey::Kind::Flag:
+          p.WriteInt(section, key, k.flag(*this, r) ? 1 : 0);
+          break;
+        case StoredKey::Kind::Index: {
+          int& value = k.index(*this, r);
+          if (k.ruleBeforeSave && k.rule) value = k.rule(value);
+          p.WriteInt(section, key, value);
+          break;
+        }
+        case StoredKey::Kind::Text: {
+          const std::string& value = k.text(*this, r);
+          p.WriteString(section, key, k.trimOnSave ? TrimText(value) : value);
+          break;
+        }
+      }
+    }
+  }
+}
+
 void CForm1Dlg::Load(const IProfile& p) {
-  m_hamlog.use = GetBool(p, "Hamlog", "Use", false);
-  m_hamlog.read = GetBool(p, "Hamlog", "Read", false);
-  m_hamlog.modeOff = GetBool(p, "Hamlog", "ModeOff", false);
-  m_hamlog.folder = p.GetString("Hamlog", "Folder", Trim(m_hamlog.folder));
-  m_hamlog.kmwpc = GetBool(p, "KMWpc", "Use", false);
-  m_extIf.dualCivUse = GetBool(p, "DualCIV", "Use", false);
-  m_filterNumber = FilterRule(p.GetInt("DualCIV", "FILnum", m_filterNumber));
-  m_extIf.use = GetBool(p, "DualCIV", "VCOMUse", false);
-  for (int r = 0; r < kRigCount; ++r) Row(r).offsetOn = GetBool(p, "Offset", Numbered("Use", r), false);
-  for (int r = 0; r < kRigCount; ++r) Row(r).offsetMHz = Trim(p.GetString("Offset", Numbered("Val", r), "0"));
+  const auto& keys = StoredKey::PageKeys();
+  LoadKeys(p, keys.data(), keys.size(), 0);
 }
 
 void CForm1Dlg::LoadRig(const IProfile& p, int rig) {
-  const std::string section = RigSection(rig);
-  RigRow& row = Row(rig);
-  row.use = GetBool(p, section, "Use", false);
-  row.read = GetBool(p, section, "Read", false);
-  row.kind = Selection(p.GetInt(section, "Maker", kKindIcom), kKindChoices);
-  row.com = Selection(p.GetInt(section, "Com", 0), kComChoices);
-  row.speed = Selection(p.GetInt(section, "Bps", 2), kSpeedChoices);
-  row.rigId = p.GetString(section, "RigID", "6E");
-  row.pcId = p.GetString(section, "PcID", "50");
-  row.digits = p.GetString(section, "Fketa", "9");
-  row.dtrRts = GetBool(p, section, "DtrRts", true);
-  row.trxSend = GetBool(p, section, "TRXsend", true);
+  const auto& keys = StoredKey::RigKeys();
+  LoadKeys(p, keys.data(), keys.size(), rig);
 }
 
 void CForm1Dlg::LoadExtIf(const IProfile& p) {
-  m_extIf.extId = p.GetString("Ext_IF", "ExtID", "E0");
-  m_extIf.com = Selection(p.GetInt("Ext_IF", "Com", 20), kComChoices);
+  const auto& keys = StoredKey::ExtIfKeys();
+  LoadKeys(p, keys.data(), keys.size(), 0);
   m_extIf.crossCable = false;  // with the cross-cable switch off the external port never opens
-  m_extIf.use = GetBool(p, "Ext_IF", "Use", false);
 }
 
 void CForm1Dlg::Save(IProfile& p) {
-  p.WriteInt("Hamlog", "Use", m_hamlog.use ? 1 : 0);
-  p.WriteInt("Hamlog", "Read", m_hamlog.read ? 1 : 0);
-  p.WriteInt("Hamlog", "ModeOff", m_hamlog.modeOff ? 1 : 0);
-  p.WriteString("Hamlog", "Folder", Trim(m_hamlog.folder));
-  p.WriteInt("KMWpc", "Use", m_hamlog.kmwpc ? 1 : 0);
-  p.WriteInt("DualCIV", "Use", m_extIf.dualCivUse ? 1 : 0);
-  m_filterNumber = FilterRule(m_filterNumber);
-  p.WriteInt("DualCIV", "FILnum", m_filterNumber);
-  p.WriteInt("DualCIV", "VCOMUse", m_extIf.use ? 1 : 0);
-  for (int r = 0; r < kRigCount; ++r) p.WriteInt("Offset", Numbered("Use", r), Row(r).offsetOn ? 1 : 0);
-  for (int r = 0; r < kRigCount; ++r) p.WriteString("Offset", Numbered("Val", r), Row(r).offsetMHz);
-  for (int r = 0; r < kRigCount; ++r) {
-    const std::string section = RigSection(r);
-    const RigRow& row = Row(r);
-    p.WriteInt(section, "Use", row.use ? 1 : 0);
-    p.WriteInt(section, "Read", row.read ? 1 : 0);
-    p.WriteInt(section, "Maker", row.kind);
-    p.WriteInt(section, "Com", row.com);
-    p.WriteInt(section, "Bps", row.speed);
-    p.WriteString(section, "RigID", Trim(row.rigId));
-    p.WriteString(section, "PcID", Trim(row.pcId));
-    p.WriteString(section, "Fketa", Trim(row.digits));
-    p.WriteInt(section, "DtrRts", row.dtrRts ? 1 : 0);
-    p.WriteInt(section, "TRXsend", row.trxSend ? 1 : 0);
-  }
-  p.WriteString("Ext_IF", "ExtID", m_extIf.extId);
-  p.WriteInt("Ext_IF", "Com", m_extIf.com);
-  p.WriteInt("Ext_IF", "Use", m_extIf.use ? 1 : 0);
+  const auto& page = StoredKey::PageKeys();
+  SaveKeys(p, page.data(), page.size(), 0);
+  const auto& rig = StoredKey::RigKeys();
+  for (int r = 0; r < kRigCount; ++r) SaveKeys(p, rig.data(), rig.size(), r);
+  const auto& ext = StoredKey::ExtIfKeys();
+  SaveKeys(p, ext.data(), ext.size(), 0);
 }
 
 void CForm1Dlg::Destroy(IProfile& profile) {

@@ -127,6 +127,9 @@ class CForm1Dlg {
   PollCycle* Poll() { return m_poll.get(); }
 
  private:
+  struct StoredKey;  // one key of the page's sections: where it lives and what it holds
+  void LoadKeys(const IProfile& profile, const StoredKey* keys, std::size_t count, int rig);
+  void SaveKeys(IProfile& profile, const StoredKey* keys, std::size_t count, int rig);
   void Load(const IProfile& profile);
   void LoadRig(const IProfile& profile, int rig);
   void LoadExtIf(const IProfile& profile);

@@ -127,16 +127,16 @@ bool PortSlots::IsOpen(int slot) const { return IsSlot(slot) && m_slots[slot] !=
 
 int PortSlots::BytesWaiting(int slot) { return IsOpen(slot) ? m_slots[slot]->BytesWaiting() : 0; }
 
-int PortSlots::ReadByte(int slot) {
+ByteRead PortSlots::ReadByte(int slot) {
   // Reading a closed slot is a failed read, as reading through no device at all would be.
-  if (!IsOpen(slot)) return -1;
+  if (!IsOpen(slot)) return ByteRead::Failure();
   std::uint8_t byte = 0;
   switch (m_slots[slot]->ReadByte(byte)) {
-    case SerialRead::Byte: return byte;
-    case SerialRead::Nothing: return 0;
+    case SerialRead::Byte: return ByteRead::Got(byte);
+    case SerialRead::Nothing: return ByteRead::None();
     case SerialRead::Failed: break;
   }
-  return -1;
+  return ByteRead::Failure();
 }
 
 int PortSlots::WriteByte(int slot, std::uint8_t byte) {

@@ -36,7 +36,7 @@ class PortSlots final : public IRigPorts {
   // IPortIo
   bool IsOpen(int slot) const override;
   int BytesWaiting(int slot) override;
-  int ReadByte(int slot) override;
+  ByteRead ReadByte(int slot) override;
   int WriteByte(int slot, std::uint8_t byte) override;
   void PurgeReceive(int slot) override;
   void PurgeAll(int slot) override;

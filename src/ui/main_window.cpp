@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 
 #include "platform/profile.h"
 #include "ui/dialog_units.h"
+#include "ui/program_icon.h"
+#include "ui/template_font.h"
 
 namespace tavro {
 namespace {
@@ -22,7 +25,7 @@ constexpr int kFontPointSize = 8;
 const QRect kTemplateClient(0, 0, 397, 179);
 const QRect kLinkRect(187, 166, 181, 12);
 
-constexpr const char* kCreditLine = "TAVRO v1.03  リグ制御ブリッジ  ―  説明書";
+constexpr const char* kCreditLineAfterVersion = "  リグ制御ブリッジ  ―  説明書";
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -40,13 +43,14 @@ CTAVROMainDlg::CTAVROMainDlg(IProfile& profile, QWidget* rigPage, QWidget* remot
 CTAVROMainDlg::~CTAVROMainDlg() { OnDestroy(); }
 
 void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
-  QFont font(Utf8(kFontFamily));
-  font.setPointSize(kFontPointSize);
+  const QFont font = TemplateFont(kFontFamily, kFontPointSize);
   setFont(font);
   setWindowTitle(Utf8("Dialog"));
+  setWindowIcon(ProgramIcon());
   setSizeGripEnabled(false);
 
-  // The template's own buttons: hidden, there so Enter and Escape behave as in any dialog.
+  // The template's own buttons, hidden as there. A hidden default button takes no Enter, and
+  // Escape is swallowed below, so neither key closes the window.
   m_ok = new QPushButton(Utf8("OK"), this);
   m_ok->setObjectName("1");
   m_ok->setDefault(true);
@@ -57,7 +61,10 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
   m_cancel->hide();
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  m_link = new QLabel(Utf8(kCreditLine), this);
+  m_link = new QLabel(
+      QString::fromUtf8("TAVRO v") + QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())) +
+          Utf8(kCreditLineAfterVersion),
+      this);
   m_link->setObjectName(QString::number(kLinkControlId));
   m_link->setToolTip(Utf8(kLinkToolTip));
   m_link->setGeometry(DialogRectToPixels(font, kLinkRect));
@@ -87,6 +94,9 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
   // often larger than the ones the template was drawn for, and a page cut off at the bottom
   // would hide controls.
   const QSize client = DialogRectToPixels(font, kTemplateClient).size().expandedTo(m_tabs->sizeHint());
+  // Never smaller than the pages: a size saved under another font or locale, or a drag of the
+  // border, would otherwise cut controls off the bottom of a page.
+  setMinimumSize(m_tabs->minimumSizeHint());
   resize(client);
   m_created = WindowPlacement{0, 0, client.width(), client.height()};
   if (const QScreen* screen = this->screen()) {
@@ -142,6 +152,14 @@ void CTAVROMainDlg::RunLayout() {
   const QRect tabs = m_tabs->geometry();
   const int linkHeight = m_link->height();
   m_link->setGeometry(m_link->x(), tabs.y() + tabs.height() - linkHeight, m_link->width(), linkHeight);
+}
+
+void CTAVROMainDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool CTAVROMainDlg::eventFilter(QObject* watched, QEvent* event) {

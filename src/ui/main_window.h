@@ -11,6 +11,7 @@
 #include <string>
 
 #include "riglink/link_seams.h"
+#include "tavro_version.h"
 #include "ui/window_placement.h"
 
 class QLabel;
@@ -25,7 +26,7 @@ class CTAVROMainDlg final : public QDialog, public ITitleSink {
   Q_OBJECT
 
  public:
-  static constexpr const char* kTitle = "TAVRO v1.03 (64bit)  ";
+  static constexpr const char* kTitle = kBaseTitle.data();  // a literal: null-terminated
   static constexpr const char* kRigTabLabel = "\u3000リグ制御\u3000";
   static constexpr const char* kPanelTabLabel = "\u3000リモコン\u3000";
   static constexpr const char* kLinkToolTip = "ダブルクリックでサイト閲覧";
@@ -60,6 +61,9 @@ class CTAVROMainDlg final : public QDialog, public ITitleSink {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape would end the whole bridge without a question, and the rigs would stop following;
+  // closing stays with the close box, Alt+F4 and the termination signals.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnInitDialog(QWidget* rigPage, QWidget* remotePanel);

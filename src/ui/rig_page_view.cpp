@@ -10,21 +10,44 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+#include <vector>
 
 #include "riglink/rig_page.h"
 #include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
+#include "ui/template_font.h"
 
 namespace tavro {
 namespace {
 
 namespace t102 = template102;
 
+// As the template's look has it, the title sits on the frame's top line, which runs through the
+// title's middle, half a line below the box's top; the style's own group box draws the title
+// above the frame and so runs the frame through the first row of controls.
+QString GroupBoxStyle(const QFont& font) {
+  const int halfLine = QFontMetrics(font).height() / 2;
+  return QStringLiteral(
+             "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: %1px; }"
+             "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+             " left: %2px; padding: 0px 2px; }")
+      .arg(halfLine)
+      .arg(halfLine / 2);
+}
+
 QWidget* MakeWidget(const t102::ControlSpec& def, QWidget* parent) {
   const QString caption = QString::fromUtf8(def.caption.data(), static_cast<qsizetype>(def.caption.size()));
   switch (def.kind) {
-    case t102::ControlKind::Group:
-      return new QGroupBox(caption, parent);
+    case t102::ControlKind::Group: {
+      auto* group = new QGroupBox(caption, parent);
+      group->setStyleSheet(GroupBoxStyle(parent->font()));
+      return group;
+    }
     case t102::ControlKind::Check:
       return new QCheckBox(caption, parent);
     case t102::ControlKind::Combo: {
@@ -73,13 +96,83 @@ void SetIndex(QComboBox* combo, int index) {
   if (combo->currentIndex() != index) combo->setCurrentIndex(index);
 }
 
+// How many pixels `widget` lacks to show its caption, or its longest item, whole.
+int MissingWidth(QWidget& widget) {
+  const QFontMetrics metrics(widget.font());
+  if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = true;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    return widest + 2 - field.width();  // the item is drawn one pixel in from each side
+  }
+  if (auto* box = qobject_cast<QCheckBox*>(&widget)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    return metrics.horizontalAdvance(box->text()) - contents.width();
+  }
+  if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    return metrics.horizontalAdvance(label->text()) - label->contentsRect().width();
+  }
+  return 0;
+}
+
+// The template was drawn for Windows' controls, whose check marks and drop-down buttons take a
+// little less room than this toolkit's, and for a font of other proportions. A control that
+// cannot show its text whole takes the free room to its right, up to the next control of its row
+// or its group's frame; a caption that still does not fit is set a little narrower, never
+// smaller, so every text on the page keeps the template's one size.
+void FitTexts(QWidget& page) {
+  std::vector<QWidget*> shown;
+  for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isHidden()) shown.push_back(w);
+  }
+  for (QWidget* widget : shown) {
+    if (qobject_cast<QGroupBox*>(widget)) continue;
+    int missing = MissingWidth(*widget);
+    if (missing <= 0) continue;
+    const QRect place = widget->geometry();
+    int limit = page.width();
+    for (QWidget* other : shown) {
+      if (other == widget) continue;
+      const QRect o = other->geometry();
+      if (qobject_cast<QGroupBox*>(other)) {
+        if (o.contains(place)) limit = std::min(limit, o.x() + o.width() - 2);  // inside its frame
+        continue;
+      }
+      const bool sameRow = o.top() <= place.bottom() && place.top() <= o.bottom();
+      if (sameRow && o.x() >= place.x() + place.width()) limit = std::min(limit, o.x() - 1);
+    }
+    const int grow = std::clamp(limit - (place.x() + place.width()), 0, missing);
+    widget->resize(place.width() + grow, place.height());
+    missing = MissingWidth(*widget);
+    if (missing > 0 && !qobject_cast<QComboBox*>(widget)) {
+      QFont font = widget->font();
+      const int needed = QFontMetrics(font).horizontalAdvance(
+          qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
+                                        : qobject_cast<QAbstractButton*>(widget)->text());
+      const int stretch = std::max(50, 100 * (needed - missing) / std::max(1, needed));
+      for (int s = stretch; s >= 50; --s) {
+        font.setStretch(s);
+        widget->setFont(font);
+        if (MissingWidth(*widget) <= 0) break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 RigPageView::RigPageView(CForm1Dlg& page, QWidget* parent) : QWidget(parent), m_page(page) {
-  QFont font(QString::fromUtf8(t102::kFontFamily.data(), static_cast<qsizetype>(t102::kFontFamily.size())));
-  font.setPointSize(t102::kFontPointSize);
-  setFont(font);
+  setFont(TemplateFont(t102::kFontFamily, t102::kFontPointSize));
   BuildControls();
+  FitTexts(*this);
   for (int rig = 0; rig < kRigCount; ++rig) WireRigRow(rig);
   WireHamlogGroup();
   m_page.SetChangeListener([this] { Refresh(); });
@@ -91,6 +184,8 @@ RigPageView::~RigPageView() { m_page.SetChangeListener({}); }
 void RigPageView::BuildControls() {
   const DialogBaseUnits base = BaseUnitsFor(font());
   m_templateSize = DialogRectToPixels(QRect(0, 0, t102::kWidthDu, t102::kHeightDu), base).size();
+  // The controls are placed, not laid out, so the page cannot shrink without hiding some.
+  setMinimumSize(m_templateSize);
   resize(m_templateSize);
 
   const t102::ControlSpec* previous = nullptr;
@@ -118,9 +213,6 @@ void RigPageView::BuildControls() {
     widget->setAccessibleDescription(widget->toolTip());
     if (def.disabled) widget->setEnabled(false);
     if (def.hidden) widget->setHidden(true);
-    if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr) {
-      FitCaption(*widget);
-    }
   }
 }
 

@@ -238,80 +238,93 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileAndNoTemporaryAndSaysSoOnce) {
   EXPECT_EQ(reread.GetString("Window", "Left", ""), "120");
 }
 
+struct UnusableCase {
+  const char* name;
+  std::string content;
+  bool makeFolder;
+  bool dropPermissions;
+  ProfileFile::LoadState state;
+};
+
+void ExpectUnusableFileLeftAlone(const UnusableCase& c) {
+  SCOPED_TRACE(c.name);
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  if (c.makeFolder) {
+    std::filesystem::create_directory(path);
+  } else {
+    WriteFile(path, c.content);
+    if (c.dropPermissions) ::chmod(path.c_str(), 0);
+  }
+  RecordingMessageBox messages;
+  {
+    ProfileFile profile(path, &messages);
+    EXPECT_EQ(profile.State(), c.state);
+    EXPECT_EQ(profile.GetInt("Window", "Left", 77), 77);
+    EXPECT_FALSE(profile.WriteInt("Window", "Left", 1));
+    EXPECT_EQ(profile.GetInt("Window", "Left", 77), 1);  // the run goes on with its own values
+    profile.BeginUpdate();
+    profile.WriteInt("Window", "Top", 2);
+    EXPECT_FALSE(profile.EndUpdate());
+  }
+  EXPECT_EQ(messages.messages.size(), 1u);
+  if (!c.makeFolder) {
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadFile(path), c.content);
+  }
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
 // Files that exist but are not usable settings give defaults, one message, and are never written.
 TEST(ProfileFile, AnUnusableFileGivesDefaultsAndIsNeverWritten) {
-  struct Case {
-    const char* name;
-    std::string content;
-    bool makeFolder;
-    bool dropPermissions;
-    ProfileFile::LoadState state;
-  };
   std::string binary("[Window]\nLeft=5\n\0\x01\x02\xff", 20);
   std::string huge = "[Window]\nLeft=5\n" + std::string(3 * 1024 * 1024, 'a');
-  const Case cases[] = {
+  const UnusableCase cases[] = {
       {"binary", binary, false, false, ProfileFile::LoadState::NotText},
       {"several megabytes", huge, false, false, ProfileFile::LoadState::NotText},
       {"a folder", "", true, false, ProfileFile::LoadState::Unreadable},
-      {"no read permission", "[Window]\nLeft=5\n", false, true, ProfileFile::LoadState::Unreadable},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.dropPermissions && testing::RunningAsRoot()) continue;  // root reads anything
-    ScratchFolder dir;
-    const std::string path = dir.File("t.ini");
-    if (c.makeFolder) {
-      std::filesystem::create_directory(path);
-    } else {
-      WriteFile(path, c.content);
-      if (c.dropPermissions) ::chmod(path.c_str(), 0);
-    }
-    RecordingMessageBox messages;
-    {
-      ProfileFile profile(path, &messages);
-      EXPECT_EQ(profile.State(), c.state);
-      EXPECT_EQ(profile.GetInt("Window", "Left", 77), 77);
-      EXPECT_FALSE(profile.WriteInt("Window", "Left", 1));
-      EXPECT_EQ(profile.GetInt("Window", "Left", 77), 1);  // the run goes on with its own values
-      profile.BeginUpdate();
-      profile.WriteInt("Window", "Top", 2);
-      EXPECT_FALSE(profile.EndUpdate());
-    }
-    EXPECT_EQ(messages.messages.size(), 1u);
-    if (!c.makeFolder) {
-      ::chmod(path.c_str(), 0600);
-      EXPECT_EQ(ReadFile(path), c.content);
-    }
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
-    EXPECT_EQ(entries, 1);
-  }
+  for (const UnusableCase& c : cases) ExpectUnusableFileLeftAlone(c);
+}
+
+TEST(ProfileFile, AFileWithoutReadPermissionGivesDefaultsAndIsNeverWritten) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "root reads a file without read permission";
+  ExpectUnusableFileLeftAlone(
+      {"no read permission", "[Window]\nLeft=5\n", false, true, ProfileFile::LoadState::Unreadable});
+}
+
+void ExpectOneMessageForAnUnwritableFolder(const std::string& path) {
+  RecordingMessageBox messages;
+  ProfileFile profile(path, &messages);
+  EXPECT_EQ(profile.GetInt("Window", "Left", 7), 7);
+  EXPECT_FALSE(profile.WriteInt("Window", "Left", 1));
+  EXPECT_FALSE(profile.WriteInt("Window", "Top", 1));
+  EXPECT_EQ(messages.messages.size(), 1u);
+  EXPECT_FALSE(profile.LastError().empty());
 }
 
 TEST(ProfileFile, AFolderThatCannotBeWrittenGivesOneMessage) {
   ScratchFolder dir;
   WriteFile(dir.File("plain"), "x");
-  struct Case { const char* name; std::string path; bool lockFolder; };
+  struct Case { const char* name; std::string path; };
   const Case cases[] = {
-      {"below a regular file", dir.File("plain") + "/t.ini", false},
-      {"missing folder", dir.File("absent") + "/t.ini", false},
-      {"read-only folder", dir.File("ro") + "/t.ini", true},
+      {"below a regular file", dir.File("plain") + "/t.ini"},
+      {"missing folder", dir.File("absent") + "/t.ini"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.lockFolder) {
-      if (testing::RunningAsRoot()) continue;  // root writes anywhere
-      std::filesystem::create_directory(dir.File("ro"));
-      ::chmod(dir.File("ro").c_str(), 0555);
-    }
-    RecordingMessageBox messages;
-    ProfileFile profile(c.path, &messages);
-    EXPECT_EQ(profile.GetInt("Window", "Left", 7), 7);
-    EXPECT_FALSE(profile.WriteInt("Window", "Left", 1));
-    EXPECT_FALSE(profile.WriteInt("Window", "Top", 1));
-    EXPECT_EQ(messages.messages.size(), 1u);
-    EXPECT_FALSE(profile.LastError().empty());
+    ExpectOneMessageForAnUnwritableFolder(c.path);
   }
+}
+
+TEST(ProfileFile, AReadOnlyFolderGivesOneMessage) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "root writes into a read-only folder";
+  ScratchFolder dir;
+  std::filesystem::create_directory(dir.File("ro"));
+  ::chmod(dir.File("ro").c_str(), 0555);
+  ExpectOneMessageForAnUnwritableFolder(dir.File("ro") + "/t.ini");
 }
 
 TEST(ProfileFile, SavingThroughASymbolicLinkReplacesTheFileItPointsTo) {
@@ -322,6 +335,101 @@ TEST(ProfileFile, SavingThroughASymbolicLinkReplacesTheFileItPointsTo) {
   ASSERT_TRUE(profile.WriteInt("S", "a", 2));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ini")));
   EXPECT_EQ(ReadFile(dir.File("real.ini")), "[S]\na=2\n");
+}
+
+// A link whose target does not exist yet (settings kept in a folder of their own, say) is
+// written through: the target is made, and the link stays a link.
+TEST(ProfileFile, SavingThroughADanglingSymbolicLinkCreatesItsTarget) {
+  ScratchFolder dir;
+  std::filesystem::create_directory(dir.File("store"));
+  struct Case {
+    const char* name;
+    std::string linkTarget;  // as stored in the link
+    std::string created;
+  };
+  const Case cases[] = {
+      {"absolute", dir.File("store/abs.ini"), dir.File("store/abs.ini")},
+      {"relative to the link's folder", "store/rel.ini", dir.File("store/rel.ini")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string link = dir.File(std::string("link-") + c.name);
+    std::filesystem::create_symlink(c.linkTarget, link);
+    {
+      ProfileFile profile(link);
+      EXPECT_EQ(profile.State(), ProfileFile::LoadState::Missing);
+      ASSERT_TRUE(profile.WriteInt("S", "a", 2));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(c.created), "[S]\na=2\n");
+    EXPECT_EQ(ProfileFile(link).GetInt("S", "a", 0), 2);
+  }
+}
+
+// Windows Notepad saves UTF-8 with a byte-order mark. The first section must still be found,
+// and a save must neither add a second copy of it nor drop the mark.
+TEST(ProfileFile, AByteOrderMarkIsSkippedWhenReadingAndKeptWhenWriting) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  const std::string bom = "\xEF\xBB\xBF";
+  WriteFile(path, bom + "[Window]\r\nLeft=5\r\n[S]\r\na=1\r\n");
+  {
+    ProfileFile profile(path);
+    EXPECT_EQ(profile.GetInt("Window", "Left", 0), 5);
+    ASSERT_TRUE(profile.WriteInt("Window", "Left", 6));
+    ASSERT_TRUE(profile.WriteInt("Window", "Top", 7));
+  }
+  EXPECT_EQ(ReadFile(path), bom + "[Window]\r\nLeft=6\r\nTop=7\r\n[S]\r\na=1\r\n");
+
+  WriteFile(path, "[Window]\nLeft=5\n");  // no mark: none is added
+  ProfileFile plain(path);
+  ASSERT_TRUE(plain.WriteInt("Window", "Left", 6));
+  EXPECT_EQ(ReadFile(path), "[Window]\nLeft=6\n");
+}
+
+// Saves killed between writing the temporary file and renaming it leave the temporary behind;
+// the next start or save clears this file's leftovers and nothing else.
+TEST(ProfileFile, TemporariesOfKilledSavesAreRemovedAtTheNextStartOrSave) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, "[S]\na=1\n");
+  auto killedSaves = [&](int count) {
+    ProfileFile profile(path);
+    profile.SetBeforeReplaceHook([](const std::string&) { return false; });  // dies before the rename
+    for (int i = 0; i < count; ++i) EXPECT_FALSE(profile.WriteInt("S", "a", 100 + i));
+  };
+  auto leftovers = [&] {
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      if (e.path().filename().string().rfind("t.ini.tmp-", 0) == 0) ++count;
+    }
+    return count;
+  };
+  // Names that are not this file's temporaries, or not plain files of ours, stay.
+  const std::string others[] = {"t.ini.tmp-1234567", "t.ini.tmp-12345", "u.ini.tmp-ABCDEF", "t.ini.bak"};
+  for (const std::string& name : others) WriteFile(dir.File(name), "x");
+  std::filesystem::create_directory(dir.File("t.ini.tmp-DIR123"));
+  std::filesystem::create_symlink(dir.File("t.ini.bak"), dir.File("t.ini.tmp-LNK123"));
+  const int foreign = leftovers();
+
+  killedSaves(1);
+  EXPECT_EQ(leftovers(), foreign + 1);
+  killedSaves(3);  // its start already cleared the one before; each killed save clears the last
+  EXPECT_EQ(leftovers(), foreign + 1);
+  {
+    ProfileFile restarted(path);  // a start clears them
+    EXPECT_EQ(leftovers(), foreign);
+    EXPECT_EQ(restarted.GetInt("S", "a", 0), 1);
+  }
+  killedSaves(2);
+  ProfileFile saving(path);
+  WriteFile(dir.File("t.ini.tmp-Zz9Zz9"), "left by a save killed meanwhile");
+  ASSERT_TRUE(saving.WriteInt("S", "a", 2));  // a save clears them
+  EXPECT_EQ(leftovers(), foreign);
+  EXPECT_EQ(ReadFile(path), "[S]\na=2\n");
+  for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("t.ini.tmp-DIR123")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("t.ini.tmp-LNK123")));
 }
 
 TEST(ProfileFile, ASaveKeepsTheFilesPermissions) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scratch_folder.h"
+
 namespace tavro {
 namespace {
 
@@ -36,6 +38,39 @@ TEST(AbsoluteSettingsPath, MakesRelativeNamesAbsoluteAndNormal) {
   const std::string cwd = std::filesystem::current_path().string();
   EXPECT_EQ(AbsoluteSettingsPath("a/../b/./t.ini"), cwd + "/b/t.ini");
   EXPECT_EQ(AbsoluteSettingsPath("/x//y/t.ini"), "/x/y/t.ini");
+}
+
+TEST(CanonicalSettingsPath, EverySpellingOfOneFileGivesOneName) {
+  testing::ScratchFolder dir;
+  namespace fs = std::filesystem;
+  const std::string real = fs::canonical(dir.Path()).string();
+  fs::create_directory(dir.File("a"));
+  testing::WriteFile(dir.File("a/t.ini"), "");
+  fs::create_directory_symlink(dir.File("a"), dir.File("alias"));
+  fs::create_symlink("a/t.ini", dir.File("link.ini"));         // relative target
+  fs::create_symlink(dir.File("link.ini"), dir.File("chain.ini"));
+  fs::create_symlink("a/new.ini", dir.File("dangling.ini"));  // target not made yet
+  fs::create_symlink(dir.File("loop1"), dir.File("loop2"));
+  fs::create_symlink(dir.File("loop2"), dir.File("loop1"));
+
+  struct Case {
+    std::string spelling;
+    std::string name;
+  };
+  const Case cases[] = {
+      {dir.File("a/t.ini"), real + "/a/t.ini"},
+      {dir.File("a/../a/./t.ini"), real + "/a/t.ini"},
+      {dir.File("alias/t.ini"), real + "/a/t.ini"},
+      {dir.File("link.ini"), real + "/a/t.ini"},
+      {dir.File("chain.ini"), real + "/a/t.ini"},
+      {fs::relative(dir.File("a/t.ini"), fs::current_path()).string(), real + "/a/t.ini"},
+      {dir.File("dangling.ini"), real + "/a/new.ini"},
+      {dir.File("alias/missing.ini"), real + "/a/missing.ini"},  // through its existing parent
+      {dir.File("alias/no/such/x.ini"), real + "/a/no/such/x.ini"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanonicalSettingsPath(c.spelling), c.name) << c.spelling;
+  // A loop of links ends instead of hanging, with some name inside the folder.
+  EXPECT_EQ(CanonicalSettingsPath(dir.File("loop1")).rfind(real + "/loop", 0), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace tavro::civ {
@@ -39,6 +41,13 @@ TEST(CivBuild, FrequencyFrames) {
   }
 }
 
+TEST(CivBuild, FrequencyEndingInHalfAHertzRoundsUp) {
+  EXPECT_EQ(FrequencyDigits(14.0740005), "0014074001");
+  EXPECT_EQ(FrequencyDigits(28.1000005), "0028100001");
+  EXPECT_EQ(FrequencyDigits(144.1000005), "0144100001");
+  EXPECT_EQ(FrequencyDigits(144.1), "0144100000");
+}
+
 TEST(CivBuild, FrequencyWithoutAFieldSendsNothing) {
   for (double freqMHz : {10000.0, -0.001, -5.0, 1e300, std::numeric_limits<double>::quiet_NaN(),
                          std::numeric_limits<double>::infinity()}) {
@@ -70,6 +79,20 @@ TEST(CivDecode, FrequencyTextFromBcd) {
       {{0x00, 0x00, 0x00, 0x0A, 0x00}, ":.000000"},    // nibbles are not checked
   };
   for (const auto& c : cases) EXPECT_EQ(FrequencyTextFromBcd(c.data.data()), c.text);
+}
+
+// The function is public, so it must not read the command byte of a frame too short to have one.
+TEST(CivDecode, FrameShorterThanACommandIsDroppedWithoutReadingPastIt) {
+  for (int length = 0; length < 6; ++length) {
+    SCOPED_TRACE(length);
+    // Exactly `length` bytes on the heap, so a read past the end shows under the sanitizers.
+    const Bytes prefix{0xFE, 0xFE, 0x00, 0x6E, 0xFD};
+    auto frame = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(length > 0 ? length : 1));
+    for (int i = 0; i < length; ++i) frame[static_cast<std::size_t>(i)] = prefix[static_cast<std::size_t>(std::min(i, 4))];
+    const Decoded decoded = DecodeFrame(frame.get(), length, true);
+    EXPECT_FALSE(decoded.freq.has_value());
+    EXPECT_FALSE(decoded.mode.has_value());
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace tavro {
 namespace {
@@ -21,6 +23,34 @@ TEST(ParseDecimal, FollowsStrtodPrefixRules) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseDecimal(c.text), c.value) << c.text;
   EXPECT_TRUE(std::isinf(ParseDecimal("1e999")));
   EXPECT_EQ(ParseDecimal("1e-999"), 0.0);
+}
+
+// The corners where a hand-made reading most easily parts from strtod: what a lone sign gives,
+// and whether a number beyond the range of a double reads as infinity or as zero.
+TEST(ParseDecimal, AgreesWithStrtodOnSignsAndOutOfRangeTexts) {
+  const std::string zeros(400, '0');
+  const std::string texts[] = {
+      "+", "-", " -", "-x", "--5", "+-1", "-0", "-0x", "-0xg", "-.", "-e5",
+      "0." + zeros + "1",                 // far below the smallest double, written without "e-"
+      "-0." + zeros + "1",
+      "1" + zeros,                         // far above the largest
+      "-1" + zeros,
+      "0." + zeros + "1e800",             // tiny digits, huge exponent: about 1e399
+      "1" + zeros + "e-800",              // huge digits, tiny exponent: about 1e-400
+      "1e-400xe-5", "1e400", "-1e400", "1e-400", "0.0001e-400", "1" + zeros + "e-5",
+      "0x1p-2000", "0x1p2000", "-0x1p2000", "0x0.0001p-1100", "0x1" + zeros + "p-3000",
+  };
+  for (const std::string& text : texts) {
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const double got = ParseDecimal(text);
+    SCOPED_TRACE(text.size() > 40 ? text.substr(0, 20) + "..." + text.substr(text.size() - 10) : text);
+    if (std::isinf(expected)) {
+      EXPECT_EQ(got, expected);
+    } else {
+      EXPECT_DOUBLE_EQ(got, expected);
+    }
+    EXPECT_EQ(std::signbit(got), std::signbit(expected));
+  }
 }
 
 TEST(ParseLong, FollowsStrtolPrefixRules) {

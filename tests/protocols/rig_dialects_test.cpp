@@ -176,6 +176,70 @@ TEST_F(RigDialectsTest, NothingIsReadFromAClosedOrFailingPortOrAnUnknownKind) {
   EXPECT_EQ(Receive(), (Reading{"", ""}));
 }
 
+// A read that delivered nothing is no 0x00 byte: every dialect gets a frame whose next read comes
+// back empty, and the frame must still decode once its real bytes arrive.
+TEST_F(RigDialectsTest, EmptyReadAddsNoPhantomZeroByteToAFrame) {
+  struct Case {
+    const char* what;
+    int kind;
+    Bytes head;
+    Bytes tail;
+    Reading expected;
+  };
+  const Bytes status = [] {
+    const std::uint32_t units = 22518400;  // 14.074 MHz
+    return Bytes{0x00, static_cast<std::uint8_t>(units >> 24), static_cast<std::uint8_t>(units >> 16),
+                 static_cast<std::uint8_t>(units >> 8), static_cast<std::uint8_t>(units), 0, 0, 0x01, 0, 0, 0,
+                 0, 0, 0, 0, 0};
+  }();
+  const Case cases[] = {
+      {"ICOM", kKindIcom, {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40}, {0x07, 0x14, 0x00, 0xFD}, {"14.074000", ""}},
+      {"YAESU1", kKindYaesu1, {0x01, 0x42}, {0x50, 0x00, 0x01}, {"14.250000", "USB"}},
+      {"YAESU2", kKindYaesu2, Bytes(status.begin(), status.begin() + 6), Bytes(status.begin() + 6, status.end()),
+       {"14.074000", "USB"}},
+      {"YAESU3", kKindYaesu3, {'F', 'A', '0', '1', '4'}, {'0', '7', '4', '0', '0', '0', ';'}, {"14.074000", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort p;
+    TracingClock quiet{p};
+    IdleRigEnvironment e;
+    e.rows[0].use = e.rows[0].read = true;
+    e.rows[0].kind = c.kind;
+    e.tuneDirection = 1;  // no YAESU3 poll in the trace
+    RigDialects d{p, quiet, e};
+    std::string freq, mode;
+    p.Feed(0, c.head);
+    d.ReceivePort(0, freq, mode);
+    const int held = d.RxCount(0);
+    p.Feed(0, c.tail);
+    p.DeliverNothing(0, 1);  // bytes are waiting, but this read brings none
+    d.ReceivePort(0, freq, mode);
+    EXPECT_EQ(d.RxCount(0), held);
+    EXPECT_EQ(p.Pending(0), c.tail.size());
+    d.ReceivePort(0, freq, mode);
+    EXPECT_EQ((Reading{freq, mode}), c.expected);
+  }
+}
+
+TEST_F(RigDialectsTest, PortThatReportsBytesButDeliversNoneEndsTheReceiveCall) {
+  for (int kind : {kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3}) {
+    SCOPED_TRACE(kind);
+    FakePort p;
+    TracingClock quiet{p};
+    IdleRigEnvironment e;
+    e.rows[0].use = e.rows[0].read = true;
+    e.rows[0].kind = kind;
+    RigDialects d{p, quiet, e};
+    p.Feed(0, {0xFE, 0xFE, 0x00});
+    p.DeliverNothing(0);
+    std::string freq, mode;
+    d.ReceivePort(0, freq, mode);
+    EXPECT_EQ(p.ReadCount(0), 1);
+    EXPECT_EQ(d.RxCount(0), 0);
+  }
+}
+
 // --- ICOM send ---
 
 TEST_F(RigDialectsTest, IcomSendWithDefaultSettingsBroadcasts) {
@@ -229,6 +293,30 @@ TEST_F(RigDialectsTest, IcomSendSubtractsTheRigsOffset) {
   port.ClearWritten();
   Send(1, "100.000000", "", true, false);  // below the offset: no frequency frame
   EXPECT_EQ(port.TraceText(1), "");
+}
+
+// An offset typed finer than a rig shows can leave the dial frequency a few thousandths of a hertz
+// under a whole unit; the truncating YAESU fields must still get the unit it stands for.
+TEST_F(RigDialectsTest, SendPortLiftsATargetJustUnderAWholeUnitOntoIt) {
+  struct Case {
+    int kind;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {kKindYaesu1, "purge sleep10 02 81 00 00 01"},
+      {kKindYaesu3, "46 41 30 32 38 31 30 30 30 30 30 3B"},  // FA028100000;
+      {kKindIcom, "FE FE 00 6E 00 00 00 10 28 00 FD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    port.ClearWritten();
+    env.rows[1].use = true;
+    env.rows[1].kind = c.kind;
+    env.rows[1].offsetOn = true;
+    env.rows[1].offsetMHz = "116.000000005";
+    Send(1, "144.100000", "", true, false);
+    EXPECT_EQ(port.TraceText(1), c.trace);
+  }
 }
 
 TEST_F(RigDialectsTest, FailedWriteDropsTheRestOfThatMessageOnly) {

@@ -167,6 +167,17 @@ TEST(Yaesu3Messages, Classification) {
   }
 }
 
+// Only digits make a frequency: every other field of the right length used to be read as a
+// number and relayed (a negative one as 0 Hz, "inf" and "nan" as texts).
+TEST(Yaesu3Messages, FrequencyFieldThatIsNotAllDigitsIsDropped) {
+  const char* fields[] = {"FA-00000001;", "FA+14074000;", "FA1e+300   ;", "FA      inf;", "FA      nan;",
+                          "FAinfinity0;", "FA 14074000;", "FA14074000 ;", "FA0x0000010;", "FA14.074000;"};
+  for (const char* message : fields) {
+    EXPECT_EQ(ClassifyYaesu3(message, 9).kind, Yaesu3Message::kDrop) << message;
+  }
+  EXPECT_EQ(ClassifyYaesu3("FA000000000;", 9).kind, Yaesu3Message::kFrequency);
+}
+
 TEST(Yaesu3Frequency, CommandAndAnswerFitTheDigitCount) {
   EXPECT_EQ(BuildYaesu3Frequency(14.074, 9), "FA014074000;");
   EXPECT_EQ(BuildYaesu3Frequency(14.074, 8), "FA14074000;");

@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"NotANumberCountsAsZero", true, "abc", "28.100000", "28.100000"},
                       OffsetCase{"NumberPrefixCounts", true, "0.5MHz", "7.000000", "7.500000"},
                       OffsetCase{"NegativeOffset", true, "-0.6", "145.600000", "145.000000"},
-                      OffsetCase{"InfinityCountsAsZero", true, "inf", "7.000000", "7.000000"}),
+                      OffsetCase{"InfinityCountsAsZero", true, "inf", "7.000000", "7.000000"},
+                      OffsetCase{"HalfOfTheLastDecimalRoundsUp", true, "116.0000005", "28.100000", "144.100001"},
+                      OffsetCase{"HalfOfTheLastDecimalRoundsUpAt7MHz", true, "0.0000005", "7.000000", "7.000001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Regression: the read rig's report was compared before its offset was added, against a last

@@ -111,6 +111,18 @@ TEST_F(RigPageTest, FreshFileGivesTheDefaultsAndSavesEveryKeyInOrder) {
   }
 }
 
+// A key loaded under one name and saved under another would lose the setting at every start.
+TEST_F(RigPageTest, LoadReadsExactlyTheKeysItSavesInTheSameOrder) {
+  Start();
+  page.Destroy(saved);
+  std::vector<std::pair<std::string, std::string>> read;
+  for (const auto& key : profile.readOrder) {
+    if (key.first != "Ports") read.push_back(key);
+  }
+  EXPECT_THAT(read, ElementsAreArray(SavedKeyOrder()));
+  EXPECT_THAT(saved.writeOrder, ElementsAreArray(SavedKeyOrder()));
+}
+
 TEST_F(RigPageTest, LoadSaveRoundTripKeepsEveryKey) {
   const std::vector<std::pair<std::string, std::string>> keys = SavedKeyOrder();
   const std::map<std::string, std::string> values = {

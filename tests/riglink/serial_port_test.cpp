@@ -95,18 +95,22 @@ TEST_F(PortSlotsOnPty, LineSettingsFollowSpeedAndKindFromWhateverTheDeviceHad) {
   const int speeds[] = {-1, 0, 1, 2, 3, 4, 5, 6};
   const int kinds[] = {kKindNone, kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3};
   bool dtrRts = false;
+  // Leave the device in a state that is wrong in every setting the rigs care about. Closing the
+  // slot puts it back, so every round starts from it.
+  termios dirty = pty.LineSettings();
+  dirty.c_cflag = (dirty.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+  dirty.c_iflag |= INPCK | IXON | IXOFF | ICRNL | ISTRIP;
+  dirty.c_oflag |= OPOST;
+  dirty.c_lflag |= ICANON | ECHO | ISIG;
+  dirty.c_cc[VMIN] = 1;
+  cfsetspeed(&dirty, B300);
+  ASSERT_TRUE(pty.SetLineSettings(dirty));
   for (int kind : kinds) {
     for (int speed : speeds) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " speed " + std::to_string(speed));
-      // Leave the device in a state that is wrong in every setting the rigs care about.
-      termios dirty = pty.LineSettings();
-      dirty.c_cflag = (dirty.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
-      dirty.c_iflag |= INPCK | IXON | IXOFF | ICRNL | ISTRIP;
-      dirty.c_oflag |= OPOST;
-      dirty.c_lflag |= ICANON | ECHO | ISIG;
-      dirty.c_cc[VMIN] = 1;
-      cfsetspeed(&dirty, B300);
-      ASSERT_TRUE(pty.SetLineSettings(dirty));
+      const termios before = pty.LineSettings();
+      ASSERT_EQ(cfgetospeed(&before), B300);
+      ASSERT_NE(before.c_lflag & ECHO, 0u);
 
       rows[0].kind = kind;
       rows[0].speed = speed;
@@ -132,6 +136,33 @@ TEST_F(PortSlotsOnPty, LineSettingsFollowSpeedAndKindFromWhateverTheDeviceHad) {
   EXPECT_TRUE(box.messages.empty());
 }
 
+TEST_F(PortSlotsOnPty, ClosingRestoresTheTerminalsLineSettingsFromBeforeTheOpen) {
+  // A terminal as a shell leaves it: cooked, echoing, signals on, at its own speed.
+  termios before = pty.LineSettings();
+  before.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  before.c_iflag |= ICRNL | IXON;
+  before.c_oflag |= OPOST;
+  before.c_cc[VMIN] = 1;
+  cfsetspeed(&before, B38400);
+  ASSERT_TRUE(pty.SetLineSettings(before));
+  before = pty.LineSettings();
+
+  rows[0].speed = 5;
+  rows[0].kind = kKindYaesu3;
+  ASSERT_TRUE(Use(0, true));
+  ASSERT_EQ(pty.LineSettings().c_lflag & ECHO, 0u);  // raw while the rig is in use
+  Use(0, false);
+
+  const termios after = pty.LineSettings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(cfgetospeed(&after), B38400);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+  EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+}
+
 TEST_F(PortSlotsOnPty, BytesPassBothWaysInOrderWithEveryValueIntact) {
   ASSERT_TRUE(Use(0, true));
   // Values a cooked line would eat or change: NUL, CR, LF, XON, XOFF, interrupt, end of file.
@@ -145,12 +176,13 @@ TEST_F(PortSlotsOnPty, BytesPassBothWaysInOrderWithEveryValueIntact) {
   EXPECT_EQ(slots.BytesWaiting(0), static_cast<int>(awkward.size()));
   Bytes read;
   while (slots.BytesWaiting(0) > 0 && read.size() < 2 * awkward.size()) {
-    int b = slots.ReadByte(0);
-    ASSERT_GE(b, 0);
-    read.push_back(static_cast<std::uint8_t>(b));
+    const ByteRead b = slots.ReadByte(0);
+    ASSERT_TRUE(b.HasByte());
+    read.push_back(b.byte);
   }
   EXPECT_EQ(read, awkward);
-  EXPECT_EQ(slots.ReadByte(0), 0);  // nothing left: delivered nothing, not a failure
+  // Nothing left: delivered nothing, which is neither a failure nor the byte 0x00.
+  EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Nothing);
 }
 
 TEST_F(PortSlotsOnPty, PurgeReceiveDropsWhatArrived) {
@@ -161,7 +193,9 @@ TEST_F(PortSlotsOnPty, PurgeReceiveDropsWhatArrived) {
   EXPECT_EQ(slots.BytesWaiting(0), 0);
   ASSERT_TRUE(pty.Send({4}));
   ASSERT_TRUE(pty.WaitUntilWaiting(1));
-  EXPECT_EQ(slots.ReadByte(0), 4);
+  const ByteRead four = slots.ReadByte(0);
+  EXPECT_TRUE(four.HasByte());
+  EXPECT_EQ(four.byte, 4);
 }
 
 TEST_F(PortSlotsOnPty, OpenFailuresTellTheOperatorAndLeaveTheRigOutOfUse) {
@@ -269,12 +303,12 @@ TEST_F(PortSlotsOnPty, VanishedFarSideFailsReadsAndWritesAtOnce) {
   ASSERT_TRUE(Use(0, true));
   pty.CloseFarSide();
   EXPECT_EQ(slots.BytesWaiting(0), 0);
-  EXPECT_EQ(slots.ReadByte(0), -1);
+  EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
   EXPECT_EQ(slots.WriteByte(0, 0x01), 1);
   EXPECT_TRUE(slots.IsOpen(0));  // the slot stays open until the rig is taken out of use
   Use(0, false);
   EXPECT_FALSE(slots.IsOpen(0));
-  EXPECT_EQ(slots.ReadByte(0), -1);
+  EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
 }
 
 TEST(SerialDeviceTest, WriteGivesUpWhenTheLineStaysFull) {

@@ -47,6 +47,15 @@ class FakePort : public IPortIo {
     m_slots.at(Index(slot)).failuresLeft = failures;
   }
   void FailReads(int slot, bool fail) { m_slots.at(Index(slot)).failReads = fail; }
+  // The slot keeps reporting its fed bytes as waiting, but the next `reads` reads (-1: every
+  // read) deliver nothing, as a driver does whose count runs ahead of what a read can take.
+  // Endless empty reads turn into failures after kRunawayReads, so a caller that loops on them
+  // ends and fails its test instead of hanging it.
+  static constexpr int kRunawayReads = 1000;
+  void DeliverNothing(int slot, int reads = -1) {
+    m_slots.at(Index(slot)).emptyReadsLeft = reads;
+    m_slots.at(Index(slot)).emptyReadsInARow = 0;
+  }
   // Called after every byte that reached the rig, so a test can script the rig's answer.
   void OnWrite(std::function<void(int slot, std::uint8_t byte)> hook) { m_onWrite = std::move(hook); }
   // Puts a note into the trace, for instance from a clock, so waits show between the bytes.
@@ -59,6 +68,7 @@ class FakePort : public IPortIo {
     return std::string(w.begin(), w.end());
   }
   std::size_t Pending(int slot) const { return m_slots.at(Index(slot)).incoming.size(); }
+  int ReadCount(int slot) const { return m_slots.at(Index(slot)).reads; }
   int PurgeReceiveCount(int slot) const { return m_slots.at(Index(slot)).purgeReceives; }
   int PurgeAllCount(int slot) const { return m_slots.at(Index(slot)).purgeAlls; }
   const std::vector<Event>& Trace() const { return m_trace; }
@@ -101,13 +111,19 @@ class FakePort : public IPortIo {
     const Slot& s = m_slots.at(Index(slot));
     return s.open ? static_cast<int>(s.incoming.size()) : 0;
   }
-  int ReadByte(int slot) override {
+  ByteRead ReadByte(int slot) override {
     Slot& s = m_slots.at(Index(slot));
-    if (s.failReads) return -1;
-    if (s.incoming.empty()) return 0;
+    ++s.reads;
+    if (s.failReads) return ByteRead::Failure();
+    if (s.emptyReadsLeft != 0) {
+      if (s.emptyReadsLeft > 0) --s.emptyReadsLeft;
+      if (++s.emptyReadsInARow > kRunawayReads) return ByteRead::Failure();
+      return ByteRead::None();
+    }
+    if (s.incoming.empty()) return ByteRead::None();
     const std::uint8_t byte = s.incoming.front();
     s.incoming.pop_front();
-    return byte;
+    return ByteRead::Got(byte);
   }
   int WriteByte(int slot, std::uint8_t byte) override {
     Slot& s = m_slots.at(Index(slot));
@@ -141,6 +157,9 @@ class FakePort : public IPortIo {
   struct Slot {
     bool open = true;
     bool failReads = false;
+    int emptyReadsLeft = 0;
+    int emptyReadsInARow = 0;
+    int reads = 0;
     int writesLeft = -1;
     int failuresLeft = -1;
     std::deque<std::uint8_t> incoming;

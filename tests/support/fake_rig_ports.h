@@ -35,7 +35,7 @@ class FakeRigPorts final : public IRigPorts {
 
   bool IsOpen(int slot) const override { return rig.IsOpen(slot); }
   int BytesWaiting(int slot) override { return rig.BytesWaiting(slot); }
-  int ReadByte(int slot) override { return rig.ReadByte(slot); }
+  ByteRead ReadByte(int slot) override { return rig.ReadByte(slot); }
   int WriteByte(int slot, std::uint8_t byte) override { return rig.WriteByte(slot, byte); }
   void PurgeReceive(int slot) override { rig.PurgeReceive(slot); }
   void PurgeAll(int slot) override { rig.PurgeAll(slot); }

@@ -16,12 +16,14 @@ namespace tavro::testing {
 class MemoryProfile final : public IProfile {
  public:
   int GetInt(std::string_view section, std::string_view key, int defaultValue) const override {
+    readOrder.emplace_back(std::string(section), std::string(key));
     auto it = values.find(Key(section, key));
     if (it == values.end()) return defaultValue;
     return static_cast<int>(std::strtol(it->second.c_str(), nullptr, 10));
   }
   std::string GetString(std::string_view section, std::string_view key,
                         std::string_view defaultValue) const override {
+    readOrder.emplace_back(std::string(section), std::string(key));
     auto it = values.find(Key(section, key));
     return it == values.end() ? std::string(defaultValue) : it->second;
   }
@@ -42,6 +44,7 @@ class MemoryProfile final : public IProfile {
 
   std::map<std::string, std::string> values;  // "section\nkey" in lower case -> value
   std::vector<std::pair<std::string, std::string>> writeOrder;
+  mutable std::vector<std::pair<std::string, std::string>> readOrder;  // every key looked up
 
  private:
   static std::string Key(std::string_view section, std::string_view key) {

@@ -1,7 +1,11 @@
 #include "ui/main_window.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QStackedWidget>
@@ -153,6 +157,71 @@ TEST_F(MainWindowTest, DoubleClickOnTheLinkOpensTheDocumentation) {
   EXPECT_TRUE(opened.empty());  // a single click does nothing
   doubleClick();
   EXPECT_EQ(opened, std::vector<QUrl>{readme});
+}
+
+// Escape used to end the whole bridge without a question while a page had the focus, and the
+// rigs stopped following. Only the close box, Alt+F4 and the signals close it.
+TEST_F(MainWindowTest, EscapeOnEitherPageLeavesTheWindowOpen) {
+  auto* rig = new QWidget;
+  auto* rigEdit = new QLineEdit(rig);
+  auto* panel = new QWidget;
+  auto* panelEdit = new QLineEdit(panel);
+  CTAVROMainDlg window(profile, rig, panel);
+  int finished = 0;
+  QObject::connect(&window, &QDialog::finished, [&finished](int) { ++finished; });
+  window.show();
+  Settle();
+  int tab = 0;
+  for (QLineEdit* edit : {rigEdit, panelEdit}) {
+    SCOPED_TRACE(tab);
+    window.Tabs()->setCurrentIndex(tab++);
+    Settle();
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, modifiers);
+      QCoreApplication::sendEvent(edit, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, modifiers);
+      QCoreApplication::sendEvent(edit, &release);
+      Settle();
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(finished, 0);
+  }
+  window.close();  // the close box still closes it
+  Settle();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(finished, 1);
+}
+
+// A size saved under another locale or font, or a drag of the border, used to cut the bottom of
+// the rig page (the HAMLOG group) off.
+TEST_F(MainWindowTest, NeverSmallerThanItsPages) {
+  auto* rig = new QWidget;
+  rig->setMinimumSize(700, 420);
+  profile.Set("Window", "Width", "200");
+  profile.Set("Window", "Height", "100");
+  CTAVROMainDlg window(profile, rig, new QWidget);
+  window.show();
+  window.Tabs()->setCurrentIndex(0);
+  Settle();
+  EXPECT_GE(rig->width(), 700);
+  EXPECT_GE(rig->height(), 420);
+  window.resize(100, 50);
+  Settle();
+  EXPECT_GE(rig->width(), 700);
+  EXPECT_GE(rig->height(), 420);
+}
+
+TEST_F(MainWindowTest, ShowsTheProgramsDialIconAtEverySize) {
+  auto window = Make();
+  const QIcon icon = window->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (int size : {16, 32, 48, 256}) {
+    SCOPED_TRACE(size);
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    ASSERT_EQ(image.width(), size);
+    EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);  // a round dial: solid in the middle
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                  // and clear in the corners
+  }
 }
 
 TEST(WindowPlacementSettings, ReadsEachKeyWithItsOwnDefaultAndWritesInOrder) {

@@ -6,10 +6,22 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/fake_rig_ports.h"
 #include "support/fakes.h"
@@ -17,7 +29,11 @@
 #include "qt_test_app.h"
 #include "resources/template102.h"
 #include "riglink/rig_page.h"
+#include "platform/scratch_folder.h"
 #include "ui/dialog_units.h"
+#include "ui/template_font.h"
+
+extern char** environ;
 
 namespace tavro {
 namespace {
@@ -309,7 +325,14 @@ TEST_F(RigPageViewTest, ControlsCarryTheirCaptionsTooltipsAndPlaces) {
       {1174, QRect(5, 143, 318, 26)}, {1171, QRect(160, 152, 103, 12)},
   };
   for (const Place& p : places) {
-    EXPECT_EQ(view->Control(p.id)->geometry(), DialogRectToPixels(p.du, base)) << p.id;
+    SCOPED_TRACE(p.id);
+    const QRect placed = view->Control(p.id)->geometry();
+    const QRect templated = DialogRectToPixels(p.du, base);
+    EXPECT_EQ(placed.topLeft(), templated.topLeft());
+    EXPECT_EQ(placed.height(), templated.height());
+    // A selector may take a few pixels of the free room to its right to show its longest item.
+    EXPECT_GE(placed.width(), templated.width());
+    EXPECT_LE(placed.width(), templated.width() + base.width);
   }
   EXPECT_EQ(view->sizeHint(), DialogRectToPixels(QRect(0, 0, 329, 185), base).size());
 
@@ -371,6 +394,136 @@ TEST_F(RigPageViewTest, EveryControlHasAnAccessibleNameAndItsTooltipAsDescriptio
                        Case{rig2.digits, "YAESU3 Hz桁数"}, Case{rig2.offsetMHz, "周波数ｵﾌｾｯﾄ"},
                        Case{rig2.kind, "ﾘｸﾞの種別を指定"}, Case{t102::kHamlogFolder, "Exeﾌｫﾙﾀﾞ"}}) {
     EXPECT_EQ(view->Control(c.id)->accessibleName(), QString::fromUtf8(c.name)) << c.id;
+  }
+}
+
+// The template's fonts do not exist here. Left to the desktop, a Latin locale gave the Latin text
+// a Latin font and the Japanese text a CJK one: selectors cut "COM50" and "115200bps", and
+// captions came out at several sizes. One font with both scripts, at the template's size, must
+// let every item and caption read whole.
+TEST_F(RigPageViewTest, EverySelectorItemAndCaptionFitsItsControlInTheTemplateFont) {
+  Start();
+  view->show();
+  QCoreApplication::processEvents();
+  int combos = 0, captions = 0;
+  for (QWidget* widget : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!widget->isVisibleTo(view.get())) continue;
+    SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+    EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), kTemplateFontFamily);
+    EXPECT_EQ(widget->font().pointSize(), t102::kFontPointSize);  // one size: nothing shrunk
+    const QFontMetrics metrics(widget->font());
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      ++combos;
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.editable = false;
+      option.frame = true;
+      const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxEditField, combo);
+      for (int i = 0; i < combo->count(); ++i) {
+        // The style draws the item one pixel in from each side of its field.
+        EXPECT_LE(metrics.horizontalAdvance(combo->itemText(i)), field.width() - 2)
+            << combo->itemText(i).toStdString();
+      }
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+      ++captions;
+      QStyleOptionButton option;
+      option.initFrom(box);
+      option.text = box->text();
+      const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+      EXPECT_LE(metrics.horizontalAdvance(box->text()), contents.width()) << box->text().toStdString();
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      ++captions;
+      EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width()) << label->text().toStdString();
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      ++captions;
+      EXPECT_LE(metrics.horizontalAdvance(group->title()), group->width());
+    }
+  }
+  EXPECT_EQ(combos, 9);
+  EXPECT_GE(captions, 20);
+
+  // Whatever room a text took, no control covers another.
+  std::vector<QWidget*> controls;
+  for (QWidget* widget : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (widget->isVisibleTo(view.get()) && !qobject_cast<QGroupBox*>(widget)) controls.push_back(widget);
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+          << controls[i]->objectName().toStdString() << " " << controls[j]->objectName().toStdString();
+    }
+  }
+}
+
+// The same check in a fresh process under each locale, since the desktop's font choice follows
+// the locale the program starts in. The locales need not be installed: the font configuration
+// and the toolkit read the names from the environment.
+TEST(RigPageLocales, ItemsAndCaptionsFitUnderTheCAndTheJapaneseLocale) {
+  tavro::testing::ScratchFolder dir;
+  for (const char* locale : {"C.UTF-8", "ja_JP.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}) env[name] = locale;
+    env.erase("LANGUAGE");
+    env["QT_QPA_PLATFORM"] = "offscreen";
+    std::vector<std::string> envStrings;
+    for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& entry : envStrings) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    std::string program = "/proc/self/exe";
+    std::string filter =
+        "--gtest_filter=RigPageViewTest.EverySelectorItemAndCaptionFitsItsControlInTheTemplateFont";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    const std::string output = dir.File(std::string("out-") + locale);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string text = tavro::testing::ReadFile(output);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << text;
+  }
+}
+
+// The group's frame line runs through the middle of its title, half a line below the box's top,
+// as the template draws it; a style that puts the title above the frame runs the line through the
+// first row of controls instead.
+TEST_F(RigPageViewTest, GroupBoxTitleSitsOnTheFrameLineAboveTheFirstRow) {
+  Start();
+  view->show();
+  QCoreApplication::processEvents();
+  struct Case {
+    int group;
+    int firstRow;  // a control of the group's first row
+  };
+  const Case cases[] = {{1168, 1162}, {1190, 1184}, {1207, 1201}, {1174, 1170}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    auto* group = Get<QGroupBox>(c.group);
+    const QImage image = group->grab().toImage();
+    const int x = image.width() * 3 / 4;  // clear of the title
+    int line = -1;
+    for (int y = 1; y < image.height() && line < 0; ++y) {
+      if (image.pixel(x, y) != image.pixel(x, 0)) line = y;
+    }
+    const int textHeight = QFontMetrics(group->font()).height();
+    EXPECT_GE(line, textHeight / 2 - 1);
+    EXPECT_LE(line, textHeight / 2 + 1);
+    EXPECT_LT(group->y() + line, view->Control(c.firstRow)->y());
   }
 }
 

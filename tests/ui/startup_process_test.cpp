@@ -17,6 +17,7 @@
 
 #include "platform/instance_lock.h"
 #include "platform/scratch_folder.h"
+#include "platform/settings_path.h"
 
 extern char** environ;
 
@@ -181,7 +182,7 @@ TEST_F(StartupTest, OneCopyPerPathAndSettingsAndTerminationSavesLikeTheCloseBox)
   const std::string settings = m_dir.File("station.ini");
   WriteFile(settings, "; my station\n[Other]\nkeep=1\n");
   Process first = Start({"--settings", settings});
-  ASSERT_TRUE(WaitForLock(InstanceLock::Identity(kProgram, settings), first.Pid()));
+  ASSERT_TRUE(WaitForLock(InstanceLock::Identity(kProgram, CanonicalSettingsPath(settings)), first.Pid()));
 
   // The same program with the same settings ends at once, silently and successfully.
   const Outcome second = Start({"--settings", settings}).Wait();
@@ -195,7 +196,7 @@ TEST_F(StartupTest, OneCopyPerPathAndSettingsAndTerminationSavesLikeTheCloseBox)
   const std::string copy = m_dir.File("copy/tavro");
   std::filesystem::copy_file(kProgram, copy);
   Process other = Start({}, {}, copy);
-  ASSERT_TRUE(WaitForLock(InstanceLock::Identity(copy), other.Pid()));
+  ASSERT_TRUE(WaitForLock(InstanceLock::Identity(copy, CanonicalSettingsPath(copy + ".ini")), other.Pid()));
 
   first.Signal(SIGTERM);
   other.Signal(SIGINT);
@@ -215,6 +216,45 @@ TEST_F(StartupTest, OneCopyPerPathAndSettingsAndTerminationSavesLikeTheCloseBox)
     EXPECT_TRUE(top != std::string::npos && top < height && height < width) << saved;
   }
   EXPECT_EQ(ReadFile(settings).rfind("; my station\n[Other]\nkeep=1\n", 0), 0u);
+}
+
+// The last copy to close would overwrite the other's settings: a second start on the same file,
+// however the file is spelled, must end silently, while another file still runs beside it.
+TEST_F(StartupTest, SecondStartOnTheSameSettingsFileByAnotherSpellingEndsSilently) {
+  std::filesystem::create_directory(m_dir.File("copy"));
+  const std::string copy = m_dir.File("copy/tavro");
+  std::filesystem::copy_file(kProgram, copy);
+  const std::string settings = m_dir.File("copy/tavro.ini");  // the copy's own, not yet there
+  std::filesystem::create_symlink(settings, m_dir.File("link.ini"));
+  Process first = Start({}, {}, copy);
+  ASSERT_TRUE(WaitForLock(InstanceLock::Identity(copy, CanonicalSettingsPath(settings)), first.Pid()));
+
+  const std::string spellings[] = {
+      settings,
+      m_dir.File("copy/../copy/./tavro.ini"),
+      m_dir.File("link.ini"),
+      std::filesystem::relative(settings, std::filesystem::current_path()).string(),
+  };
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    const Outcome second = Start({"--settings", spelling}, {}, copy).Wait();
+    EXPECT_TRUE(second.exited);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "");
+  }
+
+  const std::string other = m_dir.File("other.ini");
+  Process beside = Start({"--settings", other}, {}, copy);
+  EXPECT_TRUE(WaitForLock(InstanceLock::Identity(copy, CanonicalSettingsPath(other)), beside.Pid()));
+  for (Process* p : {&first, &beside}) {
+    p->Signal(SIGTERM);
+    const Outcome outcome = p->Wait();
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(settings));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 }  // namespace
