@@ -115,13 +115,13 @@ void RemotePanelView::BuildControls() {
                                               : (!def.label.empty() ? Utf8(def.label) : tooltip);
     widget->setAccessibleName(name);
     if (def.hidden) widget->setHidden(true);
-    if (def.kind == t103::ControlKind::Label || def.kind == t103::ControlKind::Check) FitCaption(*widget);
     if (def.kind == t103::ControlKind::Dial) m_dial = static_cast<JogDialWidget*>(widget);
     if (def.kind == t103::ControlKind::Display) {
       m_display = static_cast<QLabel*>(widget);
       m_display->setAccessibleDescription(Utf8(def.label));
     }
   }
+  FitTexts(*this);
   if (m_dial) m_panel.Dial().SetClientRect({0, 0, m_dial->width(), m_dial->height()});
 }
 
