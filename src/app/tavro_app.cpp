@@ -13,6 +13,7 @@
 #include "app/demo.h"
 #include "app/headless.h"
 #include "app/termination_signals.h"
+#include "platform/clock.h"
 #include "platform/settings_path.h"
 #include "rigsim/rig_simulator_thread.h"
 #include "ui/program_icon.h"
@@ -68,6 +69,7 @@ int CTAVROApp::Run(int argc, char** argv) {
 
   // Before anything that takes time, so a signal during start-up still ends in an orderly close.
   TerminationSignals::Install();
+  UsePreciseTimers();
 
   m_executablePath = RunningExecutablePath();
   if (m_executablePath.empty() && argc > 0 && argv[0]) {

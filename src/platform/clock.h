@@ -24,4 +24,9 @@ class SystemClock final : public IClock {
 // The process-wide real clock.
 IClock& RealClock();
 
+// Asks the OS to end this process's sleeps and timers as close to their time as it can: the
+// fan-out wait and the 5 ms tick are what a relay's latency is made of, and the default slack
+// adds to every one of them.
+void UsePreciseTimers();
+
 }  // namespace tavro
