@@ -14,8 +14,7 @@ constexpr std::string_view kSelectedMark = "[選択]";
 
 }  // namespace
 
-CModeButtons::CModeButtons(IModeRequest& request, IModeButtonFocus& focus)
-    : m_request(request), m_focus(focus) {}
+CModeButtons::CModeButtons(IModeRequest& request) : m_request(request) {}
 
 void CModeButtons::SetCaption(int position, std::string caption) {
   if (!ValidPosition(position)) return;
@@ -45,7 +44,7 @@ void CModeButtons::ShowMode(const std::string& name) {
     // The radio's mode is lit, but it becomes the operator's choice only when the operator is on
     // that button.
     LightAlone(position);
-    if (!m_modeMenuBusy && m_focus.HasFocus(position)) SelectModeButton(position);
+    if (!m_modeMenuBusy && HasFocus(position)) SelectModeButton(position);
   } else {
     const auto learnable = m_captions.begin() + kLearnablePositions;
     const auto free = std::find(m_captions.begin(), learnable, std::string());
@@ -59,7 +58,7 @@ void CModeButtons::ShowMode(const std::string& name) {
 }
 
 void CModeButtons::OnButtonClicked(int position) {
-  if (!ValidPosition(position) || m_modeMenuBusy || !m_focus.HasFocus(position)) {
+  if (!ValidPosition(position) || m_modeMenuBusy || !HasFocus(position)) {
     NotifyChanged();  // the view undoes whatever the click did to the button's look
     return;
   }
@@ -99,8 +98,10 @@ void CModeButtons::Swap(int clicked, int other) {
   // Light whichever button now shows the radio's mode; the busy flag keeps this from counting as
   // the operator's choice.
   ShowMode(m_lastModeText);
-  m_focus.CycleEnabled(clicked);
-  m_focus.CycleEnabled(other);
+  if (m_focus) {
+    m_focus->CycleEnabled(clicked);
+    m_focus->CycleEnabled(other);
+  }
   m_modeMenuBusy = false;
 }
 

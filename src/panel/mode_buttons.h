@@ -4,7 +4,8 @@
 // menu's swap and clear commands. Positions are 0..7, left to right, top row first.
 //
 // The buttons reach the rig link only through IModeRequest (its current mode), and learn whether a
-// click came from the operator through IModeButtonFocus, which the view implements.
+// click came from the operator through IModeButtonFocus, which the view implements; without a
+// view no button ever holds the focus.
 
 #include <array>
 #include <functional>
@@ -46,17 +47,12 @@ class IModeButtonFocus {
   virtual void CycleEnabled(int position) = 0;
 };
 
-// No view: no button ever holds the focus.
-class NoModeButtonFocus final : public IModeButtonFocus {
- public:
-  bool HasFocus(int) const override { return false; }
-  void CycleEnabled(int) override {}
-};
-
 class CModeButtons {
  public:
-  // Both must outlive the buttons.
-  CModeButtons(IModeRequest& request, IModeButtonFocus& focus);
+  // `request` must outlive the buttons.
+  explicit CModeButtons(IModeRequest& request);
+  // The view's focus, or nullptr when the view goes away.
+  void SetFocusSource(IModeButtonFocus* focus) { m_focus = focus; }
 
   const std::string& Caption(int position) const { return m_captions.at(Index(position)); }
   bool Lit(int position) const { return m_lit.at(Index(position)); }
@@ -93,10 +89,11 @@ class CModeButtons {
   static bool ValidPosition(int position) { return position >= 0 && position < kModeButtonCount; }
   void LightAlone(int position);
   void Swap(int clicked, int other);
+  bool HasFocus(int position) const { return m_focus && m_focus->HasFocus(position); }
   void NotifyChanged();
 
   IModeRequest& m_request;
-  IModeButtonFocus& m_focus;
+  IModeButtonFocus* m_focus = nullptr;
   std::array<std::string, kModeButtonCount> m_captions{};
   std::array<bool, kModeButtonCount> m_lit{};
   int m_selectedMode = -1;

@@ -37,6 +37,12 @@ class FakeFocus final : public IModeButtonFocus {
   std::vector<int> cycled;
 };
 
+CModeButtons WithFocus(IModeRequest& request, IModeButtonFocus& focus) {
+  CModeButtons buttons(request);
+  buttons.SetFocusSource(&focus);
+  return buttons;
+}
+
 class ModeButtonsTest : public ::testing::Test {
  protected:
   void Name(const Captions& captions) {
@@ -57,7 +63,7 @@ class ModeButtonsTest : public ::testing::Test {
 
   RecordingModeRequest request;
   FakeFocus focus;
-  CModeButtons buttons{request, focus};
+  CModeButtons buttons = WithFocus(request, focus);
 };
 
 const Captions kThreeNamed = {"USB", "LSB", "CW", "", "", "", "", ""};
@@ -267,8 +273,7 @@ TEST_F(ModeButtonsTest, SavedPositionIsTheHighestLitOrZero) {
 TEST(RigLinkModeRequest, WritesTheSharedCurrentMode) {
   RigLinkState state;
   RigLinkModeRequest request(state);
-  NoModeButtonFocus focus;
-  CModeButtons buttons(request, focus);
+  CModeButtons buttons(request);  // no view: nothing holds the focus
   buttons.SetCaption(3, "RTTY");
   buttons.SelectModeButton(3);
   EXPECT_EQ(state.currentMode, "RTTY");

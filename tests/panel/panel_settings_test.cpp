@@ -68,8 +68,7 @@ class DialScanFileTest : public ::testing::Test {
   ScratchFolder folder;
   std::string path = folder.File("tavro.ini");
   RecordingModeRequest request;
-  NoModeButtonFocus focus;
-  CModeButtons buttons{request, focus};
+  CModeButtons buttons{request};
 };
 
 TEST_F(DialScanFileTest, MissingFileGivesTheDefaultsAndSavesEveryKeyInOrder) {
@@ -300,7 +299,7 @@ TEST_F(DialScanFileTest, NothingLitIsSavedAsZeroAndSelectsTheFirstNamedButtonNex
   EXPECT_EQ(Stored("MODE_BTN_SEL"), "0");
 
   RecordingModeRequest nextRequest;
-  CModeButtons next(nextRequest, focus);
+  CModeButtons next(nextRequest);
   RestoreModeButtons(next, Load());
   EXPECT_TRUE(next.Lit(0));
   EXPECT_THAT(nextRequest.requests, ElementsAre("CW"));
