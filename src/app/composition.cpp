@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "panel/panel_settings.h"
 #include "platform/clock.h"
 #include "riglink/rig_page.h"
 #include "ui/main_window.h"
@@ -20,7 +21,7 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   auto* rigView = new RigPageView(*m_rigPage);
   rigView->setObjectName("102");
   m_panel.AttachLink(&m_rigPage->State());
-  m_panel.Initialize();
+  LoadPanelSettings(m_panel, m_profile);
   auto* remotePanel = new RemotePanelView(m_panel);
   remotePanel->setObjectName("103");
   m_mainWindow = std::make_unique<CTAVROMainDlg>(m_profile, rigView, remotePanel);
@@ -45,6 +46,7 @@ GuiComposition::~GuiComposition() {
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);
   m_panel.Destroy();
+  SavePanelSettings(m_panel, m_profile);
   m_title.window = nullptr;
   m_mainWindow.reset();
   m_rigPage.reset();

@@ -9,6 +9,7 @@
 
 #include "app/qt_timer_service.h"
 #include "app/termination_signals.h"
+#include "panel/panel_settings.h"
 #include "platform/clock.h"
 
 namespace tavro {
@@ -78,7 +79,7 @@ HeadlessBridge::~HeadlessBridge() {
 void HeadlessBridge::Start() {
   if (m_started) return;
   m_started = true;
-  m_panel->Initialize();
+  LoadPanelSettings(*m_panel, m_profile);
   m_page->Initialize(m_profile);
   if (PollCycle* poll = m_page->Poll()) {
     poll->SetFanOutListener([this](int winner, const std::string& freq, const std::string& mode) {
@@ -90,8 +91,10 @@ void HeadlessBridge::Start() {
 void HeadlessBridge::Stop() {
   if (!m_started || m_stopped) return;
   m_stopped = true;
+  ProfileUpdate oneSave(m_profile);
   m_page->Destroy(m_profile);
   m_panel->Destroy();
+  SavePanelSettings(*m_panel, m_profile);
 }
 
 int RunHeadlessBridge(const std::string& settingsPath) {

@@ -61,6 +61,8 @@ ModeButtonsView::ModeButtonsView(CModeButtons& logic, Buttons buttons, QWidget& 
   for (int i = 0; i < kModeButtonCount; ++i) {
     QAbstractButton* button = m_buttons[static_cast<std::size_t>(i)];
     button->setCheckable(true);  // the toggle look; the logic decides the state
+    m_freeNames[static_cast<std::size_t>(i)] =
+        button->accessibleName().isEmpty() ? button->toolTip() : button->accessibleName();
     button->setContextMenuPolicy(Qt::DefaultContextMenu);
     button->installEventFilter(this);
     connect(button, &QAbstractButton::clicked, this, [this, i] { m_logic.OnButtonClicked(i); });
@@ -81,8 +83,7 @@ void ModeButtonsView::Refresh() {
     const QString caption = QString::fromStdString(m_logic.Caption(i));
     button->setText(caption);
     button->setChecked(m_logic.Lit(i));
-    // A free button is named for screen readers by what it is for.
-    button->setAccessibleName(caption.isEmpty() ? button->toolTip() : caption);
+    button->setAccessibleName(caption.isEmpty() ? m_freeNames[static_cast<std::size_t>(i)] : caption);
   }
 }
 

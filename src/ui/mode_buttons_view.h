@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <QSize>
 
 #include <array>
@@ -61,6 +62,7 @@ class ModeButtonsView final : public QObject, private IModeButtonFocus {
 
   CModeButtons& m_logic;
   Buttons m_buttons;
+  std::array<QString, kModeButtonCount> m_freeNames;  // a free button's name for screen readers
   QWidget& m_panel;
   MenuRunner m_runMenu;
 };

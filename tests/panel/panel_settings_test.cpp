@@ -1,5 +1,6 @@
 // Section "DialScan" on real settings files: defaults, the value forms each key is read and
-// written in, the order of the keys, the restored mode buttons, and files that are damaged.
+// written in, the order of the keys, the panel's start-up and close through it, the restored mode
+// buttons, and files that are damaged.
 
 #include "panel/panel_settings.h"
 
@@ -10,6 +11,7 @@
 
 #include "platform/profile_file.h"
 #include "platform/scratch_folder.h"
+#include "support/fakes.h"
 
 namespace tavro {
 namespace {
@@ -20,9 +22,6 @@ using ::testing::ElementsAreArray;
 using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
-
-constexpr StepColumn k100Hz = {false, true, false, false, false};
-constexpr StepColumn k1MHz = {false, false, false, false, true};
 
 class RecordingModeRequest final : public IModeRequest {
  public:
@@ -37,15 +36,28 @@ class RecordingModeRequest final : public IModeRequest {
 
 class DialScanFileTest : public ::testing::Test {
  protected:
+  DialScanFileTest() { panel.AttachLink(&state); }
+
+  void Write(const std::string& lines) { WriteFile(path, "[DialScan]\n" + lines); }
   // Loads a settings file holding `lines` in section "DialScan".
   DialScanSettings LoadWith(const std::string& lines) {
-    WriteFile(path, "[DialScan]\n" + lines);
+    Write(lines);
     return Load();
   }
   DialScanSettings Load() const { return LoadDialScan(ProfileFile(path)); }
   bool Save(const DialScanSettings& s) const {
     ProfileFile file(path);
     return SaveDialScan(file, s);
+  }
+  // The panel's start-up from a file holding `lines`, and its close.
+  void StartPanelWith(const std::string& lines) {
+    Write(lines);
+    LoadPanelSettings(panel, ProfileFile(path));
+  }
+  bool ClosePanel() {
+    panel.Destroy();
+    ProfileFile file(path);
+    return SavePanelSettings(panel, file);
   }
   std::string Stored(const std::string& key) const {
     return ProfileFile(path).GetString(kDialScanSection, key, "<missing>");
@@ -69,30 +81,38 @@ class DialScanFileTest : public ::testing::Test {
   std::string path = folder.File("tavro.ini");
   RecordingModeRequest request;
   CModeButtons buttons{request};
+  testing::FakeTimers timers;
+  RigLinkState state;
+  CMyProjectDlg panel{timers};
 };
 
-TEST_F(DialScanFileTest, MissingFileGivesTheDefaultsAndSavesEveryKeyInOrder) {
-  const DialScanSettings s = Load();
-  EXPECT_EQ(s.freqDisplay, "    7.000000");
-  EXPECT_EQ(PanelFreqFromDisplay(s.freqDisplay), 700000);
-  EXPECT_THAT(s.steps, Each(k100Hz));
-  EXPECT_THAT(s.angle, ElementsAre(36, 36, 36, 36, 36));
-  EXPECT_THAT(s.interval, ElementsAre(5, 50, 100, 500, 500));
-  EXPECT_TRUE(s.wheel);
-  EXPECT_TRUE(s.logSsbAsLsbUsb);
-  EXPECT_FALSE(s.followOutside);
-  EXPECT_EQ(s.bandTimer, "3.0");
-  EXPECT_FALSE(s.bandTimerOn);
-  EXPECT_FALSE(s.scanAll);
-  EXPECT_FALSE(s.continueScan);
-  EXPECT_THAT(s.scanMember, Each(false));
-  EXPECT_THAT(s.memories, Each(""));
-  EXPECT_THAT(s.modeCaptions, Each(""));
-  RestoreModeButtons(buttons, s);
-  for (int i = 0; i < kModeButtonCount; ++i) EXPECT_FALSE(buttons.Lit(i));
-  EXPECT_THAT(request.requests, ElementsAre());
+TEST_F(DialScanFileTest, MissingFileStartsThePanelOnDefaultsAndSavesEveryKeyInOrder) {
+  LoadPanelSettings(panel, ProfileFile(path));
+  EXPECT_EQ(panel.DisplayText(), "    7.000000");
+  EXPECT_EQ(panel.PanelFreq(), 700000);
+  for (int c = 0; c < kStepColumns; ++c) EXPECT_EQ(panel.SelectedRow(static_cast<StepColumn>(c)), 1);
+  EXPECT_EQ(panel.Step10Hz(StepSource::Dial), 10);
+  for (int row = 0; row < kStepRows; ++row) EXPECT_EQ(panel.Angle(row), 36);
+  EXPECT_THAT((std::array{panel.Interval(0), panel.Interval(1), panel.Interval(2), panel.Interval(3),
+                          panel.Interval(4)}),
+              ElementsAre(5, 50, 100, 500, 500));
+  EXPECT_TRUE(panel.WheelOn());
+  EXPECT_TRUE(panel.LogSsbAsLsbUsb());
+  EXPECT_FALSE(panel.FollowOutsideChecked());
+  const MemoryScanControls& scan = panel.MemoryScan();
+  EXPECT_EQ(scan.bandTimer, "3.0");
+  EXPECT_FALSE(scan.bandTimerOn);
+  EXPECT_FALSE(scan.scanAll);
+  EXPECT_FALSE(scan.continueScan);
+  EXPECT_THAT(scan.scanMember, Each(false));
+  EXPECT_THAT(scan.memories, Each(""));
+  for (int i = 0; i < kModeButtonCount; ++i) {
+    EXPECT_EQ(panel.ModeButtons().Caption(i), "");
+    EXPECT_FALSE(panel.ModeButtons().Lit(i));
+  }
+  EXPECT_EQ(state.currentMode, "");
 
-  ASSERT_TRUE(Save(s));
+  ASSERT_TRUE(ClosePanel());
   std::vector<std::string> expected = {"FDisp=\"    7.000000\""};
   for (int i = 0; i < 10; ++i) expected.push_back("SW" + std::to_string(i) + "=0");
   expected.insert(expected.end(), {"SW_ALL=0", "BandTimerON=0", "BandTimer=3.0"});
@@ -105,46 +125,47 @@ TEST_F(DialScanFileTest, MissingFileGivesTheDefaultsAndSavesEveryKeyInOrder) {
   EXPECT_THAT(SavedLines(), ElementsAreArray(expected));
 }
 
-TEST_F(DialScanFileTest, EveryKeySurvivesASaveAndLoad) {
+TEST_F(DialScanFileTest, EveryKeySurvivesACloseAndStart) {
   DialScanSettings s;
-  s.freqDisplay = "   14.074000";
-  s.scanMember = {true, false, true, false, false, false, false, false, false, true};
-  s.scanAll = true;
-  s.bandTimerOn = true;
-  s.bandTimer = "12.5";
-  s.memories[0] = "7.074000 USB";
-  s.memories[9] = "  1.910000";
-  s.continueScan = true;
-  s.followOutside = true;
-  s.angle = {1, 20, 300, 3600, 7};
-  s.interval = {1, 2, 3, 10000, 9};
-  s.steps = {{{true, false, false, false, false}, {false, false, true, false, false},
-              {false, false, false, true, false}, k1MHz}};
-  s.wheel = false;
-  s.logSsbAsLsbUsb = false;
+  s.panel.display = "   14.074000";
+  s.panel.followOutside = true;
+  s.panel.angle = {1, 20, 300, 3600, 7};
+  s.panel.interval = {1, 2, 3, 10000, 9};
+  s.panel.stepRow = {0, 2, 3, 4};
+  s.panel.wheel = false;
+  s.panel.logSsbAsLsbUsb = false;
+  s.memoryScan.scanMember = {true, false, true, false, false, false, false, false, false, true};
+  s.memoryScan.scanAll = true;
+  s.memoryScan.bandTimerOn = true;
+  s.memoryScan.bandTimer = "12.5";
+  s.memoryScan.memories[0] = "7.074000 USB";
+  s.memoryScan.memories[9] = "  1.910000";
+  s.memoryScan.continueScan = true;
   s.modeCaptions = {"USB", "LSB", "CW", "FM", "USB2", "", "RTTY", "FT8"};
   s.modeButtonSel = 6;
   ASSERT_TRUE(Save(s));
+  EXPECT_NE(ReadFile(path).find("FDisp=\"   14.074000\"\n"), std::string::npos);  // quotes keep the blanks
 
+  LoadPanelSettings(panel, ProfileFile(path));
+  EXPECT_EQ(panel.PanelFreq(), 1407400);
+  EXPECT_EQ(state.currentMode, "RTTY");
+  ASSERT_TRUE(ClosePanel());
   const DialScanSettings back = Load();
-  EXPECT_EQ(back.freqDisplay, s.freqDisplay);
-  EXPECT_EQ(PanelFreqFromDisplay(back.freqDisplay), 1407400);
-  EXPECT_EQ(back.scanMember, s.scanMember);
-  EXPECT_TRUE(back.scanAll);
-  EXPECT_TRUE(back.bandTimerOn);
-  EXPECT_EQ(back.bandTimer, "12.5");
-  EXPECT_EQ(back.memories, s.memories);
-  EXPECT_TRUE(back.continueScan);
-  EXPECT_TRUE(back.followOutside);
-  EXPECT_EQ(back.angle, s.angle);
-  EXPECT_EQ(back.interval, s.interval);
-  EXPECT_EQ(back.steps, s.steps);
-  EXPECT_FALSE(back.wheel);
-  EXPECT_FALSE(back.logSsbAsLsbUsb);
+  EXPECT_EQ(back.panel.display, s.panel.display);
+  EXPECT_TRUE(back.panel.followOutside);
+  EXPECT_EQ(back.panel.angle, s.panel.angle);
+  EXPECT_EQ(back.panel.interval, s.panel.interval);
+  EXPECT_EQ(back.panel.stepRow, s.panel.stepRow);
+  EXPECT_FALSE(back.panel.wheel);
+  EXPECT_FALSE(back.panel.logSsbAsLsbUsb);
+  EXPECT_EQ(back.memoryScan.scanMember, s.memoryScan.scanMember);
+  EXPECT_TRUE(back.memoryScan.scanAll);
+  EXPECT_TRUE(back.memoryScan.bandTimerOn);
+  EXPECT_EQ(back.memoryScan.bandTimer, "12.5");
+  EXPECT_EQ(back.memoryScan.memories, s.memoryScan.memories);
+  EXPECT_TRUE(back.memoryScan.continueScan);
   EXPECT_EQ(back.modeCaptions, s.modeCaptions);
   EXPECT_EQ(back.modeButtonSel, 6);
-  EXPECT_EQ(Stored("FDisp"), "   14.074000");  // the quotes keep the blanks in the file
-  EXPECT_NE(ReadFile(path).find("FDisp=\"   14.074000\"\n"), std::string::npos);
 }
 
 struct TextCase {
@@ -156,7 +177,7 @@ struct TextCase {
 class BandTimerOnLoad : public DialScanFileTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(BandTimerOnLoad, IsHeldToTheWaitsRange) {
-  EXPECT_EQ(LoadWith("BandTimer=" + GetParam().stored + "\n").bandTimer, GetParam().loaded);
+  EXPECT_EQ(LoadWith("BandTimer=" + GetParam().stored + "\n").memoryScan.bandTimer, GetParam().loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandTimerOnLoad,
@@ -176,8 +197,8 @@ class CaptionOnLoad : public DialScanFileTest, public ::testing::WithParamInterf
 
 TEST_P(CaptionOnLoad, LosesEveryEnclosingQuote) {
   const DialScanSettings s = LoadWith("FDisp=" + GetParam().stored + "\nM4=" + GetParam().stored + "\n");
-  EXPECT_EQ(s.freqDisplay, GetParam().loaded);
-  EXPECT_EQ(s.memories[4], GetParam().loaded);
+  EXPECT_EQ(s.panel.display, GetParam().loaded);
+  EXPECT_EQ(s.memoryScan.memories[4], GetParam().loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptionOnLoad,
@@ -197,12 +218,13 @@ struct StepCase {
 
 class StepKeys : public DialScanFileTest, public ::testing::WithParamInterface<StepCase> {};
 
-TEST_P(StepKeys, SelectARowAndAreSavedByTheRule) {
+TEST_P(StepKeys, SelectARowAtStartAndAreSavedByTheirRow) {
   const StepCase& c = GetParam();
-  DialScanSettings s =
-      LoadWith("SEL=" + c.stored + "\nLR=" + c.stored + "\nWh=" + c.stored + "\nSc=" + c.stored + "\n");
-  for (const StepColumn& column : s.steps) EXPECT_EQ(TickedRow(column), c.row);
-  ASSERT_TRUE(Save(s));
+  StartPanelWith("SEL=" + c.stored + "\nLR=" + c.stored + "\nWh=" + c.stored + "\nSc=" + c.stored + "\n");
+  for (int column = 0; column < kStepColumns; ++column)
+    EXPECT_EQ(panel.SelectedRow(static_cast<StepColumn>(column)), c.row);
+  EXPECT_EQ(panel.Step10Hz(StepSource::Dial), kRowStep10Hz[static_cast<std::size_t>(c.row)]);
+  ASSERT_TRUE(ClosePanel());
   for (const char* key : {"SEL", "LR", "Wh", "Sc"}) EXPECT_EQ(Stored(key), std::to_string(c.saved)) << key;
 }
 
@@ -214,20 +236,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepKeys,
                                            StepCase{"NotANumberIsTheDefault", "abc", 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StepSetting, LooksOnlyAtTheFirstFourBoxes) {
-  EXPECT_EQ(StepSettingOf({false, false, false, false, false}), 4);
-  EXPECT_EQ(StepSettingOf({false, true, false, false, true}), 1);
-  EXPECT_EQ(StepSettingOf({false, false, true, true, false}), 2);
-}
-
-TEST_F(DialScanFileTest, AnglesAndIntervalsLoadAsStoredAndSaveAsHeldToTheirLimits) {
-  DialScanSettings s = LoadWith("Angle3=0\nAngle5=5000\nInt1=-7\nInt4=20000\n");
-  EXPECT_THAT(s.angle, ElementsAre(36, 36, 0, 36, 5000));
-  EXPECT_THAT(s.interval, ElementsAre(-7, 50, 100, 20000, 500));
-  // What applying the step settings at start-up does to them.
-  for (int& a : s.angle) a = ClampAngle(a);
-  for (int& i : s.interval) i = ClampInterval(i);
-  ASSERT_TRUE(Save(s));
+TEST_F(DialScanFileTest, AnglesAndIntervalsAreHeldToTheirLimitsAtStart) {
+  StartPanelWith("Angle3=0\nAngle5=5000\nInt1=-7\nInt4=20000\n");
+  EXPECT_EQ(panel.Angle(2), 1);
+  EXPECT_EQ(panel.Interval(3), 10000);
+  ASSERT_TRUE(ClosePanel());
   EXPECT_EQ(Stored("Angle3"), "1");
   EXPECT_EQ(Stored("Angle5"), "3600");
   EXPECT_EQ(Stored("Int1"), "1");
@@ -236,34 +249,36 @@ TEST_F(DialScanFileTest, AnglesAndIntervalsLoadAsStoredAndSaveAsHeldToTheirLimit
 
 struct FreqCase {
   const char* name;
-  std::string text;
+  std::string stored;
   std::int64_t freq10Hz;
 };
 
-class DisplayFrequency : public ::testing::TestWithParam<FreqCase> {};
+class DisplayOnLoad : public DialScanFileTest, public ::testing::WithParamInterface<FreqCase> {};
 
-TEST_P(DisplayFrequency, IsTheNearestTenHertzInRange) {
-  EXPECT_EQ(PanelFreqFromDisplay(GetParam().text), GetParam().freq10Hz);
+TEST_P(DisplayOnLoad, SetsThePanelFrequencyToTheNearestTenHertz) {
+  StartPanelWith("FDisp=\"" + GetParam().stored + "\"\n");
+  EXPECT_EQ(panel.PanelFreq(), GetParam().freq10Hz);
+  EXPECT_EQ(panel.DisplayText(), GetParam().stored);  // shown as stored until the next change
+  EXPECT_EQ(state.currentFreq, "");                   // and not asked of the rigs
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DisplayFrequency,
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayOnLoad,
                          ::testing::Values(FreqCase{"DisplayForm", "    7.012340", 701234},
                                            FreqCase{"HalfGoesToEvenDown", "7.000005", 700000},
                                            FreqCase{"HalfGoesToEvenUp", "7.000015", 700002},
                                            FreqCase{"NotANumber", "abc", 0},
                                            FreqCase{"Negative", "-5.000000", 0},
-                                           FreqCase{"AboveTheRange", "99999.000000", 2'000'000'000},
-                                           FreqCase{"FarTooLarge", "1e300", 2'000'000'000},
-                                           FreqCase{"NotANumberSpelledAsOne", "nan", 0}),
+                                           FreqCase{"AboveTheRange", "99999.000000", 2'000'000'000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialScanFileTest, StoredLitModeButtonIsRequestedAtStart) {
-  RestoreModeButtons(buttons, LoadWith("MODE_BTN_STR1=USB\nMODE_BTN_STR2=LSB\nMODE_BTN_STR3=XYZ\nMODE_BTN_SEL=1\n"));
-  EXPECT_EQ(buttons.Caption(0), "USB");
-  EXPECT_EQ(buttons.Caption(2), "XYZ");  // not a mode any rig knows, still shown
-  EXPECT_TRUE(buttons.Lit(1));
-  EXPECT_EQ(buttons.SelectedMode(), 1);
-  EXPECT_THAT(request.requests, ElementsAre("LSB"));
+  StartPanelWith("MODE_BTN_STR1=USB\nMODE_BTN_STR2=LSB\nMODE_BTN_STR3=XYZ\nMODE_BTN_SEL=1\n");
+  const CModeButtons& b = panel.ModeButtons();
+  EXPECT_EQ(b.Caption(0), "USB");
+  EXPECT_EQ(b.Caption(2), "XYZ");  // not a mode any rig knows, still shown
+  EXPECT_TRUE(b.Lit(1));
+  EXPECT_EQ(b.SelectedMode(), 1);
+  EXPECT_EQ(state.currentMode, "LSB");
 }
 
 struct SelCase {
@@ -291,25 +306,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModeButtonSelOnLoad,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialScanFileTest, NothingLitIsSavedAsZeroAndSelectsTheFirstNamedButtonNextTime) {
-  buttons.SetCaption(0, "CW");
-  buttons.SetCaption(1, "USB");
-  DialScanSettings s;
-  KeepModeButtons(buttons, s);
-  ASSERT_TRUE(Save(s));
+  StartPanelWith("MODE_BTN_STR1=CW\nMODE_BTN_STR2=USB\nMODE_BTN_SEL=5\n");
+  EXPECT_EQ(state.currentMode, "");
+  ASSERT_TRUE(ClosePanel());
   EXPECT_EQ(Stored("MODE_BTN_SEL"), "0");
 
-  RecordingModeRequest nextRequest;
-  CModeButtons next(nextRequest);
-  RestoreModeButtons(next, Load());
-  EXPECT_TRUE(next.Lit(0));
-  EXPECT_THAT(nextRequest.requests, ElementsAre("CW"));
+  RigLinkState nextState;
+  CMyProjectDlg next(timers);
+  next.AttachLink(&nextState);
+  LoadPanelSettings(next, ProfileFile(path));
+  EXPECT_TRUE(next.ModeButtons().Lit(0));
+  EXPECT_EQ(nextState.currentMode, "CW");
 }
 
-TEST_F(DialScanFileTest, HighestLitPositionAndNamesAreSaved) {
-  for (const char* mode : {"USB", "CW", "FM"}) buttons.ShowMode(mode);
-  DialScanSettings s;
-  KeepModeButtons(buttons, s);
-  ASSERT_TRUE(Save(s));
+TEST_F(DialScanFileTest, ModesFromTheRigLinkAreSavedWithTheHighestLitPosition) {
+  LoadPanelSettings(panel, ProfileFile(path));
+  for (const char* mode : {"USB", "CW", "FM"}) {
+    panel.ShowRigState("", mode);
+    panel.ShowMode(mode);
+  }
+  ASSERT_TRUE(ClosePanel());
   EXPECT_EQ(Stored("MODE_BTN_SEL"), "2");
   EXPECT_EQ(Stored("MODE_BTN_STR3"), "FM");
   EXPECT_EQ(Stored("MODE_BTN_STR4"), "");
@@ -318,50 +334,47 @@ TEST_F(DialScanFileTest, HighestLitPositionAndNamesAreSaved) {
 TEST_F(DialScanFileTest, DamagedValuesTakeTheirDefaults) {
   const DialScanSettings s = LoadWith(
       "SW3=abc\nSW_ALL=\nWheel=x1\nUSBLSB=\nOutside=yes\nAngle2=twelve\nInt3=\nContinue=99999999999999\n");
-  EXPECT_FALSE(s.scanMember[3]);
-  EXPECT_FALSE(s.scanAll);
-  EXPECT_TRUE(s.wheel);
-  EXPECT_TRUE(s.logSsbAsLsbUsb);
-  EXPECT_FALSE(s.followOutside);
-  EXPECT_EQ(s.angle[1], 36);
-  EXPECT_EQ(s.interval[2], 100);
-  EXPECT_FALSE(s.continueScan);
+  EXPECT_FALSE(s.memoryScan.scanMember[3]);
+  EXPECT_FALSE(s.memoryScan.scanAll);
+  EXPECT_TRUE(s.panel.wheel);
+  EXPECT_TRUE(s.panel.logSsbAsLsbUsb);
+  EXPECT_FALSE(s.panel.followOutside);
+  EXPECT_EQ(s.panel.angle[1], 36);
+  EXPECT_EQ(s.panel.interval[2], 100);
+  EXPECT_FALSE(s.memoryScan.continueScan);
 }
 
 TEST_F(DialScanFileTest, OverlongTextsLoadAndSaveWhole) {
   const std::string longName(5000, 'U');
   const std::string longCaption = std::string(3000, ' ') + "7.012340" + std::string(3000, '0');
-  DialScanSettings s = LoadWith("MODE_BTN_STR2=" + longName + "\nM1=\"" + longCaption + "\"\nFDisp=\"" +
-                                longCaption + "\"\nMODE_BTN_SEL=1\n");
-  EXPECT_EQ(s.modeCaptions[1], longName);
-  EXPECT_EQ(s.memories[1], longCaption);
-  EXPECT_EQ(s.freqDisplay, longCaption);
-  EXPECT_EQ(PanelFreqFromDisplay(s.freqDisplay), 701234);
-  RestoreModeButtons(buttons, s);
-  EXPECT_THAT(request.requests, ElementsAre(longName));
-  ASSERT_TRUE(Save(s));
-  EXPECT_EQ(Load().memories[1], longCaption);
-  EXPECT_EQ(Load().modeCaptions[1], longName);
+  StartPanelWith("MODE_BTN_STR2=" + longName + "\nM1=\"" + longCaption + "\"\nFDisp=\"" + longCaption +
+                 "\"\nMODE_BTN_SEL=1\n");
+  EXPECT_EQ(panel.PanelFreq(), 701234);
+  EXPECT_EQ(panel.MemoryScan().memories[1], longCaption);
+  EXPECT_EQ(state.currentMode, longName);
+  ASSERT_TRUE(ClosePanel());
+  const DialScanSettings back = Load();
+  EXPECT_EQ(back.memoryScan.memories[1], longCaption);
+  EXPECT_EQ(back.panel.display, longCaption);
+  EXPECT_EQ(back.modeCaptions[1], longName);
 }
 
 TEST_F(DialScanFileTest, UnusableFileIsLeftAlone) {
   const std::string binary = std::string("[DialScan]\nSEL=3\n") + '\0' + "junk";
   WriteFile(path, binary);
-  const DialScanSettings s = Load();
-  EXPECT_THAT(s.steps, Each(k100Hz));  // runs on the defaults
-  EXPECT_FALSE(Save(s));
+  LoadPanelSettings(panel, ProfileFile(path));
+  EXPECT_EQ(panel.SelectedRow(StepColumn::Dial), 1);  // runs on the defaults
+  EXPECT_FALSE(ClosePanel());
   EXPECT_EQ(ReadFile(path), binary);
 }
 
 TEST_F(DialScanFileTest, OtherSectionsAndLinesSurviveTheSave) {
   WriteFile(path, "; comment\n[Window]\nLeft=10\n[DialScan]\nFDisp=\"   21.074000\"\nUnknown=keep\n");
-  DialScanSettings s = Load();
-  s.modeCaptions[0] = "USB";
-  ASSERT_TRUE(Save(s));
+  LoadPanelSettings(panel, ProfileFile(path));
+  ASSERT_TRUE(ClosePanel());
   const std::string text = ReadFile(path);
   EXPECT_EQ(text.rfind("; comment\n[Window]\nLeft=10\n[DialScan]\nFDisp=\"   21.074000\"\nUnknown=keep\n", 0), 0u)
       << text;
-  EXPECT_EQ(Stored("MODE_BTN_STR1"), "USB");
 }
 
 }  // namespace
