@@ -14,7 +14,10 @@
 #include <optional>
 
 #include "qt_test_app.h"
+#include "panel/remote_panel.h"
 #include "resources/menu134.h"
+#include "support/fakes.h"
+#include "ui/remote_panel_view.h"
 
 namespace tavro {
 namespace {
@@ -141,6 +144,25 @@ TEST_F(ModeButtonsViewTest, NoChoiceChangesNothing) {
   QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
   QCoreApplication::sendEvent(buttons[0], &key);
   EXPECT_EQ(buttons[0]->text().toStdString(), "USB");
+}
+
+TEST(RemotePanelModeButtons, PageButtonsFollowThePanelsModeButtons) {
+  testing::EnsureQtApp();
+  testing::FakeTimers timers;
+  RigLinkState state;
+  CMyProjectDlg panel(timers);
+  panel.AttachLink(&state);
+  panel.Initialize();
+  RemotePanelView view(panel);
+  panel.ShowRigState("", "FM");
+  panel.ShowMode("FM");
+  auto* first = view.findChild<QPushButton*>("1234");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isCheckable());
+  EXPECT_EQ(first->text().toStdString(), "FM");
+  EXPECT_TRUE(first->isChecked());
+  EXPECT_EQ(state.currentMode, "FM");
+  EXPECT_EQ(view.findChild<QPushButton*>("1241")->accessibleName().toStdString(), "MODE 8");
 }
 
 }  // namespace
