@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/menu134.h"
+#include "support/recording_mode_request.h"
 
 namespace tavro {
 namespace {
@@ -18,16 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Captions = std::array<std::string, kModeButtonCount>;
 
-class RecordingModeRequest final : public IModeRequest {
- public:
-  const std::string& CurrentMode() const override { return current; }
-  void RequestMode(const std::string& name) override {
-    current = name;
-    requests.push_back(name);
-  }
-  std::string current;
-  std::vector<std::string> requests;
-};
+using testing::RecordingModeRequest;
 
 class FakeFocus final : public IModeButtonFocus {
  public:

@@ -11,6 +11,7 @@
 
 #include "platform/profile_file.h"
 #include "platform/scratch_folder.h"
+#include "support/recording_mode_request.h"
 #include "support/fakes.h"
 
 namespace tavro {
@@ -23,16 +24,7 @@ using testing::ReadFile;
 using testing::ScratchFolder;
 using testing::WriteFile;
 
-class RecordingModeRequest final : public IModeRequest {
- public:
-  const std::string& CurrentMode() const override { return current; }
-  void RequestMode(const std::string& name) override {
-    current = name;
-    requests.push_back(name);
-  }
-  std::string current;
-  std::vector<std::string> requests;
-};
+using testing::RecordingModeRequest;
 
 class DialScanFileTest : public ::testing::Test {
  protected:
