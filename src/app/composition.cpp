@@ -7,6 +7,7 @@
 
 #include "loggers/hamlog_drop.h"
 #include "app/rigctl_service.h"
+#include "panel/panel_settings.h"
 #include "platform/clock.h"
 #include "riglink/rig_page.h"
 #include "ui/main_window.h"
@@ -28,7 +29,7 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   });
   rigView->setObjectName("102");
   m_panel.AttachLink(&m_rigPage->State());
-  m_panel.Initialize();
+  LoadPanelSettings(m_panel, m_profile);
   auto* remotePanel = new RemotePanelView(m_panel);
   remotePanel->setObjectName("103");
   m_mainWindow = std::make_unique<CTAVROMainDlg>(m_profile, rigView, remotePanel);
@@ -58,6 +59,7 @@ GuiComposition::~GuiComposition() {
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);
   m_panel.Destroy();
+  SavePanelSettings(m_panel, m_profile);
   m_hamlog.Attach(nullptr);
   m_title.window = nullptr;
   m_mainWindow.reset();

@@ -11,6 +11,7 @@
 #include "app/qt_timer_service.h"
 #include "app/rigctl_service.h"
 #include "app/termination_signals.h"
+#include "panel/panel_settings.h"
 #include "platform/clock.h"
 
 namespace tavro {
@@ -89,7 +90,7 @@ HeadlessBridge::~HeadlessBridge() {
 void HeadlessBridge::Start() {
   if (m_started) return;
   m_started = true;
-  m_panel->Initialize();
+  LoadPanelSettings(*m_panel, m_profile);
   m_page->Initialize(m_profile);
   if (PollCycle* poll = m_page->Poll()) {
     poll->SetFanOutListener([this](int winner, const std::string& freq, const std::string& mode) {
@@ -109,6 +110,7 @@ void HeadlessBridge::Stop() {
   m_rigctl.reset();
   m_page->Destroy(m_profile);
   m_panel->Destroy();
+  SavePanelSettings(*m_panel, m_profile);
 }
 
 int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl) {

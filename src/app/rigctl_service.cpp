@@ -20,7 +20,7 @@ std::string PanelRequests::CurrentMode() const {
 
 void PanelRequests::RequestFrequency10Hz(std::int64_t freq10Hz) { m_panel.RequestFrequency(Freq10Hz{freq10Hz}); }
 
-void PanelRequests::RequestMode(const std::string& name) { m_panel.RequestMode(name); }
+void PanelRequests::RequestMode(const std::string& name) { m_panel.RequestModeFromOutside(name); }
 
 RigctlService::RigctlService(CForm1Dlg& page, CMyProjectDlg& panel, IMessageBox& messages)
     : m_page(page), m_messages(messages), m_link(page.State(), panel) {}

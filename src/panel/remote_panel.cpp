@@ -150,11 +150,14 @@ void CMyProjectDlg::AskLink(std::string RigLinkState::*item, const std::string& 
 
 void CMyProjectDlg::ShowRigState(const std::string& /*freq*/, const std::string& mode) {
   m_stepSource = StepSource::External;
-  m_lastModeText = mode;
+  m_modeButtons.SetLastModeText(mode);
 }
 
-void CMyProjectDlg::ShowMode(const std::string& /*mode*/) {
-  // The mode buttons follow the rig's mode; the panel has no mode display of its own.
+void CMyProjectDlg::ShowMode(const std::string& mode) { m_modeButtons.ShowMode(mode); }
+
+const std::string& CMyProjectDlg::CurrentMode() const {
+  static const std::string kNone;
+  return m_link ? m_link->currentMode : kNone;
 }
 
 void CMyProjectDlg::SetFrequencyFromText(const std::string& freq) {

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "panel/jog_dial.h"
+#include "panel/memory_scan_controls.h"
+#include "panel/mode_buttons.h"
 #include "panel/panel_scan.h"
 #include "panel/panel_types.h"
 #include "platform/timers.h"
@@ -59,7 +61,7 @@ enum PanelChange : unsigned {
   kRepeatChanged = 1u << 4,     // a Down/Up repeat started or ended (mouse capture)
 };
 
-class CMyProjectDlg final : public IPanelLink, private IJogDialOwner {
+class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IModeRequest {
  public:
   explicit CMyProjectDlg(ITimerService& timers);
   // Stops the repeat timers if Destroy was not called.
@@ -112,9 +114,13 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner {
   void OnTimer(int timerId);
 
   // A change asked for from outside the panel (a network client): the panel tunes there as if
-  // the rig link had brought it, and hands it on as the link's request like its own tuning.
+  // the rig link had brought it, and hands it on as the link's request like its own tuning; a
+  // mode lights (or is learnt onto) its mode button.
   void RequestFrequency(Freq10Hz freq);
-  void RequestMode(const std::string& mode) { AskLink(&RigLinkState::currentMode, mode); }
+  void RequestModeFromOutside(const std::string& mode) {
+    AskLink(&RigLinkState::currentMode, mode);
+    ShowMode(mode);
+  }
 
   // ---- Keyboard ----
   // Escape never closes the page: always swallowed.
@@ -161,7 +167,11 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner {
   bool WheelOn() const { return m_wheelOn; }
   bool LogSsbAsLsbUsb() const { return m_logSsbAsLsbUsb; }
   const std::string& LastShownText() const { return m_lastShownText; }
-  const std::string& LastModeText() const { return m_lastModeText; }
+  const std::string& LastModeText() const { return m_modeButtons.LastModeText(); }
+  CModeButtons& ModeButtons() { return m_modeButtons; }
+  const CModeButtons& ModeButtons() const { return m_modeButtons; }
+  MemoryScanControls& MemoryScan() { return m_memoryScan; }
+  const MemoryScanControls& MemoryScan() const { return m_memoryScan; }
 
   // Interval (ms) and angle (0.1 degree) of a step value's row; 10 and 10 for a value that is no
   // row's.
@@ -175,6 +185,9 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner {
   void SetStepSourceDial() override { m_stepSource = StepSource::Dial; }
   void TuneFromDial(Freq10Hz freq) override;
   void StopScanForTuning() override;
+  // IModeRequest: the mode buttons' requests go through AskLink too.
+  const std::string& CurrentMode() const override;
+  void RequestMode(const std::string& name) override { AskLink(&RigLinkState::currentMode, name); }
 
   void Tick(int direction);
   void StopRepeatTimers();
@@ -205,7 +218,8 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner {
   int m_wheelRemainder = 0;  // eighths of a degree not yet making a notch
   std::string m_displayText = "    7.000000";
   std::string m_lastShownText;
-  std::string m_lastModeText;
+  CModeButtons m_modeButtons{*this};
+  MemoryScanControls m_memoryScan;
   std::function<void(unsigned)> m_changed;
   bool m_destroyed = false;
 };

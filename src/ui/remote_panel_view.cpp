@@ -16,6 +16,7 @@
 #include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
 #include "ui/jog_dial_widget.h"
+#include "ui/mode_buttons_view.h"
 #include "ui/template_font.h"
 
 namespace tavro {
@@ -86,6 +87,9 @@ RemotePanelView::RemotePanelView(CMyProjectDlg& panel, QWidget* parent) : QWidge
   BuildControls();
   FrameClickPad();
   Wire();
+  ModeButtonsView::Buttons modeButtons{};
+  for (std::size_t p = 0; p < modeButtons.size(); ++p) modeButtons[p] = Button(t103::kModeButtons[p]);
+  m_modeButtons = std::make_unique<ModeButtonsView>(m_panel.ModeButtons(), modeButtons, *this);
   m_panel.SetChangeListener([this](unsigned what) { OnChanged(what); });
   Refresh();
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 
 class QAbstractButton;
 class QLabel;
@@ -15,6 +16,7 @@ namespace tavro {
 
 class CMyProjectDlg;
 class JogDialWidget;
+class ModeButtonsView;
 
 class RemotePanelView final : public QWidget {
   Q_OBJECT
@@ -64,6 +66,7 @@ class RemotePanelView final : public QWidget {
   QLabel* m_display = nullptr;
   QRect m_pad;
   QSize m_templateSize;
+  std::unique_ptr<ModeButtonsView> m_modeButtons;
 };
 
 }  // namespace tavro

@@ -130,7 +130,11 @@ class BridgeRun {
   };
 
   // `rigctl` turns the network rig-control server on for the run.
-  explicit BridgeRun(const std::vector<Rig>& rigs, std::optional<RigctlSettings> rigctl = std::nullopt) {
+  explicit BridgeRun(const std::vector<Rig>& rigs, std::optional<RigctlSettings> rigctl = std::nullopt)
+      : BridgeRun(rigs, std::string{}, std::move(rigctl)) {}
+  // `moreSettings` is appended to the settings file as it stands before the start.
+  BridgeRun(const std::vector<Rig>& rigs, const std::string& moreSettings,
+            std::optional<RigctlSettings> rigctl = std::nullopt) {
     TestApp();
     std::vector<RigSetup> setups;
     for (std::size_t i = 0; i < rigs.size(); ++i) {
@@ -141,7 +145,7 @@ class BridgeRun {
       setups.push_back({rig.kind, rig.read, rig.offsetMHz, m_sims.back()->LinkPath()});
     }
     m_settingsPath = m_folder.File("tavro.ini");
-    std::ofstream(m_settingsPath) << SettingsFor(setups);
+    std::ofstream(m_settingsPath) << SettingsFor(setups) << moreSettings;
     m_bridge = std::make_unique<HeadlessBridge>(m_settingsPath, m_messages,
                                                 [this](const std::string& line) { m_lines.push_back(line); },
                                                 std::move(rigctl));
@@ -155,6 +159,7 @@ class BridgeRun {
   // Takes the radio of `rig` off its line, as a pulled cable or a dead adapter would.
   void Vanish(int rig) { m_sims.at(static_cast<std::size_t>(rig)).reset(); }
   HeadlessBridge& Bridge() { return *m_bridge; }
+  const std::string& SettingsPath() const { return m_settingsPath; }
   const std::vector<std::string>& Lines() const { return m_lines; }
   const RecordingMessageBox& Messages() const { return m_messages; }
 
