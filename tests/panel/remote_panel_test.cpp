@@ -433,5 +433,28 @@ TEST_F(RemotePanel, DestroyStopsTheRepeats) {
   EXPECT_FALSE(panel.UpRepeat());
 }
 
+// A network client asks through the panel: the panel shows every digit of what it asked for, the
+// poll cycle is woken, and the dial and the mode buttons follow as if the rig link had brought it.
+TEST_F(RemotePanel, ChangeAskedFromOutsideTunesThePanelAndWakesThePollCycle) {
+  int wakes = 0;
+  state.changeRequested = [&] { ++wakes; };
+  panel.ModeButtons().SetCaption(0, "USB");
+  panel.RequestFrequency(707'401);
+  EXPECT_EQ(state.currentFreq, "    7.074010");
+  EXPECT_EQ(panel.Source(), StepSource::External);
+  EXPECT_EQ(panel.Dial().m_freq, 707'401);
+  EXPECT_EQ(wakes, 1);
+  // The same frequency again is no new request.
+  panel.RequestFrequency(707'401);
+  EXPECT_EQ(wakes, 1);
+
+  panel.RequestModeFromOutside("CW");
+  EXPECT_EQ(state.currentMode, "CW");
+  EXPECT_GE(wakes, 2);
+  EXPECT_EQ(panel.ModeButtons().Caption(1), "CW");
+  EXPECT_TRUE(panel.ModeButtons().Lit(1));
+  EXPECT_FALSE(panel.ModeButtons().Lit(0));
+}
+
 }  // namespace
 }  // namespace tavro
