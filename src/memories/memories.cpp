@@ -9,7 +9,7 @@ void MemoryButtons::OnMemoryClicked(int slot) {
   const KeyModifiers keys = m_keys.Modifiers();
   if (keys.ctrl) {
     // A memory being scanned must not change under the scan.
-    if (m_scan.Running() && m_panel.MemoryTicked(slot)) m_scan.ScanControl(false);
+    if (m_scan.State() != ScanState::Idle && m_panel.MemoryTicked(slot)) m_scan.ScanControl(false);
     if (keys.shift) {
       // The band index is left as it was; the next lookup on the slot replaces it.
       m_panel.SetMemoryCaption(slot, "");

@@ -30,6 +30,7 @@
 
 #include "memories/band_table.h"
 #include "memories/scan_panel.h"
+#include "panel/panel_scan.h"
 #include "platform/timers.h"
 
 namespace tavro {
@@ -53,19 +54,26 @@ struct ScanEntry {
   int direction = 0;     // +1 next is higher, -1 lower, 0 equal or no next
 };
 
-class MemoryScan {
+class MemoryScan final : public IPanelScan {
  public:
   MemoryScan(IScanPanel& panel, MemoryBands& bands, ITimerService& timers);
   // Stops both timers, so no tick reaches a scan that is gone.
-  ~MemoryScan();
+  ~MemoryScan() override;
   MemoryScan(const MemoryScan&) = delete;
   MemoryScan& operator=(const MemoryScan&) = delete;
 
   // go: start an idle scan or make one step of a running one. Stop (go false) acts only on a
   // running scan.
   void ScanControl(bool go);
-  // Stops a running scan; every tuning action of the operator comes here.
+  // Stops a running scan.
   void StopIfRunning();
+
+  // What the panel and, through it, the poll cycle read: timer 152 armed for the scan, and the
+  // direction (+1, -1, 0) of the segment last worked on. Every tuning action of the operator
+  // stops the scan.
+  bool Running() const override { return m_scanTimerRunning; }
+  int Direction() const override { return m_direction; }
+  void StopForTuning() override { StopIfRunning(); }
 
   // 1223 "ｽｷｬﾝ開始": start or stop. 1252 "一時停止": pause or resume. 1254 clicked by the user.
   void OnScanButton();
@@ -77,11 +85,6 @@ class MemoryScan {
   void Shutdown();
 
   ScanState State() const { return m_state; }
-  bool Running() const { return m_state != ScanState::Idle; }
-  // Read by the poll cycle for the tuning direction: timer 152 armed for the scan, and the
-  // direction (+1, -1, 0) of the segment last worked on.
-  bool ScanTimerRunning() const { return m_scanTimerRunning; }
-  int ScanDirection() const { return m_direction; }
   bool Paused() const { return m_paused; }
   bool BandWaitActive() const { return m_bandWaitActive; }
   bool BandWaitArmed() const { return m_bandWaitArmed; }

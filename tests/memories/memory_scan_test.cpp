@@ -45,7 +45,7 @@ class MemoryScanTest : public ::testing::Test {
   MemoryScanTest() { panel.ScanStep(2000); }
 
   Tick Now() const {
-    return {panel.display, scan.CurrentEntry(), scan.ScanDirection(), scan.State(), scan.BandWaitActive()};
+    return {panel.display, scan.CurrentEntry(), scan.Direction(), scan.State(), scan.BandWaitActive()};
   }
   Tick Start() {
     scan.OnScanButton();
@@ -90,7 +90,7 @@ TEST_F(MemoryScanTest, TwoSegmentsAcrossABandAt20kHzWithoutBandWait) {
                                      Tick{"    7.100000", 1, 1, kScanning},  // end of segment 0
                                      Tick{"   14.000000", 2, 1, kScanning},  // jump to 20 m
                                      Tick{"   14.000000", 2, 0, kIdle}));    // pass over
-  EXPECT_FALSE(scan.ScanTimerRunning());
+  EXPECT_FALSE(scan.Running());
   EXPECT_EQ(timers.starts[kBandWaitTimerId], 0);
   EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
   // Every new text reached the rig link once.
@@ -139,7 +139,7 @@ TEST_F(MemoryScanTest, OnlySlot9TickedDoesNotStart) {
 
   EXPECT_EQ(Start(), (Tick{"    7.000000", -1, 0, kIdle}));
   EXPECT_FALSE(timers.IsRunning(kScanTimerId));
-  EXPECT_FALSE(scan.ScanTimerRunning());
+  EXPECT_FALSE(scan.Running());
   EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
   EXPECT_THAT(panel.boxEnabled, Each(true));
 }
@@ -189,7 +189,7 @@ TEST_F(MemoryScanTest, OnlySlot3WithContinuousTunesToItAgainAtEveryTick) {
     panel.SetFrequencyFromText("   14.200000");
     EXPECT_EQ(Fire(), (Tick{"   14.060000", 3, 0, kScanning}));
     EXPECT_EQ(panel.stepSource, IScanPanel::kStepSourceScan);
-    EXPECT_TRUE(scan.ScanTimerRunning());
+    EXPECT_TRUE(scan.Running());
   }
 }
 
@@ -407,7 +407,7 @@ TEST_F(MemoryScanTest, PauseHoldsTheTickAndResumeGoesOnFromThere) {
   EXPECT_EQ(panel.stepSource, IScanPanel::kStepSourceScan);
   EXPECT_EQ(Fire().display, "    7.020000");
   EXPECT_EQ(Fire().display, "    7.020000");
-  EXPECT_TRUE(scan.ScanTimerRunning());
+  EXPECT_TRUE(scan.Running());
 
   scan.OnPauseButton();
   EXPECT_FALSE(scan.Paused());
@@ -463,12 +463,31 @@ TEST_F(MemoryScanTest, EveryStepArmsTheTickAgainAndAStopKillsIt) {
   Fire();
   Fire();
   EXPECT_EQ(timers.starts[kScanTimerId], 3);
-  EXPECT_TRUE(scan.ScanTimerRunning());
+  EXPECT_TRUE(scan.Running());
 
   scan.StopIfRunning();
-  EXPECT_FALSE(scan.ScanTimerRunning());
+  EXPECT_FALSE(scan.Running());
   EXPECT_FALSE(timers.IsRunning(kScanTimerId));
   EXPECT_EQ(timers.kills[kScanTimerId], 1);
+}
+
+TEST_F(MemoryScanTest, ThePanelSeesTheRunningScansDirectionAndStopsItWhenTheOperatorTunes) {
+  panel.Memory(0, "    7.074000");
+  panel.Memory(1, "    7.000000");
+  IPanelScan& seen = scan;
+  EXPECT_FALSE(seen.Running());
+
+  Start();
+  EXPECT_TRUE(seen.Running());
+  EXPECT_EQ(seen.Direction(), 0);
+  Fire();
+  EXPECT_EQ(seen.Direction(), -1);
+
+  seen.StopForTuning();
+  EXPECT_FALSE(seen.Running());
+  EXPECT_EQ(scan.State(), kIdle);
+  EXPECT_FALSE(timers.IsRunning(kScanTimerId));
+  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
 }
 
 TEST_F(MemoryScanTest, StopOnAnIdleScanDoesNotStartIt) {
@@ -499,7 +518,7 @@ TEST_F(MemoryScanTest, ShutdownAndDestructionStopBothTimers) {
 
   Start();
   scan.Shutdown();
-  EXPECT_FALSE(scan.ScanTimerRunning());
+  EXPECT_FALSE(scan.Running());
   EXPECT_FALSE(scan.BandWaitArmed());
   EXPECT_TRUE(timers.timers.empty());
 }
