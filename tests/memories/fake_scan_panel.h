@@ -14,6 +14,7 @@
 
 #include "memories/memories.h"
 #include "memories/scan_panel.h"
+#include "riglink/rig_link_state.h"
 
 namespace tavro::testing {
 
@@ -51,6 +52,8 @@ class FakeScanPanel : public IScanPanel {
   std::array<bool, kMemoryCount> boxEnabled{true, true, true, true, true, true, true, true, true, true};
   std::array<bool, kMemoryCount> buttonEnabled{true, true, true, true, true, true, true, true, true, true};
   bool allEnabled = true;
+  // When set, a changed display text is asked of the rig link, as the panel does.
+  RigLinkState* link = nullptr;
 
   // Memory `slot` holds `mhzText` (as the display form shows it) and is ticked.
   void Memory(int slot, const std::string& caption, bool tick = true) {
@@ -85,6 +88,7 @@ class FakeScanPanel : public IScanPanel {
     if (text == display) return;
     display = text;
     handedOn.push_back(text);
+    if (link) link->currentFreq = text;
   }
   void SetFrequencyFromText(const std::string& text) override {
     fromText.push_back(text);
