@@ -150,6 +150,8 @@ TEST_F(MemoryScanTest, NothingTickedOrOnlyZeroAndUntunableFrequenciesDoesNotStar
   panel.Memory(2, "    0.0000004", true);  // 0.4 Hz: nothing once rounded
   panel.Memory(3, "   -7.100000", true);
   panel.Memory(4, "1e30", true);
+  panel.Memory(5, "7" + std::string(5000, '0'), true);  // overlong: infinity
+  panel.Memory(6, "nan", true);
 
   EXPECT_EQ(Start().state, kIdle);
   EXPECT_THAT(panel.handedOn, IsEmpty());
