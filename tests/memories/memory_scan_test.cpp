@@ -361,6 +361,17 @@ TEST_F(MemoryScanTest, StartInsideTheFirstMemorysBandDoesNotWait) {
   EXPECT_EQ(timers.starts[kBandWaitTimerId], 0);
 }
 
+// A memory in no band counts as a band of its own at a start, as between memories.
+TEST_F(MemoryScanTest, StartFromOutsideEveryBandToAMemoryInNoBandDoesNotWait) {
+  panel.panelFreq = 9000000;  // 90 MHz
+  panel.Memory(0, "  100.000000");
+  panel.Memory(1, "  100.100000");
+  panel.bandWait = true;
+
+  EXPECT_EQ(Start(), (Tick{"  100.000000", 0, 0, kScanning, false}));
+  EXPECT_EQ(timers.starts[kBandWaitTimerId], 0);
+}
+
 TEST_F(MemoryScanTest, UntickingBandWaitEndsTheWaitAtOnceAndTickingItDoesNothing) {
   panel.panelFreq = 1407400;
   panel.Memory(0, "    7.000000");
