@@ -64,8 +64,8 @@ class NoTitle final : public ITitleSink {
 class BenchPanel final : public IScanPanel {
  public:
   explicit BenchPanel(RigLinkState& link) : m_link(link) {}
-  std::array<std::string, kMemoryCount> captions{};
-  std::array<bool, kMemoryCount> ticked{};
+  std::array<std::string, kMemorySlotCount> captions{};
+  std::array<bool, kMemorySlotCount> ticked{};
 
   std::string MemoryCaption(int slot) const override { return captions[static_cast<std::size_t>(slot)]; }
   void SetMemoryCaption(int, const std::string&) override {}

@@ -9,7 +9,7 @@
 
 namespace tavro {
 
-inline constexpr int kMemoryCount = 10;
+inline constexpr int kMemorySlotCount = 10;
 inline constexpr int kNoBand = -1;
 
 // Both ends belong to the band.
@@ -59,7 +59,7 @@ class MemoryBands {
   void SetIndex(int slot, int band) { m_index.at(static_cast<std::size_t>(slot)) = band; }
 
  private:
-  std::array<int, kMemoryCount> m_index{};
+  std::array<int, kMemorySlotCount> m_index{};
 };
 
 }  // namespace tavro

@@ -5,7 +5,7 @@
 namespace tavro {
 
 void MemoryButtons::OnMemoryClicked(int slot) {
-  if (slot < 0 || slot >= kMemoryCount) return;
+  if (slot < 0 || slot >= kMemorySlotCount) return;
   const KeyModifiers keys = m_keys.Modifiers();
   if (keys.ctrl) {
     // A memory being scanned must not change under the scan.
@@ -29,7 +29,7 @@ void MemoryButtons::OnMemoryClicked(int slot) {
 void MemoryButtons::OnAllClicked() {
   m_scan.StopIfRunning();
   const bool all = m_panel.AllTicked();
-  for (int slot = 0; slot < kMemoryCount; ++slot)
+  for (int slot = 0; slot < kMemorySlotCount; ++slot)
     m_panel.SetMemoryTicked(slot, all && !m_panel.MemoryCaption(slot).empty());
 }
 

@@ -88,7 +88,7 @@ void MemoryScan::StopIfRunning() {
 void MemoryScan::Stop() {
   m_scanTimerRunning = false;
   m_timers.KillTimer(kScanTimerId);
-  for (int slot = 0; slot < kMemoryCount; ++slot) {
+  for (int slot = 0; slot < kMemorySlotCount; ++slot) {
     m_panel.SetMemoryBoxEnabled(slot, true);
     m_panel.SetMemoryButtonEnabled(slot, true);
   }
@@ -106,10 +106,10 @@ void MemoryScan::ShowScanState() {
     m_scanTimerRunning = true;
     m_timers.SetTimer(kScanTimerId, m_tickInterval, [this](int id) { OnTimer(id); });
     // Only the memories being scanned stay clickable, and clicking one of them stops the scan.
-    for (int slot = 0; slot < kMemoryCount; ++slot)
+    for (int slot = 0; slot < kMemorySlotCount; ++slot)
       m_panel.SetMemoryBoxEnabled(slot, m_panel.MemoryTicked(slot));
   } else {
-    for (int slot = 0; slot < kMemoryCount; ++slot) m_panel.SetMemoryBoxEnabled(slot, true);
+    for (int slot = 0; slot < kMemorySlotCount; ++slot) m_panel.SetMemoryBoxEnabled(slot, true);
   }
 }
 
@@ -150,7 +150,7 @@ bool MemoryScan::ScanAdvance() {
 }
 
 bool MemoryScan::BeginPass() {
-  for (int slot = 0; slot < kMemoryCount; ++slot) {
+  for (int slot = 0; slot < kMemorySlotCount; ++slot) {
     ScanEntry& entry = m_table[static_cast<std::size_t>(slot)];
     const std::string caption = m_panel.MemoryCaption(slot);
     entry.freqHz = MemoryTextHz(caption);
@@ -162,11 +162,11 @@ bool MemoryScan::BeginPass() {
   // Each enabled memory points at the next one; the last (and slot 9 always) has none, so a
   // pass needs an enabled memory among slots 0..8 to begin.
   m_current = -1;
-  for (int slot = 0; slot < kMemoryCount - 1; ++slot) {
+  for (int slot = 0; slot < kMemorySlotCount - 1; ++slot) {
     ScanEntry& entry = m_table[static_cast<std::size_t>(slot)];
     if (!entry.enabled) continue;
     if (m_current == -1) m_current = slot;
-    for (int later = slot + 1; later < kMemoryCount; ++later) {
+    for (int later = slot + 1; later < kMemorySlotCount; ++later) {
       const ScanEntry& next = m_table[static_cast<std::size_t>(later)];
       if (!next.enabled) continue;
       entry.next = later;
@@ -203,7 +203,7 @@ bool MemoryScan::StepOnce() {
 
   StepKind kind = StepKind::SegmentEnd;
   std::int64_t candidate = 0;
-  if ((d == 1 || d == -1) && n >= 0 && n < kMemoryCount) {
+  if ((d == 1 || d == -1) && n >= 0 && n < kMemorySlotCount) {
     const double nextHz = m_table[static_cast<std::size_t>(n)].freqHz;
     candidate = m_scanHz + d * m_stepHz;
     const double candidateHz = static_cast<double>(candidate);

@@ -91,7 +91,7 @@ class MemoryScan final : public IPanelScan {
   std::int64_t ScanHz() const { return m_scanHz; }
   std::int64_t StepHz() const { return m_stepHz; }
   int CurrentEntry() const { return m_current; }
-  const std::array<ScanEntry, kMemoryCount>& Table() const { return m_table; }
+  const std::array<ScanEntry, kMemorySlotCount>& Table() const { return m_table; }
 
  private:
   enum class StepKind { Move, Jump, SegmentEnd, PassOver };
@@ -124,7 +124,7 @@ class MemoryScan final : public IPanelScan {
   int m_stepValue = 0;  // the step table entry in force, 10 Hz units
   std::chrono::milliseconds m_tickInterval{10};
   int m_current = -1;
-  std::array<ScanEntry, kMemoryCount> m_table{};
+  std::array<ScanEntry, kMemorySlotCount> m_table{};
 };
 
 }  // namespace tavro

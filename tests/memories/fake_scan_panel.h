@@ -31,8 +31,8 @@ class FakeScanPanel : public IScanPanel {
   static constexpr std::array<int, 5> kRowSteps{1, 10, 100, 2000, 100000};
 
   // --- state as the panel would hold it ---
-  std::array<std::string, kMemoryCount> captions{};
-  std::array<bool, kMemoryCount> ticked{};
+  std::array<std::string, kMemorySlotCount> captions{};
+  std::array<bool, kMemorySlotCount> ticked{};
   bool all = false;
   bool continuous = false;
   bool bandWait = false;
@@ -49,8 +49,8 @@ class FakeScanPanel : public IScanPanel {
   int refreshes = 0;
   std::string scanCaption = "ｽｷｬﾝ開始";
   std::string pauseCaption = "一時停止";
-  std::array<bool, kMemoryCount> boxEnabled{true, true, true, true, true, true, true, true, true, true};
-  std::array<bool, kMemoryCount> buttonEnabled{true, true, true, true, true, true, true, true, true, true};
+  std::array<bool, kMemorySlotCount> boxEnabled{true, true, true, true, true, true, true, true, true, true};
+  std::array<bool, kMemorySlotCount> buttonEnabled{true, true, true, true, true, true, true, true, true, true};
   bool allEnabled = true;
   // When set, a changed display text is asked of the rig link, as the panel does.
   RigLinkState* link = nullptr;
