@@ -27,11 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench_stats.h"
 #include "rigsim/rig_simulator_thread.h"
 
 extern char** environ;
 
 namespace {
+
+using tavro::bench::Percentile;
 
 using namespace std::chrono_literals;
 using tavro::rigsim::RigKind;
@@ -134,12 +137,6 @@ class Bridge {
   RigSimulatorThread m_follower;
   pid_t m_pid = -1;
 };
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
-}
 
 bool MeasureLatency(const char* name, RigKind followKind, int changes) {
   Bridge bridge(RigKind::kIcom, followKind);

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "riglink/rig_page.h"
 #include "ui/main_window.h"
+#include "ui/remote_panel_view.h"
 #include "ui/rig_page_view.h"
 
 namespace tavro {
@@ -18,7 +19,9 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
       RigPageServices{m_messages, RealClock(), m_timers, m_panel, m_hamlog, m_title, {}, {}});
   auto* rigView = new RigPageView(*m_rigPage);
   rigView->setObjectName("102");
-  auto* remotePanel = new QWidget;
+  m_panel.AttachLink(&m_rigPage->State());
+  m_panel.Initialize();
+  auto* remotePanel = new RemotePanelView(m_panel);
   remotePanel->setObjectName("103");
   m_mainWindow = std::make_unique<CTAVROMainDlg>(m_profile, rigView, remotePanel);
   m_mainWindow->SetDocumentation(documentation);
@@ -41,6 +44,7 @@ GuiComposition::~GuiComposition() {
   // The page goes quiet and closes its ports before the window (and the view on it) goes; the
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);
+  m_panel.Destroy();
   m_title.window = nullptr;
   m_mainWindow.reset();
   m_rigPage.reset();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/qt_timer_service.h"
+#include "panel/remote_panel.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
 #include "ui/qt_message_box.h"
@@ -35,6 +36,7 @@ class GuiComposition {
 
   CTAVROMainDlg& MainWindow() { return *m_mainWindow; }
   CForm1Dlg& RigPage() { return *m_rigPage; }
+  CMyProjectDlg& Panel() { return m_panel; }
   ProfileFile& Profile() { return m_profile; }
   ITimerService& Timers() { return m_timers; }
   IMessageBox& Messages() { return m_messages; }
@@ -43,8 +45,8 @@ class GuiComposition {
   QtMessageBox m_messages;
   ProfileFile m_profile;
   QtTimerService m_timers;
-  // Until the remote panel and the HAMLOG link exist, the rig link sees an idle panel and no HAMLOG.
-  IdlePanelLink m_panel;
+  // Until the HAMLOG link exists, the rig link sees no HAMLOG.
+  CMyProjectDlg m_panel{m_timers};
   AbsentHamlogLink m_hamlog;
   // The page is made before the window that shows its title, so its title goes through here.
   class TitleToWindow final : public ITitleSink {

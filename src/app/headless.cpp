@@ -60,21 +60,25 @@ HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& mes
     : m_messages(messages),
       m_lines(lines ? std::move(lines) : LineSink(WriteToStdout)),
       m_profile(settingsPath, &messages),
-      m_timers(std::make_unique<QtTimerService>()) {
-  m_page = std::make_unique<CForm1Dlg>(RigPageServices{m_messages, RealClock(), *m_timers, m_panel, m_hamlog,
+      m_timers(std::make_unique<QtTimerService>()),
+      m_panel(std::make_unique<CMyProjectDlg>(*m_timers)) {
+  m_page = std::make_unique<CForm1Dlg>(RigPageServices{m_messages, RealClock(), *m_timers, *m_panel, m_hamlog,
                                                        m_title, {}, {}});
+  m_panel->AttachLink(&m_page->State());
 }
 
 HeadlessBridge::~HeadlessBridge() {
   Stop();
-  // The page stops its timer before the timer service goes.
+  // The page and the panel stop their timers before the timer service goes.
   m_page.reset();
+  m_panel.reset();
   m_timers.reset();
 }
 
 void HeadlessBridge::Start() {
   if (m_started) return;
   m_started = true;
+  m_panel->Initialize();
   m_page->Initialize(m_profile);
   if (PollCycle* poll = m_page->Poll()) {
     poll->SetFanOutListener([this](int winner, const std::string& freq, const std::string& mode) {
@@ -87,6 +91,7 @@ void HeadlessBridge::Stop() {
   if (!m_started || m_stopped) return;
   m_stopped = true;
   m_page->Destroy(m_profile);
+  m_panel->Destroy();
 }
 
 int RunHeadlessBridge(const std::string& settingsPath) {

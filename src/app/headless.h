@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "panel/remote_panel.h"
 #include "platform/message_box.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
@@ -46,6 +47,8 @@ class HeadlessBridge {
   void Stop();
 
   CForm1Dlg& Page() { return *m_page; }
+  // The remote panel's logic without its widgets: it answers the poll cycle and follows the rigs.
+  CMyProjectDlg& Panel() { return *m_panel; }
   ProfileFile& Profile() { return m_profile; }
 
  private:
@@ -58,7 +61,7 @@ class HeadlessBridge {
   LineSink m_lines;
   ProfileFile m_profile;
   std::unique_ptr<QtTimerService> m_timers;
-  IdlePanelLink m_panel;
+  std::unique_ptr<CMyProjectDlg> m_panel;
   AbsentHamlogLink m_hamlog;
   NoTitle m_title;
   std::unique_ptr<CForm1Dlg> m_page;

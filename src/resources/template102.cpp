@@ -108,13 +108,7 @@ std::span<const ControlSpec> Controls() {
   return kControls;
 }
 
-const ControlSpec* FindControl(int id) {
-  if (id == kStaticId) return nullptr;
-  const auto controls = Controls();
-  const auto it = std::find_if(controls.begin(), controls.end(),
-                               [id](const ControlSpec& c) { return c.id == id; });
-  return it == controls.end() ? nullptr : &*it;
-}
+const ControlSpec* FindControl(int id) { return FindControlById(Controls(), id); }
 
 std::span<const std::string> Items(ItemList list) {
   static const std::vector<std::string> kKinds = {"ICOM", "YAESU1(817)", "YAESU2(1000MKV)",

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "resources/dialog_template.h"
+
 namespace tavro::template102 {
 
 enum class ControlKind { Group, Check, Combo, Edit, Label, Button };
@@ -16,12 +18,9 @@ enum class ControlKind { Group, Check, Combo, Edit, Label, Button };
 // Which fixed list a drop-down selector is filled with.
 enum class ItemList { None, RigKinds, ComPorts, Speeds };
 
-inline constexpr int kStaticId = -1;  // labels that the code never addresses carry no number
+inline constexpr int kStaticId = kStaticControlId;
 
-struct DialogRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const DialogRect&, const DialogRect&) = default;
-};
+using tavro::DialogRect;
 
 struct ControlSpec {
   int id = kStaticId;

@@ -9,24 +9,13 @@
 #include <QPushButton>
 
 #include "riglink/rig_page.h"
+#include "ui/caption_fit.h"
 #include "ui/dialog_units.h"
 
 namespace tavro {
 namespace {
 
 namespace t102 = template102;
-
-// Labels have no size of their own in the template, and the fallback font may run wider than the
-// original: a caption that does not fit is drawn smaller rather than cut off or spilled over the
-// next control.
-void FitCaption(QWidget& widget) {
-  constexpr qreal kSmallestPointSize = 5.0;
-  QFont font = widget.font();
-  while (font.pointSizeF() > kSmallestPointSize && widget.sizeHint().width() > widget.width()) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    widget.setFont(font);
-  }
-}
 
 QWidget* MakeWidget(const t102::ControlSpec& def, QWidget* parent) {
   const QString caption = QString::fromUtf8(def.caption.data(), static_cast<qsizetype>(def.caption.size()));
@@ -53,6 +42,17 @@ QWidget* MakeWidget(const t102::ControlSpec& def, QWidget* parent) {
       return new QPushButton(caption, parent);
   }
   return nullptr;
+}
+
+// A screen reader names a control by its caption; one without, by the label in front of it,
+// else by its tooltip, else by the caption of the control in front of it.
+QString AccessibleName(const t102::ControlSpec& def, const t102::ControlSpec* previous) {
+  const auto text = [](std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); };
+  if (!def.caption.empty()) return text(def.caption).replace('\n', ' ');
+  if (previous && previous->kind == t102::ControlKind::Label && !previous->caption.empty())
+    return text(previous->caption);
+  if (!def.tooltip.empty()) return text(def.tooltip);
+  return previous ? text(previous->caption) : QString();
 }
 
 void SetText(QLineEdit* edit, const std::string& text) {
@@ -90,7 +90,10 @@ void RigPageView::BuildControls() {
   m_templateSize = DialogRectToPixels(QRect(0, 0, t102::kWidthDu, t102::kHeightDu), base).size();
   resize(m_templateSize);
 
+  const t102::ControlSpec* previous = nullptr;
   for (const t102::ControlSpec& def : t102::Controls()) {
+    const QString accessibleName = AccessibleName(def, previous);
+    previous = &def;
     QWidget* widget = MakeWidget(def, this);
     if (widget == nullptr) continue;
     const QRect du(def.rect.x, def.rect.y, def.rect.width, def.rect.height);
@@ -108,6 +111,8 @@ void RigPageView::BuildControls() {
     if (!def.tooltip.empty()) {
       widget->setToolTip(QString::fromUtf8(def.tooltip.data(), static_cast<qsizetype>(def.tooltip.size())));
     }
+    widget->setAccessibleName(accessibleName);
+    widget->setAccessibleDescription(widget->toolTip());
     if (def.disabled) widget->setEnabled(false);
     if (def.hidden) widget->setHidden(true);
     if (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr) {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "support/pty.h"
 #include "riglink/poll_cycle.h"
 #include "riglink/rig_page.h"
+#include "ui/jog_dial_widget.h"
 #include "ui/main_window.h"
 
 namespace tavro {
@@ -66,6 +69,29 @@ TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
   EXPECT_NE(saved.find("Fketa=8"), std::string::npos);
   EXPECT_NE(saved.find("[Window]"), std::string::npos);
   EXPECT_NE(saved.find("[Ext_IF]"), std::string::npos);
+}
+
+// The panel on the second tab is the real one: a key on its dial reaches the rig link's request,
+// and a relayed rig report reaches its display.
+TEST(GuiComposition, RemotePanelOnSecondTabAsksTheRigLinkAndFollowsIt) {
+  testing::EnsureQtApp();
+  testing::ScratchFolder folder;
+  const std::string settings = folder.File("tavro.ini");
+  GuiComposition composition(settings, QUrl());
+  QWidget* panelTab = composition.MainWindow().Tabs()->widget(1);
+  ASSERT_NE(panelTab, nullptr);
+  EXPECT_EQ(composition.MainWindow().Tabs()->currentIndex(), 1);
+  auto* dial = panelTab->findChild<JogDialWidget*>("1003");
+  ASSERT_NE(dial, nullptr);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+  QCoreApplication::sendEvent(dial, &up);
+  EXPECT_EQ(composition.RigPage().State().currentFreq, "    7.000100");
+
+  auto* display = panelTab->findChild<QLabel*>("1004");
+  ASSERT_NE(display, nullptr);
+  composition.Panel().ShowRigState("14.074000", "USB");
+  composition.Panel().SetFrequencyFromText("14.074000");
+  EXPECT_EQ(display->text(), "   14.074000");
 }
 
 }  // namespace

@@ -354,5 +354,25 @@ TEST_F(RigPageViewTest, APageThatOutlivesItsViewNoLongerCallsIt) {
   EXPECT_TRUE(page->Row(0).read);
 }
 
+TEST_F(RigPageViewTest, EveryControlHasAnAccessibleNameAndItsTooltipAsDescription) {
+  Start();
+  // Hidden placeholders without any text are never shown and have nothing to be called by.
+  for (const t102::ControlSpec& def : t102::Controls()) {
+    if (def.id == t102::kStaticId || def.hidden) continue;
+    QWidget* widget = view->Control(def.id);
+    ASSERT_NE(widget, nullptr) << def.id;
+    EXPECT_FALSE(widget->accessibleName().isEmpty()) << def.id;
+    EXPECT_EQ(widget->accessibleDescription(), widget->toolTip()) << def.id;
+  }
+  const t102::RigRowIds& rig2 = t102::kRigRowIds[1];
+  struct Case { int id; const char* name; };
+  // Edits and selectors without a caption take the label in front of them, else their tooltip.
+  for (const Case c : {Case{rig2.use, "使用する"}, Case{rig2.rigId, "ICOM RIG"}, Case{rig2.pcId, "PC"},
+                       Case{rig2.digits, "YAESU3 Hz桁数"}, Case{rig2.offsetMHz, "周波数ｵﾌｾｯﾄ"},
+                       Case{rig2.kind, "ﾘｸﾞの種別を指定"}, Case{t102::kHamlogFolder, "Exeﾌｫﾙﾀﾞ"}}) {
+    EXPECT_EQ(view->Control(c.id)->accessibleName(), QString::fromUtf8(c.name)) << c.id;
+  }
+}
+
 }  // namespace
 }  // namespace tavro

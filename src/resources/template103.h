@@ -1,0 +1,63 @@
+#pragma once
+// The remote panel's dialog template: every control's number, kind, caption, tooltip and
+// rectangle in dialog units. The view builds its widgets from this table and nothing else, so a
+// control's number stays its identity from the template to the widget's object name.
+// Texts are UTF-8.
+
+#include <span>
+#include <string_view>
+
+#include "resources/dialog_template.h"
+#include "resources/template103_ids.h"
+
+namespace tavro::template103 {
+
+enum class ControlKind {
+  Label,    // static text
+  Display,  // the frequency display: centred, sunken, large font
+  Dial,     // the jog dial's place
+  Check,    // check box
+  Toggle,   // check box drawn as a toggle button
+  Edit,
+  Button,
+  Frame,    // black frame static
+  Area,     // hidden static whose rectangle is used
+};
+
+inline constexpr int kStaticId = kStaticControlId;
+
+using tavro::DialogRect;
+
+struct ControlSpec {
+  int id = kStaticId;
+  ControlKind kind = ControlKind::Label;
+  std::string_view caption;
+  std::string_view tooltip;
+  DialogRect rect;
+  bool hidden = false;
+  // What a screen reader calls a control that has no caption: the text of its label.
+  std::string_view label = {};
+};
+
+inline constexpr int kTemplateId = 103;
+inline constexpr int kWidthDu = 326;
+inline constexpr int kHeightDu = 177;
+inline constexpr std::string_view kFontFamily = "MS UI Gothic";
+inline constexpr int kFontPointSize = 9;
+inline constexpr std::string_view kDisplayFontFamily = "ＭＳ ゴジック";
+inline constexpr int kDisplayFontPointSize = 24;
+// Initial caption of the display, replaced at start-up.
+inline constexpr std::string_view kDisplayCaption = "スタティック";
+// Where the click pad is framed when the template has no pad, in panel pixels.
+inline constexpr int kFallbackPadLeft = 260, kFallbackPadTop = 160, kFallbackPadRight = 416,
+                     kFallbackPadBottom = 260;
+// Shown beside a step edit whose text was not an integer (and so was replaced).
+inline constexpr std::string_view kNotAnInteger = "整数を入力してください。";
+
+// Every control of the template, in creation (and so keyboard) order.
+std::span<const ControlSpec> Controls();
+
+// The control with number `id`, or nullptr when the template has none.
+const ControlSpec* FindControl(int id);
+
+}  // namespace tavro::template103

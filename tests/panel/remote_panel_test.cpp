@@ -1,0 +1,437 @@
+// The remote panel's rules on its logic object: the display and what it hands to the rig link,
+// the step table and its edits, Down/Up repeats on fake timers, the wheel, the click pad, the
+// keyboard, and what the poll cycle reads of it.
+
+#include "panel/remote_panel.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "protocols/rig_row.h"
+#include "resources/template103_ids.h"
+#include "riglink/poll_cycle.h"
+#include "support/fakes.h"
+
+namespace tavro {
+namespace {
+
+namespace t103 = template103;
+using testing::FakeTimers;
+
+class FakeScan final : public IPanelScan {
+ public:
+  bool Running() const override { return running; }
+  int Direction() const override { return direction; }
+  void StopForTuning() override {
+    ++stops;
+    running = false;
+  }
+  bool running = false;
+  int direction = 0;
+  int stops = 0;
+};
+
+class RemotePanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel.AttachLink(&state);
+    panel.AttachScan(&scan);
+    panel.Initialize();
+    panel.SetChangeListener([this](unsigned what) { changes |= what; });
+  }
+
+  // The dial on a 200x200 client.
+  CJogDialCtrl& Dial() {
+    panel.Dial().SetClientRect({0, 0, 200, 200});
+    return panel.Dial();
+  }
+
+  FakeTimers timers;
+  RigLinkState state;
+  FakeScan scan;
+  CMyProjectDlg panel{timers};
+  unsigned changes = 0;
+};
+
+TEST_F(RemotePanel, StartsAsAnEmptySettingsFileSays) {
+  EXPECT_EQ(panel.DisplayText(), "    7.000000");
+  EXPECT_EQ(panel.PanelFreq(), 700'000);
+  EXPECT_EQ(panel.Dial().m_freq, 700'000);
+  for (StepSource s : {StepSource::Dial, StepSource::DownUp, StepSource::Wheel, StepSource::Scan})
+    EXPECT_EQ(panel.Step10Hz(s), 10);
+  EXPECT_EQ(panel.Step10Hz(StepSource::External), 1);
+  EXPECT_EQ(panel.Dial().m_anglePerStep, 36);
+  EXPECT_EQ(panel.Interval(3), 500);
+  EXPECT_TRUE(panel.WheelOn());
+  EXPECT_TRUE(panel.LogSsbAsLsbUsb());
+  EXPECT_FALSE(panel.FollowOutsideChecked());
+  EXPECT_FALSE(panel.Dial().m_followOutside);
+  EXPECT_EQ(panel.Source(), StepSource::Dial);
+  // Start-up shows the saved text but asks the rigs for nothing.
+  EXPECT_EQ(state.currentFreq, "");
+}
+
+TEST_F(RemotePanel, StartUpClampsTheStepSettingsAndPicksTheOneMegahertzRowForOddValues) {
+  PanelSettings settings;
+  settings.angle[2] = 0;
+  settings.interval[3] = 20000;
+  settings.stepRow = {7, 0, 3, -1};
+  settings.display = "   14.074000";
+  panel.Initialize(settings);
+  EXPECT_EQ(panel.Angle(2), 1);
+  EXPECT_EQ(panel.Interval(3), 10000);
+  EXPECT_EQ(panel.AngleText(2), "1");
+  EXPECT_EQ(panel.Step10Hz(StepSource::Dial), 100000);
+  EXPECT_EQ(panel.Step10Hz(StepSource::DownUp), 1);
+  EXPECT_EQ(panel.Step10Hz(StepSource::Wheel), 2000);
+  EXPECT_EQ(panel.Step10Hz(StepSource::Scan), 100000);
+  EXPECT_EQ(panel.PanelFreq(), 1'407'400);
+}
+
+struct FormatCase {
+  const char* name;
+  Freq10Hz step;
+  StepSource source;
+  Freq10Hz value;
+  const char* shown;
+};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class FormatFrequency : public RemotePanel, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(FormatFrequency, CutsByTheStepInUseExceptForExternal) {
+  const FormatCase& c = GetParam();
+  const int row = static_cast<int>(std::find(kRowStep10Hz.begin(), kRowStep10Hz.end(), c.step) - kRowStep10Hz.begin());
+  panel.SelectStep(StepColumn::DownUp, row);
+  panel.SetSource(c.source);
+  panel.SetPanelFreq(c.value);
+  panel.RefreshFrequency(false);
+  EXPECT_EQ(panel.DisplayText(), c.shown);
+  EXPECT_EQ(state.currentFreq, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FormatFrequency,
+    ::testing::Values(FormatCase{"10Hz", 1, StepSource::DownUp, 701'234, "    7.012340"},
+                      FormatCase{"100Hz", 10, StepSource::DownUp, 701'239, "    7.012300"},
+                      FormatCase{"1kHz", 100, StepSource::DownUp, 701'299, "    7.012000"},
+                      FormatCase{"20kHz_shows_10kHz", 2000, StepSource::DownUp, 703'003, "    7.030000"},
+                      FormatCase{"1MHz", 100000, StepSource::DownUp, 1'407'400, "   14.000000"},
+                      FormatCase{"External_all_digits", 100000, StepSource::External, 701'234, "    7.012340"},
+                      FormatCase{"zero", 10, StepSource::DownUp, 0, "    0.000000"},
+                      FormatCase{"top", 10, StepSource::DownUp, kMaxFreq10Hz, "20000.000000"},
+                      FormatCase{"five_digit_MHz", 1, StepSource::DownUp, 1'045'000'000, "10450.000000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemotePanel, HandsTheTextToTheRigLinkOnlyWhenItChanges) {
+  panel.SetSource(StepSource::External);
+  panel.SetPanelFreq(701'234);
+  panel.RefreshFrequency(true);
+  EXPECT_EQ(state.currentFreq, "    7.012340");
+  EXPECT_EQ(changes, kDisplayChanged | kDialChanged);
+  // The poll cycle takes the request and overwrites it after a tick another source won; the
+  // same text shown again is no new request.
+  state.currentFreq = "14.074000";
+  changes = 0;
+  panel.RefreshFrequency(true);
+  EXPECT_EQ(state.currentFreq, "14.074000");
+  EXPECT_EQ(changes, 0u);
+  EXPECT_EQ(panel.Dial().m_freq, 701'234);
+}
+
+TEST_F(RemotePanel, FrequencyTextFromTheLinkSetsThePanelFrequency) {
+  struct Case { const char* text; Freq10Hz expected; };
+  for (const Case c : {Case{"   14.074000", 1'407'400}, Case{"    7.012340", 701'234}, Case{"14.074000", 1'407'400},
+                       Case{"144.100000", 14'410'000}, Case{"10450.000000", 1'045'000'000},
+                       Case{"    0.136000", 13'600},
+                       // Texts without the six decimals of the display form, and beyond the range.
+                       Case{"7.1", 710'000}, Case{"7", 700'000}, Case{"7.0123456", 701'234},
+                       Case{"25000.000000", kMaxFreq10Hz}, Case{"123456789.0", kMaxFreq10Hz},
+                       Case{"-7.000000", 0}, Case{"abc", 0}}) {
+    panel.SetFrequencyFromText(c.text);
+    EXPECT_EQ(panel.PanelFreq(), c.expected) << c.text;
+    EXPECT_EQ(panel.Dial().m_freq, c.expected) << c.text;
+  }
+}
+
+TEST_F(RemotePanel, NewsFromTheLinkMakesTheSourceExternalAndShowsEveryDigit) {
+  panel.SelectStep(StepColumn::DownUp, 3);  // 20 kHz
+  panel.ShowRigState("7.012340", "CW");
+  panel.SetFrequencyFromText("7.012340");
+  EXPECT_EQ(panel.Source(), StepSource::External);
+  EXPECT_EQ(panel.LastModeText(), "CW");
+  EXPECT_EQ(panel.DisplayText(), "    7.012340");
+  EXPECT_EQ(state.currentFreq, "    7.012340");
+  // The next Down/Up press cuts the display by the Down/Up step.
+  panel.StartRepeat(MouseButton::Right);
+  EXPECT_EQ(panel.PanelFreq(), 703'234);
+  EXPECT_EQ(panel.DisplayText(), "    7.030000");
+}
+
+TEST_F(RemotePanel, UpTickWithTwentyKilohertzKeepsTheValueOffGridButShowsTenKilohertz) {
+  panel.SelectStep(StepColumn::DownUp, 3);
+  panel.SetPanelFreq(701'003);
+  panel.SetSource(StepSource::DownUp);
+  panel.UpTick();
+  EXPECT_EQ(panel.PanelFreq(), 703'003);
+  EXPECT_EQ(panel.DisplayText(), "    7.030000");
+}
+
+TEST_F(RemotePanel, RepeatStepsAtOnceThenOncePerIntervalUntilAnyRelease) {
+  panel.SelectStep(StepColumn::DownUp, 2);  // 1 kHz, 100 ms
+  panel.SetPanelFreq(700'000);
+  panel.StartRepeat(MouseButton::Left);
+  EXPECT_EQ(panel.PanelFreq(), 699'900);
+  EXPECT_TRUE(panel.DownRepeat());
+  EXPECT_FALSE(panel.UpRepeat());
+  EXPECT_TRUE(panel.RepeatActive());
+  ASSERT_TRUE(timers.IsRunning(kDownRepeatTimerId));
+  EXPECT_EQ(timers.timers.at(kDownRepeatTimerId).period, std::chrono::milliseconds(100));
+  EXPECT_TRUE(changes & kRepeatChanged);
+  timers.Fire(kDownRepeatTimerId);
+  timers.Fire(kDownRepeatTimerId);
+  EXPECT_EQ(panel.PanelFreq(), 699'700);
+  EXPECT_EQ(state.currentFreq, "    6.997000");
+
+  panel.EndRepeat();
+  EXPECT_FALSE(panel.DownRepeat());
+  EXPECT_FALSE(panel.RepeatActive());
+  EXPECT_FALSE(timers.IsRunning(kDownRepeatTimerId));
+
+  panel.StartRepeat(MouseButton::Right);
+  EXPECT_EQ(panel.PanelFreq(), 699'800);
+  EXPECT_TRUE(timers.IsRunning(kUpRepeatTimerId));
+  EXPECT_TRUE(panel.UpRepeat());
+  panel.EndRepeat();
+  EXPECT_FALSE(timers.IsRunning(kUpRepeatTimerId));
+  // A release without a repeat changes nothing.
+  changes = 0;
+  panel.EndRepeat();
+  EXPECT_EQ(changes, 0u);
+}
+
+TEST_F(RemotePanel, RepeatClampsAtTheEndsOfTheRange) {
+  panel.SelectStep(StepColumn::DownUp, 4);
+  panel.SetPanelFreq(50'000);
+  panel.StartRepeat(MouseButton::Left);
+  EXPECT_EQ(panel.PanelFreq(), 0);
+  timers.Fire(kDownRepeatTimerId);
+  EXPECT_EQ(panel.PanelFreq(), 0);
+  panel.EndRepeat();
+  panel.SetPanelFreq(kMaxFreq10Hz - 1);
+  panel.StartRepeat(MouseButton::Right);
+  EXPECT_EQ(panel.PanelFreq(), kMaxFreq10Hz);
+  panel.EndRepeat();
+}
+
+TEST_F(RemotePanel, LeavingTheMainWindowEndsARepeatUnlessFollowOutsideIsTicked) {
+  panel.StartRepeat(MouseButton::Left);
+  panel.OnPointerMoved(true);
+  EXPECT_TRUE(panel.RepeatActive());
+  panel.OnPointerMoved(false);
+  EXPECT_FALSE(panel.RepeatActive());
+  EXPECT_FALSE(timers.IsRunning(kDownRepeatTimerId));
+
+  panel.OnFollowOutsideClicked(true);
+  EXPECT_TRUE(panel.Dial().m_followOutside);
+  panel.StartRepeat(MouseButton::Left);
+  panel.OnPointerMoved(false);
+  EXPECT_TRUE(panel.RepeatActive());
+  panel.EndRepeat();
+}
+
+TEST_F(RemotePanel, FirstDownUpAfterADragUsesItsOwnStepButTheAngleInForce) {
+  panel.SelectStep(StepColumn::Dial, 1);    // 100 Hz, angle of row 2
+  panel.SelectStep(StepColumn::DownUp, 3);  // 20 kHz, 500 ms
+  panel.AngleText(1) = "20";
+  panel.AngleText(3) = "90";
+  panel.ApplyStepSettings();
+  ASSERT_EQ(panel.Dial().m_anglePerStep, 20);
+  CJogDialCtrl& dial = Dial();
+  ASSERT_EQ(dial.OnLeftButtonDown(190, 100), DialPress::DragStarted);
+  ASSERT_TRUE(dial.OnMouseMove(190, 80, true));  // about 12.5 degrees counterclockwise
+  dial.OnLeftButtonUp();
+  EXPECT_EQ(panel.Source(), StepSource::Dial);
+  const Freq10Hz afterDrag = panel.PanelFreq();
+  EXPECT_LT(afterDrag, 700'000);
+  EXPECT_EQ(afterDrag % 10, 0);
+
+  const double mark = dial.m_markAngle;
+  panel.StartRepeat(MouseButton::Right);
+  EXPECT_EQ(panel.PanelFreq(), afterDrag + 2000);
+  EXPECT_EQ(timers.timers.at(kUpRepeatTimerId).period, std::chrono::milliseconds(500));
+  EXPECT_NEAR(dial.m_markAngle, mark + 2.0 * std::numbers::pi / 180, 1e-9);
+  panel.EndRepeat();
+}
+
+TEST_F(RemotePanel, StepEditsAreClampedAndWrittenBack) {
+  struct Case { bool interval; int row; const char* typed; int expected; };
+  for (const Case c : {Case{true, 0, "0", 1}, Case{true, 1, "-5", 1}, Case{true, 4, "20000", 10000},
+                       Case{true, 2, " 250 ", 250}, Case{false, 0, "5000", 3600}, Case{false, 4, "0", 1},
+                       Case{false, 3, "+45", 45}}) {
+    std::string& text = c.interval ? panel.IntervalText(c.row) : panel.AngleText(c.row);
+    text = c.typed;
+    EXPECT_EQ(panel.OnStepEditFocusLost(), 0) << c.typed;
+    EXPECT_EQ(c.interval ? panel.Interval(c.row) : panel.Angle(c.row), c.expected) << c.typed;
+    EXPECT_EQ(text, std::to_string(c.expected));
+  }
+}
+
+TEST_F(RemotePanel, ReadingStopsAtTheFirstEditThatIsNoIntegerAndReportsIt) {
+  panel.IntervalText(0) = "7";
+  panel.IntervalText(2) = "1.5";
+  panel.IntervalText(3) = "42";
+  panel.AngleText(0) = "99";
+  EXPECT_EQ(panel.ApplyStepSettings(), t103::kIntervalEdits[2]);
+  EXPECT_EQ(panel.Interval(0), 7);
+  // That edit and every later one keep their values; the bad text is replaced.
+  EXPECT_EQ(panel.IntervalText(2), "100");
+  EXPECT_EQ(panel.Interval(3), 500);
+  EXPECT_EQ(panel.IntervalText(3), "500");
+  EXPECT_EQ(panel.Angle(0), 36);
+  // Applying again changes nothing.
+  EXPECT_EQ(panel.ApplyStepSettings(), 0);
+  EXPECT_EQ(panel.Interval(3), 500);
+
+  for (const char* bad : {"", " ", "abc", "12a", "3000000000", "--1"}) {
+    panel.AngleText(4) = bad;
+    EXPECT_EQ(panel.ApplyStepSettings(), t103::kAngleEdits[4]) << bad;
+    EXPECT_EQ(panel.AngleText(4), "36");
+  }
+}
+
+TEST_F(RemotePanel, AnglePerStepIsThatOfTheSourceInUseWhenApplied) {
+  panel.SelectStep(StepColumn::Wheel, 4);
+  panel.AngleText(4) = "100";
+  panel.SetSource(StepSource::Wheel);
+  panel.ApplyStepSettings();
+  EXPECT_EQ(panel.Dial().m_anglePerStep, 100);
+  // A source whose step is no row's (External's 1 is the 10 Hz row's) takes that row's angle.
+  panel.SetSource(StepSource::External);
+  panel.UpdateAnglePerStep();
+  EXPECT_EQ(panel.Dial().m_anglePerStep, 36);
+  EXPECT_EQ(panel.AngleOf(3), 10);
+  EXPECT_EQ(panel.IntervalOf(3), 10);
+}
+
+TEST_F(RemotePanel, SelectStepTicksOneBoxPerColumn) {
+  panel.SelectStep(StepColumn::Scan, 3);
+  EXPECT_EQ(panel.SelectedRow(StepColumn::Scan), 3);
+  EXPECT_EQ(panel.Step10Hz(StepSource::Scan), 2000);
+  EXPECT_EQ(panel.SelectedRow(StepColumn::Dial), 1);
+  EXPECT_TRUE(changes & kStepTableChanged);
+}
+
+TEST_F(RemotePanel, WheelStepsOnlyWhenSwitchedOnAndTheWindowIsActive) {
+  panel.SelectStep(StepColumn::Wheel, 2);  // 1 kHz
+  panel.SetPanelFreq(700'000);
+  panel.Dial().m_freq = 123;
+
+  panel.OnWheel(120, false);  // another program's window is active
+  EXPECT_EQ(panel.PanelFreq(), 700'000);
+  EXPECT_EQ(panel.Dial().m_freq, 700'000);
+
+  panel.OnWheelClicked();  // off
+  EXPECT_FALSE(panel.WheelOn());
+  panel.Dial().m_freq = 123;
+  panel.OnWheel(120, true);
+  EXPECT_EQ(panel.PanelFreq(), 700'000);
+  EXPECT_EQ(panel.Dial().m_freq, 700'000);  // only the copy into the dial
+  EXPECT_EQ(panel.Source(), StepSource::Dial);
+
+  panel.OnWheelClicked();  // on again
+  const double mark = panel.Dial().m_markAngle;
+  panel.OnWheel(120, true);
+  EXPECT_EQ(panel.Source(), StepSource::Wheel);
+  EXPECT_EQ(panel.PanelFreq(), 700'100);
+  EXPECT_EQ(state.currentFreq, "    7.001000");
+  EXPECT_NEAR(panel.Dial().m_markAngle, mark + 3.6 * std::numbers::pi / 180, 1e-9);
+  panel.OnWheel(-120, true);
+  EXPECT_EQ(panel.PanelFreq(), 700'000);
+  panel.OnWheel(240, true);  // two notches in one event
+  EXPECT_EQ(panel.PanelFreq(), 700'200);
+}
+
+TEST_F(RemotePanel, SmoothWheelDeltasAddUpToANotchBeforeTheyStep) {
+  panel.SelectStep(StepColumn::Wheel, 2);
+  panel.SetPanelFreq(700'000);
+  for (int i = 0; i < 4; ++i) panel.OnWheel(30, true);
+  EXPECT_EQ(panel.PanelFreq(), 700'100);
+  for (int i = 0; i < 3; ++i) panel.OnWheel(30, true);
+  EXPECT_EQ(panel.PanelFreq(), 700'100);
+  // Turning back starts the count afresh.
+  for (int i = 0; i < 3; ++i) panel.OnWheel(-40, true);
+  EXPECT_EQ(panel.PanelFreq(), 700'000);
+}
+
+TEST_F(RemotePanel, ClickPadPressCopiesTheFrequencyIntoTheDialAndRepeats) {
+  panel.SetPanelFreq(700'000);
+  panel.Dial().m_freq = 5;
+  panel.OnPadPress(MouseButton::Right);
+  EXPECT_TRUE(panel.UpRepeat());
+  EXPECT_EQ(panel.PanelFreq(), 700'010);
+  EXPECT_EQ(panel.Dial().m_freq, 700'010);
+  panel.EndRepeat();
+}
+
+TEST_F(RemotePanel, EveryOperatorTuningStopsARunningScan) {
+  scan.running = true;
+  panel.StartRepeat(MouseButton::Left);
+  panel.EndRepeat();
+  EXPECT_EQ(scan.stops, 1);
+  scan.running = true;
+  panel.OnWheel(120, true);
+  EXPECT_EQ(scan.stops, 2);
+  scan.running = true;
+  ASSERT_EQ(Dial().OnLeftButtonDown(180, 100), DialPress::DragStarted);
+  EXPECT_EQ(scan.stops, 3);
+  // A wheel turn that does not step, and news from the link, leave the scan alone.
+  scan.running = true;
+  panel.OnWheel(30, true);
+  panel.ShowRigState("7.1", "");
+  EXPECT_EQ(scan.stops, 3);
+}
+
+TEST_F(RemotePanel, EnterAppliesOnlyInAStepEditAndEscapeIsSwallowed) {
+  panel.IntervalText(1) = "0";
+  EXPECT_EQ(panel.OnEnter(t103::kDisplay), 0);
+  EXPECT_EQ(panel.IntervalText(1), "0");
+  EXPECT_EQ(panel.OnEnter(t103::kAngleEdits[0]), 0);
+  EXPECT_EQ(panel.IntervalText(1), "1");
+  panel.AngleText(2) = "x";
+  EXPECT_EQ(panel.OnEnter(t103::kIntervalEdits[4]), t103::kAngleEdits[2]);
+  EXPECT_TRUE(panel.OnEscape());
+}
+
+TEST_F(RemotePanel, PollCycleReadsTheTuningDirectionFromThePanel) {
+  EXPECT_EQ(TuneDirectionFor(kKindYaesu3, panel), 0);
+  panel.StartRepeat(MouseButton::Right);
+  EXPECT_EQ(TuneDirectionFor(kKindYaesu3, panel), 1);
+  panel.EndRepeat();
+  panel.StartRepeat(MouseButton::Left);
+  EXPECT_EQ(TuneDirectionFor(kKindYaesu3, panel), 2);
+  panel.EndRepeat();
+  CJogDialCtrl& dial = Dial();
+  ASSERT_EQ(dial.OnLeftButtonDown(100, 20), DialPress::DragStarted);
+  ASSERT_TRUE(dial.OnMouseMove(120, 22, true));  // clockwise
+  EXPECT_TRUE(panel.Dragging());
+  EXPECT_GT(panel.LastDragSteps(), 0);
+  EXPECT_EQ(TuneDirectionFor(kKindYaesu3, panel), 1);
+  dial.OnLeftButtonUp();
+  scan.running = true;
+  scan.direction = -1;
+  EXPECT_TRUE(panel.ScanRunning());
+  EXPECT_EQ(TuneDirectionFor(kKindYaesu3, panel), 2);
+}
+
+TEST_F(RemotePanel, DestroyStopsTheRepeats) {
+  panel.StartRepeat(MouseButton::Right);
+  panel.Destroy();
+  EXPECT_FALSE(timers.IsRunning(kUpRepeatTimerId));
+  EXPECT_FALSE(panel.UpRepeat());
+}
+
+}  // namespace
+}  // namespace tavro
