@@ -9,9 +9,11 @@
 #include <string>
 
 #include "app/qt_timer_service.h"
+#include "memories/memory_panel.h"
 #include "panel/remote_panel.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
+#include "ui/memory_controls_binder.h"
 #include "ui/qt_message_box.h"
 
 namespace tavro {
@@ -37,6 +39,7 @@ class GuiComposition {
   CTAVROMainDlg& MainWindow() { return *m_mainWindow; }
   CForm1Dlg& RigPage() { return *m_rigPage; }
   CMyProjectDlg& Panel() { return m_panel; }
+  CMemoryPanel& Memories() { return m_memories; }
   ProfileFile& Profile() { return m_profile; }
   ITimerService& Timers() { return m_timers; }
   IMessageBox& Messages() { return m_messages; }
@@ -47,6 +50,9 @@ class GuiComposition {
   QtTimerService m_timers;
   // Until the HAMLOG link exists, the rig link sees no HAMLOG.
   CMyProjectDlg m_panel{m_timers};
+  // The panel's memories and scan; a memory button's click brings its own modifiers.
+  ClickModifiers m_clicks;
+  CMemoryPanel m_memories{m_panel, m_timers, m_clicks};
   AbsentHamlogLink m_hamlog;
   // The page is made before the window that shows its title, so its title goes through here.
   class TitleToWindow final : public ITitleSink {

@@ -39,7 +39,10 @@ void MemoryControlsBinder::Wire() {
     if (QAbstractButton* memory = button(t103::kMemoryButtons[s])) {
       // The click's own modifiers decide between recall, store and empty.
       memory->installEventFilter(this);
-      connect(memory, &QAbstractButton::clicked, this, [this, slot] { m_memories.Buttons().OnMemoryClicked(slot); });
+      connect(memory, &QAbstractButton::clicked, this, [this, slot] {
+        m_memories.Buttons().OnMemoryClicked(slot);
+        m_clicks.Set({});  // a later click without an event of its own is a plain one
+      });
     }
     if (QAbstractButton* box = button(t103::kMemoryChecks[s])) {
       connect(box, &QAbstractButton::clicked, this, [this, &controls, s](bool checked) {
