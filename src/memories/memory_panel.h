@@ -81,7 +81,7 @@ class PanelScanAdapter final : public IScanPanel {
 
 class CMemoryPanel {
  public:
-  // Attaches the scan to `panel`; both must outlive nothing of the other: the destructor detaches.
+  // Attaches the scan to `panel`, which must outlive this; the destructor detaches it again.
   CMemoryPanel(CMyProjectDlg& panel, ITimerService& timers, const IKeyState& keys);
   ~CMemoryPanel();
   CMemoryPanel(const CMemoryPanel&) = delete;
