@@ -31,6 +31,7 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   m_panel.AttachLink(&m_rigPage->State());
   LoadPanelSettings(m_panel, m_profile);
   auto* remotePanel = new RemotePanelView(m_panel);
+  new MemoryControlsBinder(*remotePanel, m_memories, m_clicks);  // owned by the page
   remotePanel->setObjectName("103");
   m_mainWindow = std::make_unique<CTAVROMainDlg>(m_profile, rigView, remotePanel);
   m_mainWindow->SetDocumentation(documentation);
@@ -59,6 +60,7 @@ GuiComposition::~GuiComposition() {
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);
   m_panel.Destroy();
+  m_memories.Destroy();
   SavePanelSettings(m_panel, m_profile);
   m_hamlog.Attach(nullptr);
   m_title.window = nullptr;

@@ -11,12 +11,14 @@
 
 #include "app/qt_readable_watch.h"
 #include "app/qt_timer_service.h"
+#include "memories/memory_panel.h"
 #include "panel/remote_panel.h"
 #include "loggers/hamlog_link.h"
 #include "platform/message_bus.h"
 #include "loggers/rigctl_settings.h"
 #include "platform/profile_file.h"
 #include "riglink/link_seams.h"
+#include "ui/memory_controls_binder.h"
 #include "ui/qt_message_box.h"
 
 namespace tavro {
@@ -45,6 +47,7 @@ class GuiComposition {
   CTAVROMainDlg& MainWindow() { return *m_mainWindow; }
   CForm1Dlg& RigPage() { return *m_rigPage; }
   CMyProjectDlg& Panel() { return m_panel; }
+  CMemoryPanel& Memories() { return m_memories; }
   ProfileFile& Profile() { return m_profile; }
   ITimerService& Timers() { return m_timers; }
   IMessageBox& Messages() { return m_messages; }
@@ -55,6 +58,9 @@ class GuiComposition {
   QtTimerService m_timers;
   QtReadableWatch m_readable;
   CMyProjectDlg m_panel{m_timers};
+  // The panel's memories and scan; a memory button's click brings its own modifiers.
+  ClickModifiers m_clicks;
+  CMemoryPanel m_memories{m_panel, m_timers, m_clicks};
   std::unique_ptr<IMessageBus> m_bus;
   HamlogLink m_hamlog;
   // The page is made before the window that shows its title, so its title goes through here.
