@@ -10,55 +10,15 @@
 #include "protocols/rig_dialects.h"
 #include "riglink/poll_cycle.h"
 
+#include "bench_in_memory.h"
+
 namespace tavro {
 namespace {
 
-// Ports that hold whatever the benchmark queues and swallow what is written, so the tick itself
-// is measured and not a recording fake.
-class SinkPorts final : public IRigPorts {
- public:
-  bool OpenPort(int) override { return true; }
-  void ClosePort(int) override {}
-  DeviceHandle ReadHandle(int) const override { return kNoDeviceHandle; }
-  bool IsOpen(int slot) const override { return slot < kRigCount; }
-  int BytesWaiting(int slot) override { return slot == 0 ? static_cast<int>(m_in.size() - m_pos) : 0; }
-  ByteRead ReadByte(int) override {
-    return m_pos < m_in.size() ? ByteRead::Got(m_in[m_pos++]) : ByteRead::None();
-  }
-  int WriteByte(int, std::uint8_t) override {
-    ++written;
-    return 0;
-  }
-  void PurgeReceive(int) override {}
-  void PurgeAll(int) override {}
-  void Serve(const std::vector<std::uint8_t>& frame) {
-    m_in = frame;
-    m_pos = 0;
-  }
-  std::int64_t written = 0;
-
- private:
-  std::vector<std::uint8_t> m_in;
-  std::size_t m_pos = 0;
-};
-
-class NoWaitClock final : public IClock {
- public:
-  TimePoint Now() const override { return {}; }
-  void Sleep(std::chrono::milliseconds) override {}
-};
-
-class NoTimers final : public ITimerService {
- public:
-  void SetTimer(int, std::chrono::milliseconds, Handler) override {}
-  void KillTimer(int) override {}
-  bool IsRunning(int) const override { return false; }
-};
-
-class NoTitle final : public ITitleSink {
- public:
-  void SetTitle(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
-};
+using bench::NoTimers;
+using bench::NoTitle;
+using bench::NoWaitClock;
+using bench::SinkPorts;
 
 // Rig 1 (ICOM) is read, Rig 2 and Rig 3 (ICOM and YAESU3) follow.
 struct Bridge {

@@ -13,28 +13,14 @@
 #include "protocols/rig_dialects.h"
 #include "riglink/poll_cycle.h"
 
+#include "bench_in_memory.h"
+
 namespace tavro {
 namespace {
 
-class SinkPorts final : public IPortIo {
- public:
-  bool IsOpen(int slot) const override { return slot < kRigCount; }
-  int BytesWaiting(int) override { return 0; }
-  int ReadByte(int) override { return 0; }
-  int WriteByte(int, std::uint8_t) override {
-    ++written;
-    return 0;
-  }
-  void PurgeReceive(int) override {}
-  void PurgeAll(int) override {}
-  std::int64_t written = 0;
-};
-
-class NoWaitClock final : public IClock {
- public:
-  TimePoint Now() const override { return {}; }
-  void Sleep(std::chrono::milliseconds) override {}
-};
+using bench::NoTitle;
+using bench::NoWaitClock;
+using bench::SinkPorts;
 
 // Keeps the one timer the scan arms, so the benchmark can fire it.
 class HeldTimers final : public ITimerService {
@@ -54,10 +40,6 @@ class HeldTimers final : public ITimerService {
   Handler scanTick;
 };
 
-class NoTitle final : public ITitleSink {
- public:
-  void SetTitle(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
-};
 
 // The panel as the scan drives it: the display form of the panel frequency, handed to the rig
 // link when it changed, as the real panel does.

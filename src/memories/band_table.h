@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "panel/memory_scan_controls.h"
+
 namespace tavro {
 
-inline constexpr int kMemorySlotCount = 10;
+inline constexpr int kMemorySlotCount = kMemoryCount;
 inline constexpr int kNoBand = -1;
 
 // Both ends belong to the band.

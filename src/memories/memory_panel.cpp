@@ -62,8 +62,12 @@ void PanelScanAdapter::SetAllBoxEnabled(bool enabled) {
 CMemoryPanel::CMemoryPanel(CMyProjectDlg& panel, ITimerService& timers, const IKeyState& keys)
     : m_panel(panel), m_scan(m_adapter, m_bands, timers), m_buttons(m_adapter, m_bands, m_scan, keys) {
   m_panel.AttachScan(&m_scan);
+  m_panel.AttachMemoryControls(&m_controls);
 }
 
-CMemoryPanel::~CMemoryPanel() { m_panel.AttachScan(nullptr); }
+CMemoryPanel::~CMemoryPanel() {
+  m_panel.AttachMemoryControls(nullptr);
+  m_panel.AttachScan(nullptr);
+}
 
 }  // namespace tavro

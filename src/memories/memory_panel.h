@@ -20,15 +20,10 @@
 
 namespace tavro {
 
-// The memory and scan controls of the panel page as typed state. The settings of the page load
-// and save the captions, ticks, "全", "連続", "BandWait(秒)" and its seconds from here.
-struct MemoryControls {
-  std::array<std::string, kMemorySlotCount> captions{};  // buttons 1213..1222: display form or empty
-  std::array<bool, kMemorySlotCount> ticked{};           // the scan boxes "0".."9"
-  bool all = false;                                  // 1178 "全"
-  bool continuous = false;                           // 1224 "連続"
-  bool bandWait = false;                             // 1254 "BandWait(秒)"
-  std::string bandWaitText = "3.0";                  // 1253, seconds as typed
+// The memory and scan controls of the panel page as typed state: what the panel's settings load
+// and save (the captions, ticks, "全", "連続", "BandWait(秒)" and its seconds), and what only the
+// scan sets while it runs.
+struct MemoryControls : MemoryScanControls {
   std::array<bool, kMemorySlotCount> boxEnabled{true, true, true, true, true, true, true, true, true, true};
   std::array<bool, kMemorySlotCount> buttonEnabled{true, true, true, true, true, true, true, true, true, true};
   bool allEnabled = true;

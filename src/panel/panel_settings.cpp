@@ -44,13 +44,13 @@ DialScanSettings LoadDialScan(const IProfile& p) {
   MemoryScanControls& scan = s.memoryScan;
   panel.display = StripQuotes(p.GetString(kS, "FDisp", Quoted(panel.display)));
   for (int i = 0; i < kMemoryCount; ++i)
-    scan.scanMember[static_cast<std::size_t>(i)] = GetBool(p, Numbered("SW", i), false);
-  scan.scanAll = GetBool(p, "SW_ALL", false);
-  scan.bandTimerOn = GetBool(p, "BandTimerON", false);
-  scan.bandTimer = NormalizeBandTimer(p.GetString(kS, "BandTimer", scan.bandTimer));
+    scan.ticked[static_cast<std::size_t>(i)] = GetBool(p, Numbered("SW", i), false);
+  scan.all = GetBool(p, "SW_ALL", false);
+  scan.bandWait = GetBool(p, "BandTimerON", false);
+  scan.bandWaitText = NormalizeBandTimer(p.GetString(kS, "BandTimer", scan.bandWaitText));
   for (int i = 0; i < kMemoryCount; ++i)
-    scan.memories[static_cast<std::size_t>(i)] = StripQuotes(p.GetString(kS, Numbered("M", i), "\"\""));
-  scan.continueScan = GetBool(p, "Continue", false);
+    scan.captions[static_cast<std::size_t>(i)] = StripQuotes(p.GetString(kS, Numbered("M", i), "\"\""));
+  scan.continuous = GetBool(p, "Continue", false);
   panel.followOutside = GetBool(p, "Outside", false);
   for (int row = 0; row < kStepRows; ++row) {
     const auto r = static_cast<std::size_t>(row);
@@ -74,13 +74,13 @@ bool SaveDialScan(IProfile& p, const DialScanSettings& s) {
   const MemoryScanControls& scan = s.memoryScan;
   p.BeginUpdate();
   p.WriteString(kS, "FDisp", Quoted(panel.display));
-  for (int i = 0; i < kMemoryCount; ++i) WriteBool(p, Numbered("SW", i), scan.scanMember[static_cast<std::size_t>(i)]);
-  WriteBool(p, "SW_ALL", scan.scanAll);
-  WriteBool(p, "BandTimerON", scan.bandTimerOn);
-  p.WriteString(kS, "BandTimer", scan.bandTimer);
+  for (int i = 0; i < kMemoryCount; ++i) WriteBool(p, Numbered("SW", i), scan.ticked[static_cast<std::size_t>(i)]);
+  WriteBool(p, "SW_ALL", scan.all);
+  WriteBool(p, "BandTimerON", scan.bandWait);
+  p.WriteString(kS, "BandTimer", scan.bandWaitText);
   for (int i = 0; i < kMemoryCount; ++i)
-    p.WriteString(kS, Numbered("M", i), Quoted(scan.memories[static_cast<std::size_t>(i)]));
-  WriteBool(p, "Continue", scan.continueScan);
+    p.WriteString(kS, Numbered("M", i), Quoted(scan.captions[static_cast<std::size_t>(i)]));
+  WriteBool(p, "Continue", scan.continuous);
   WriteBool(p, "Outside", panel.followOutside);
   for (std::size_t c = 0; c < kStepKeys.size(); ++c) p.WriteInt(kS, kStepKeys[c], StepSetting(panel.stepRow[c]));
   WriteBool(p, "Wheel", panel.wheel);

@@ -170,8 +170,16 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   const std::string& LastModeText() const { return m_modeButtons.LastModeText(); }
   CModeButtons& ModeButtons() { return m_modeButtons; }
   const CModeButtons& ModeButtons() const { return m_modeButtons; }
-  MemoryScanControls& MemoryScan() { return m_memoryScan; }
-  const MemoryScanControls& MemoryScan() const { return m_memoryScan; }
+  MemoryScanControls& MemoryScan() { return *m_memoryScan; }
+  const MemoryScanControls& MemoryScan() const { return *m_memoryScan; }
+  // The memories above the panel keep these controls in a larger state of their own: from here on
+  // the panel's settings load and save that one, so there is a single copy. nullptr takes them
+  // back. Either way the values in force move along.
+  void AttachMemoryControls(MemoryScanControls* controls) {
+    MemoryScanControls* next = controls ? controls : &m_ownMemoryScan;
+    if (next != m_memoryScan) *next = *m_memoryScan;
+    m_memoryScan = next;
+  }
 
   // Interval (ms) and angle (0.1 degree) of a step value's row; 10 and 10 for a value that is no
   // row's.
@@ -219,7 +227,8 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   std::string m_displayText = "    7.000000";
   std::string m_lastShownText;
   CModeButtons m_modeButtons{*this};
-  MemoryScanControls m_memoryScan;
+  MemoryScanControls m_ownMemoryScan;
+  MemoryScanControls* m_memoryScan = &m_ownMemoryScan;
   std::function<void(unsigned)> m_changed;
   bool m_destroyed = false;
 };

@@ -92,12 +92,12 @@ TEST_F(DialScanFileTest, MissingFileStartsThePanelOnDefaultsAndSavesEveryKeyInOr
   EXPECT_TRUE(panel.LogSsbAsLsbUsb());
   EXPECT_FALSE(panel.FollowOutsideChecked());
   const MemoryScanControls& scan = panel.MemoryScan();
-  EXPECT_EQ(scan.bandTimer, "3.0");
-  EXPECT_FALSE(scan.bandTimerOn);
-  EXPECT_FALSE(scan.scanAll);
-  EXPECT_FALSE(scan.continueScan);
-  EXPECT_THAT(scan.scanMember, Each(false));
-  EXPECT_THAT(scan.memories, Each(""));
+  EXPECT_EQ(scan.bandWaitText, "3.0");
+  EXPECT_FALSE(scan.bandWait);
+  EXPECT_FALSE(scan.all);
+  EXPECT_FALSE(scan.continuous);
+  EXPECT_THAT(scan.ticked, Each(false));
+  EXPECT_THAT(scan.captions, Each(""));
   for (int i = 0; i < kModeButtonCount; ++i) {
     EXPECT_EQ(panel.ModeButtons().Caption(i), "");
     EXPECT_FALSE(panel.ModeButtons().Lit(i));
@@ -126,13 +126,13 @@ TEST_F(DialScanFileTest, EveryKeySurvivesACloseAndStart) {
   s.panel.stepRow = {0, 2, 3, 4};
   s.panel.wheel = false;
   s.panel.logSsbAsLsbUsb = false;
-  s.memoryScan.scanMember = {true, false, true, false, false, false, false, false, false, true};
-  s.memoryScan.scanAll = true;
-  s.memoryScan.bandTimerOn = true;
-  s.memoryScan.bandTimer = "12.5";
-  s.memoryScan.memories[0] = "7.074000 USB";
-  s.memoryScan.memories[9] = "  1.910000";
-  s.memoryScan.continueScan = true;
+  s.memoryScan.ticked = {true, false, true, false, false, false, false, false, false, true};
+  s.memoryScan.all = true;
+  s.memoryScan.bandWait = true;
+  s.memoryScan.bandWaitText = "12.5";
+  s.memoryScan.captions[0] = "7.074000 USB";
+  s.memoryScan.captions[9] = "  1.910000";
+  s.memoryScan.continuous = true;
   s.modeCaptions = {"USB", "LSB", "CW", "FM", "USB2", "", "RTTY", "FT8"};
   s.modeButtonSel = 6;
   ASSERT_TRUE(Save(s));
@@ -150,12 +150,12 @@ TEST_F(DialScanFileTest, EveryKeySurvivesACloseAndStart) {
   EXPECT_EQ(back.panel.stepRow, s.panel.stepRow);
   EXPECT_FALSE(back.panel.wheel);
   EXPECT_FALSE(back.panel.logSsbAsLsbUsb);
-  EXPECT_EQ(back.memoryScan.scanMember, s.memoryScan.scanMember);
-  EXPECT_TRUE(back.memoryScan.scanAll);
-  EXPECT_TRUE(back.memoryScan.bandTimerOn);
-  EXPECT_EQ(back.memoryScan.bandTimer, "12.5");
-  EXPECT_EQ(back.memoryScan.memories, s.memoryScan.memories);
-  EXPECT_TRUE(back.memoryScan.continueScan);
+  EXPECT_EQ(back.memoryScan.ticked, s.memoryScan.ticked);
+  EXPECT_TRUE(back.memoryScan.all);
+  EXPECT_TRUE(back.memoryScan.bandWait);
+  EXPECT_EQ(back.memoryScan.bandWaitText, "12.5");
+  EXPECT_EQ(back.memoryScan.captions, s.memoryScan.captions);
+  EXPECT_TRUE(back.memoryScan.continuous);
   EXPECT_EQ(back.modeCaptions, s.modeCaptions);
   EXPECT_EQ(back.modeButtonSel, 6);
 }
@@ -169,7 +169,7 @@ struct TextCase {
 class BandTimerOnLoad : public DialScanFileTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(BandTimerOnLoad, IsHeldToTheWaitsRange) {
-  EXPECT_EQ(LoadWith("BandTimer=" + GetParam().stored + "\n").memoryScan.bandTimer, GetParam().loaded);
+  EXPECT_EQ(LoadWith("BandTimer=" + GetParam().stored + "\n").memoryScan.bandWaitText, GetParam().loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandTimerOnLoad,
@@ -190,7 +190,7 @@ class CaptionOnLoad : public DialScanFileTest, public ::testing::WithParamInterf
 TEST_P(CaptionOnLoad, LosesEveryEnclosingQuote) {
   const DialScanSettings s = LoadWith("FDisp=" + GetParam().stored + "\nM4=" + GetParam().stored + "\n");
   EXPECT_EQ(s.panel.display, GetParam().loaded);
-  EXPECT_EQ(s.memoryScan.memories[4], GetParam().loaded);
+  EXPECT_EQ(s.memoryScan.captions[4], GetParam().loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptionOnLoad,
@@ -326,14 +326,14 @@ TEST_F(DialScanFileTest, ModesFromTheRigLinkAreSavedWithTheHighestLitPosition) {
 TEST_F(DialScanFileTest, DamagedValuesTakeTheirDefaults) {
   const DialScanSettings s = LoadWith(
       "SW3=abc\nSW_ALL=\nWheel=x1\nUSBLSB=\nOutside=yes\nAngle2=twelve\nInt3=\nContinue=99999999999999\n");
-  EXPECT_FALSE(s.memoryScan.scanMember[3]);
-  EXPECT_FALSE(s.memoryScan.scanAll);
+  EXPECT_FALSE(s.memoryScan.ticked[3]);
+  EXPECT_FALSE(s.memoryScan.all);
   EXPECT_TRUE(s.panel.wheel);
   EXPECT_TRUE(s.panel.logSsbAsLsbUsb);
   EXPECT_FALSE(s.panel.followOutside);
   EXPECT_EQ(s.panel.angle[1], 36);
   EXPECT_EQ(s.panel.interval[2], 100);
-  EXPECT_FALSE(s.memoryScan.continueScan);
+  EXPECT_FALSE(s.memoryScan.continuous);
 }
 
 TEST_F(DialScanFileTest, OverlongTextsLoadAndSaveWhole) {
@@ -342,11 +342,11 @@ TEST_F(DialScanFileTest, OverlongTextsLoadAndSaveWhole) {
   StartPanelWith("MODE_BTN_STR2=" + longName + "\nM1=\"" + longCaption + "\"\nFDisp=\"" + longCaption +
                  "\"\nMODE_BTN_SEL=1\n");
   EXPECT_EQ(panel.PanelFreq(), 701234);
-  EXPECT_EQ(panel.MemoryScan().memories[1], longCaption);
+  EXPECT_EQ(panel.MemoryScan().captions[1], longCaption);
   EXPECT_EQ(state.currentMode, longName);
   ASSERT_TRUE(ClosePanel());
   const DialScanSettings back = Load();
-  EXPECT_EQ(back.memoryScan.memories[1], longCaption);
+  EXPECT_EQ(back.memoryScan.captions[1], longCaption);
   EXPECT_EQ(back.panel.display, longCaption);
   EXPECT_EQ(back.modeCaptions[1], longName);
 }
