@@ -215,6 +215,9 @@ TEST_F(HamlogEndToEnd, ReadRigReachesHamlogAndKmwpcAndHamlogReachesTheFollower) 
   EXPECT_EQ(yaesu->Mode(), "CW-R");
   EXPECT_EQ(IcomModeCommands(), icomModesBefore);
 
+  // The reading after our write is taken as its echo, whatever it says; a frequency typed before
+  // that reading would be swallowed with it, as it would be on a real station.
+  ASSERT_TRUE(RunUntil([&] { return !bridge->Page().State().hamlogEcho; }));
   // The operator types a frequency into the log.
   hamlog->Type("freq 7.1");
   EXPECT_TRUE(RunUntil([&] { return yaesu->FrequencyHz() == 7'100'000 && icom->FrequencyHz() == 7'100'000; }))
