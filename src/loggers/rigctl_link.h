@@ -21,7 +21,4 @@ class IRigctlLink {
   virtual void RequestMode(const std::string& name) = 0;
 };
 
-// The panel's display form of a frequency in 10 Hz units: "%5d.%05d0" ("    7.074000").
-std::string PanelDisplayText(std::int64_t freq10Hz);
-
 }  // namespace tavro

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loggers/rigctl_modes.h"
+#include "panel/panel_types.h"
 #include "protocols/number_text.h"
 #include "protocols/rig_dialects.h"
 
@@ -239,7 +240,7 @@ Outcome SetFrequency(const std::vector<std::string_view>& args, const SessionLin
   if (tenHz > static_cast<double>(kMaxFreq10Hz)) return Fail(kResultInvalid);
   const auto freq10Hz = static_cast<std::int64_t>(tenHz);
   // Judge the value as the rigs will get it: the text the panel writes, less each rig's offset.
-  const std::string text = TrimText(PanelDisplayText(freq10Hz));
+  const std::string text = TrimText(FrequencyDisplayText(freq10Hz));
   for (const RigRow& row : links.rows) {
     if (row.use && !FrequencyFieldHolds(row, text)) return Fail(kResultInvalid);
   }

@@ -2,6 +2,8 @@
 // Units and small types the remote panel's parts share.
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace tavro {
 
@@ -13,6 +15,14 @@ inline constexpr Freq10Hz kUnitsPerMHz = 100'000;
 
 inline constexpr Freq10Hz ClampFreq10Hz(Freq10Hz value) {
   return value < kMinFreq10Hz ? kMinFreq10Hz : (value > kMaxFreq10Hz ? kMaxFreq10Hz : value);
+}
+
+// The frequency display's form, "%5d.%05d0": whole MHz right-aligned in five places ("    7.074000").
+inline std::string FrequencyDisplayText(Freq10Hz value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%5d.%05d0", static_cast<int>(value / kUnitsPerMHz),
+                static_cast<int>(value % kUnitsPerMHz));
+  return text;
 }
 
 // The way of tuning in use; it picks the step (and the rounding of the display).

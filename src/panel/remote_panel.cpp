@@ -126,10 +126,7 @@ std::string CMyProjectDlg::FormatFrequency(Freq10Hz value, bool unrounded) const
     }
     value -= value % cut;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%5d.%05d0", static_cast<int>(value / kUnitsPerMHz),
-                static_cast<int>(value % kUnitsPerMHz));
-  return text;
+  return FrequencyDisplayText(value);
 }
 
 void CMyProjectDlg::RefreshFrequency(bool repaintDial) {

@@ -16,10 +16,10 @@ struct DialogRect {
 inline constexpr int kStaticControlId = -1;
 
 // The control of `controls` with number `id`, or nullptr when there is none.
-template <typename Spec>
-const Spec* FindControlById(std::span<const Spec> controls, int id) {
+template <typename Control>
+const Control* FindControlById(std::span<const Control> controls, int id) {
   if (id == kStaticControlId) return nullptr;
-  const auto it = std::find_if(controls.begin(), controls.end(), [id](const Spec& c) { return c.id == id; });
+  const auto it = std::find_if(controls.begin(), controls.end(), [id](const Control& c) { return c.id == id; });
   return it == controls.end() ? nullptr : &*it;
 }
 

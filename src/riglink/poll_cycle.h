@@ -17,9 +17,9 @@
 #include "protocols/rig_environment.h"
 #include "protocols/rig_row.h"
 #include "riglink/link_seams.h"
-#include "tavro_version.h"
 #include "riglink/rig_link_state.h"
 #include "riglink/rig_ports.h"
+#include "tavro_version.h"
 
 namespace tavro {
 

@@ -66,12 +66,12 @@ TEST(Template103, CaptionsTooltipsAndPlacesAreTheTemplates) {
            Case{1234, "", "MODE 表示と設定(PopupMenu)", {135, 144, 26, 12}, false},
            Case{1241, "", "MODE 表示と設定(PopupMenu)", {213, 157, 26, 12}, false},
        }) {
-    const ControlSpec* spec = FindControl(c.id);
-    ASSERT_NE(spec, nullptr) << c.id;
-    EXPECT_EQ(spec->caption, c.caption) << c.id;
-    EXPECT_EQ(spec->tooltip, c.tooltip) << c.id;
-    EXPECT_EQ(spec->rect, c.rect) << c.id;
-    EXPECT_EQ(spec->hidden, c.hidden) << c.id;
+    const ControlSpec* control = FindControl(c.id);
+    ASSERT_NE(control, nullptr) << c.id;
+    EXPECT_EQ(control->caption, c.caption) << c.id;
+    EXPECT_EQ(control->tooltip, c.tooltip) << c.id;
+    EXPECT_EQ(control->rect, c.rect) << c.id;
+    EXPECT_EQ(control->hidden, c.hidden) << c.id;
   }
   struct Tip { int id; std::string_view tooltip; };
   for (const Tip& t : {Tip{1016, "ステップ量の設定 ダイヤル"}, Tip{1025, "ステップ量の設定 ダイヤル"},
@@ -85,9 +85,9 @@ TEST(Template103, CaptionsTooltipsAndPlacesAreTheTemplates) {
                        Tip{1223, "M-SCAN 開始／停止(一時停止中にMode変更が可能)"},
                        Tip{1252, "スキャン一時停止、一時停止した周波数から再開"},
                        Tip{1253, "バンド切替時のタイマー(0～60.0秒)"}, Tip{1254, "バンド切替時のタイマー 使用する"}}) {
-    const ControlSpec* spec = FindControl(t.id);
-    ASSERT_NE(spec, nullptr) << t.id;
-    EXPECT_EQ(spec->tooltip, t.tooltip) << t.id;
+    const ControlSpec* control = FindControl(t.id);
+    ASSERT_NE(control, nullptr) << t.id;
+    EXPECT_EQ(control->tooltip, t.tooltip) << t.id;
   }
   // The step table's places: the four columns and the five rows.
   EXPECT_EQ(FindControl(1016)->rect.x, 134);
