@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "memories/memory_scan.h"
@@ -45,44 +44,26 @@ class HeldTimers final : public ITimerService {
 // link when it changed, as the real panel does.
 class BenchPanel final : public IScanPanel {
  public:
-  explicit BenchPanel(RigLinkState& link) : m_link(link) {}
-  std::array<std::string, kMemorySlotCount> captions{};
-  std::array<bool, kMemorySlotCount> ticked{};
+  explicit BenchPanel(RigLinkState& link) : m_link(link) { controls.continuous = true; }
+  MemoryScanControls controls;
 
-  std::string MemoryCaption(int slot) const override { return captions[static_cast<std::size_t>(slot)]; }
-  void SetMemoryCaption(int, const std::string&) override {}
-  bool MemoryTicked(int slot) const override { return ticked[static_cast<std::size_t>(slot)]; }
-  void SetMemoryTicked(int, bool) override {}
-  bool AllTicked() const override { return false; }
-  void SetAllTicked(bool) override {}
-  bool ContinuousTicked() const override { return true; }
-  bool BandWaitTicked() const override { return false; }
-  std::string BandWaitText() const override { return "3.0"; }
-  int CurrentStepValue() const override { return 1; }  // 10 Hz: a long segment
-  std::chrono::milliseconds StepInterval(int) const override { return std::chrono::milliseconds(5); }
-  void SetStepSource(int) override {}
-  std::int64_t PanelFreq() const override { return m_freq; }
-  void SetPanelFreq(std::int64_t freq10Hz) override { m_freq = freq10Hz; }
+  const MemoryScanControls& Controls() const override { return controls; }
+  Freq10Hz Step10Hz() const override { return 1; }  // 10 Hz: a long segment
+  std::chrono::milliseconds StepInterval(Freq10Hz) const override { return std::chrono::milliseconds(5); }
+  void SetStepSource(StepSource) override {}
+  Freq10Hz PanelFreq() const override { return m_freq; }
+  void SetPanelFreq(Freq10Hz freq10Hz) override { m_freq = freq10Hz; }
   void RefreshFrequency() override {
-    char text[32];
-    std::snprintf(text, sizeof text, "%5d.%05d0", static_cast<int>(m_freq / 100000),
-                  static_cast<int>(m_freq % 100000));
+    const std::string text = FrequencyDisplayText(m_freq);
     if (m_display == text) return;
     m_display = text;
     m_link.currentFreq = m_display;
   }
-  void SetFrequencyFromText(const std::string&) override {}
-  std::string DisplayText() const override { return m_display; }
-  void SetScanButtonCaption(const std::string&) override {}
-  void SetPauseButtonCaption(const std::string&) override {}
-  void SetMemoryBoxEnabled(int, bool) override {}
-  void SetMemoryButtonEnabled(int, bool) override {}
-  void SetAllBoxEnabled(bool) override {}
 
  private:
   RigLinkState& m_link;
-  std::int64_t m_freq = 700000;
-  std::string m_display = "    7.000000";
+  Freq10Hz m_freq = kStartFreq10Hz;
+  std::string m_display = FrequencyDisplayText(kStartFreq10Hz);
 };
 
 // Rig 1 (ICOM) and Rig 2 (YAESU3) follow the panel; nothing is read.
@@ -92,9 +73,9 @@ struct ScanBridge {
     rows[1].use = true;
     rows[1].kind = kKindYaesu3;
     state.pageBusy = false;
-    panel.captions[0] = "   28.000000";
-    panel.captions[1] = "   29.700000";
-    panel.ticked[0] = panel.ticked[1] = true;
+    panel.controls.captions[0] = "   28.000000";
+    panel.controls.captions[1] = "   29.700000";
+    panel.controls.ticked[0] = panel.controls.ticked[1] = true;
   }
   std::array<RigRow, kRigCount> rows{};
   HamlogGroup hamlog;

@@ -2,12 +2,9 @@
 
 namespace tavro {
 
-static_assert(IScanPanel::kStepSourceScan == static_cast<int>(StepSource::Scan));
-static_assert(IScanPanel::kStepSourceExternal == static_cast<int>(StepSource::External));
-
 namespace {
 
-// The scan sets its controls again on every tick; only a real change is news for the view.
+// A control set again to the value it has is no news for the view.
 template <typename T>
 bool Assign(T& item, const T& value) {
   if (item == value) return false;
@@ -29,38 +26,14 @@ void PanelScanAdapter::SetAllTicked(bool ticked) {
   if (Assign(m_controls.all, ticked)) Changed();
 }
 
-int PanelScanAdapter::CurrentStepValue() const {
-  return static_cast<int>(m_panel.Step10Hz(m_panel.Source()));
-}
-
-std::chrono::milliseconds PanelScanAdapter::StepInterval(int stepValue) const {
-  return std::chrono::milliseconds(m_panel.IntervalOf(stepValue));
-}
-
-void PanelScanAdapter::SetStepSource(int source) { m_panel.SetSource(static_cast<StepSource>(source)); }
-
-void PanelScanAdapter::SetScanButtonCaption(const std::string& caption) {
-  if (Assign(m_controls.scanCaption, caption)) Changed();
-}
-
-void PanelScanAdapter::SetPauseButtonCaption(const std::string& caption) {
-  if (Assign(m_controls.pauseCaption, caption)) Changed();
-}
-
-void PanelScanAdapter::SetMemoryBoxEnabled(int slot, bool enabled) {
-  if (Assign(m_controls.boxEnabled.at(Index(slot)), enabled)) Changed();
-}
-
-void PanelScanAdapter::SetMemoryButtonEnabled(int slot, bool enabled) {
-  if (Assign(m_controls.buttonEnabled.at(Index(slot)), enabled)) Changed();
-}
-
-void PanelScanAdapter::SetAllBoxEnabled(bool enabled) {
-  if (Assign(m_controls.allEnabled, enabled)) Changed();
+void PanelScanAdapter::Recall(const std::string& caption) {
+  m_panel.SetSource(StepSource::External);
+  m_panel.SetFrequencyFromText(caption);
 }
 
 CMemoryPanel::CMemoryPanel(CMyProjectDlg& panel, ITimerService& timers, const IKeyState& keys)
     : m_panel(panel), m_scan(m_adapter, m_bands, timers), m_buttons(m_adapter, m_bands, m_scan, keys) {
+  m_scan.SetChangeListener([this] { Changed(); });
   m_panel.AttachScan(&m_scan);
   m_panel.AttachMemoryControls(&m_controls);
 }
@@ -69,5 +42,16 @@ CMemoryPanel::~CMemoryPanel() {
   m_panel.AttachMemoryControls(nullptr);
   m_panel.AttachScan(nullptr);
 }
+
+void CMemoryPanel::OnContinuousClicked(bool checked) {
+  if (Assign(m_controls.continuous, checked)) Changed();
+}
+
+void CMemoryPanel::OnBandWaitClicked(bool checked) {
+  if (Assign(m_controls.bandWait, checked)) Changed();
+  m_scan.OnBandWaitClicked(checked);
+}
+
+void CMemoryPanel::OnBandWaitEdited(std::string text) { m_controls.bandWaitText = std::move(text); }
 
 }  // namespace tavro

@@ -1,13 +1,13 @@
 #pragma once
 // The memories and the memory scan of the remote panel, wired to its logic object: the typed
-// state of the memory and scan controls, the panel as the scan sees it, and the scan attached to
-// the panel so that the operator's tuning stops it and the poll cycle reads its direction.
+// state of the memory and scan controls, the panel as the scan and the buttons see it, and the
+// scan attached to the panel so that the operator's tuning stops it and the poll cycle reads its
+// direction.
 //
-// The view writes the operator's edits into Controls() (a clicked box's new state before calling
-// its handler), calls the handlers of Buttons() and Scan() for the operator's own clicks, and
-// repaints the memory controls when the change listener fires.
+// The view calls the handlers of Buttons(), Scan() and this object for the operator's own clicks
+// and edits, each with the control's new value, and repaints the memory controls from Controls()
+// and Scan() when the change listener fires.
 
-#include <array>
 #include <functional>
 #include <string>
 
@@ -21,47 +21,34 @@
 namespace tavro {
 
 // The memory and scan controls of the panel page as typed state: what the panel's settings load
-// and save (the captions, ticks, "全", "連続", "BandWait(秒)" and its seconds), and what only the
-// scan sets while it runs.
-struct MemoryControls : MemoryScanControls {
-  std::array<bool, kMemorySlotCount> boxEnabled{true, true, true, true, true, true, true, true, true, true};
-  std::array<bool, kMemorySlotCount> buttonEnabled{true, true, true, true, true, true, true, true, true, true};
-  bool allEnabled = true;
-  std::string scanCaption = kScanButtonIdle;    // 1223
-  std::string pauseCaption = kPauseButtonPause;  // 1252
-};
+// and save (the captions, ticks, "全", "連続", "BandWait(秒)" and its seconds). What the scan shows
+// on them follows from its state.
+using MemoryControls = MemoryScanControls;
 
 // The panel logic and the memory controls, as the memories and the scan use them.
-class PanelScanAdapter final : public IScanPanel {
+class PanelScanAdapter final : public IScanPanel, public IMemoryPanel {
  public:
   PanelScanAdapter(CMyProjectDlg& panel, MemoryControls& controls, std::function<void()>& changed)
       : m_panel(panel), m_controls(controls), m_changed(changed) {}
 
-  std::string MemoryCaption(int slot) const override { return m_controls.captions.at(Index(slot)); }
-  void SetMemoryCaption(int slot, const std::string& caption) override;
-  bool MemoryTicked(int slot) const override { return m_controls.ticked.at(Index(slot)); }
-  void SetMemoryTicked(int slot, bool ticked) override;
-  bool AllTicked() const override { return m_controls.all; }
-  void SetAllTicked(bool ticked) override;
-  bool ContinuousTicked() const override { return m_controls.continuous; }
-  bool BandWaitTicked() const override { return m_controls.bandWait; }
-  std::string BandWaitText() const override { return m_controls.bandWaitText; }
+  const MemoryScanControls& Controls() const override { return m_controls; }
 
-  int CurrentStepValue() const override;
-  std::chrono::milliseconds StepInterval(int stepValue) const override;
-  void SetStepSource(int source) override;
-
-  std::int64_t PanelFreq() const override { return m_panel.PanelFreq(); }
-  void SetPanelFreq(std::int64_t freq10Hz) override { m_panel.SetPanelFreq(freq10Hz); }
+  // IScanPanel
+  Freq10Hz Step10Hz() const override { return m_panel.Step10Hz(m_panel.Source()); }
+  std::chrono::milliseconds StepInterval(Freq10Hz step10Hz) const override {
+    return std::chrono::milliseconds(m_panel.Steps().IntervalOf(step10Hz));
+  }
+  void SetStepSource(StepSource source) override { m_panel.SetSource(source); }
+  Freq10Hz PanelFreq() const override { return m_panel.PanelFreq(); }
+  void SetPanelFreq(Freq10Hz freq) override { m_panel.SetPanelFreq(freq); }
   void RefreshFrequency() override { m_panel.RefreshFrequency(false); }
-  void SetFrequencyFromText(const std::string& text) override { m_panel.SetFrequencyFromText(text); }
-  std::string DisplayText() const override { return m_panel.DisplayText(); }
 
-  void SetScanButtonCaption(const std::string& caption) override;
-  void SetPauseButtonCaption(const std::string& caption) override;
-  void SetMemoryBoxEnabled(int slot, bool enabled) override;
-  void SetMemoryButtonEnabled(int slot, bool enabled) override;
-  void SetAllBoxEnabled(bool enabled) override;
+  // IMemoryPanel
+  void SetMemoryCaption(int slot, const std::string& caption) override;
+  void SetMemoryTicked(int slot, bool ticked) override;
+  void SetAllTicked(bool ticked) override;
+  std::string DisplayText() const override { return m_panel.DisplayText(); }
+  void Recall(const std::string& caption) override;
 
  private:
   static std::size_t Index(int slot) { return static_cast<std::size_t>(slot); }
@@ -82,11 +69,20 @@ class CMemoryPanel {
   CMemoryPanel(const CMemoryPanel&) = delete;
   CMemoryPanel& operator=(const CMemoryPanel&) = delete;
 
+  // The stored state, which a settings load writes as a whole; the operator's changes come
+  // through the handlers.
   MemoryControls& Controls() { return m_controls; }
   const MemoryControls& Controls() const { return m_controls; }
   MemoryButtons& Buttons() { return m_buttons; }
   MemoryScan& Scan() { return m_scan; }
+  const MemoryScan& Scan() const { return m_scan; }
   const MemoryBands& Bands() const { return m_bands; }
+
+  // 1224 "連続", 1254 "BandWait(秒)" (unticking it ends a running band wait) and the band wait's
+  // seconds, as the operator left them.
+  void OnContinuousClicked(bool checked);
+  void OnBandWaitClicked(bool checked);
+  void OnBandWaitEdited(std::string text);
 
   // Called whenever the memories or the scan changed a memory or scan control.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
@@ -94,6 +90,10 @@ class CMemoryPanel {
   void Destroy() { m_scan.Shutdown(); }
 
  private:
+  void Changed() {
+    if (m_changed) m_changed();
+  }
+
   CMyProjectDlg& m_panel;
   MemoryControls m_controls;
   std::function<void()> m_changed;

@@ -2,24 +2,14 @@
 
 #include <cmath>
 
+#include "panel/step_table.h"
 #include "protocols/number_text.h"
 
 namespace tavro {
 namespace {
 
-// The scan step and tick interval for the step table's values; any other value scans in 20 kHz
-// steps every 10 ms.
-struct ScanStepRow {
-  int stepValue;  // 10 Hz units, as the step table holds it
-  std::int64_t stepHz;
-};
-constexpr std::array<ScanStepRow, 5> kScanSteps{{
-    {1, 10},
-    {10, 100},
-    {100, 1'000},
-    {2'000, 20'000},
-    {100'000, 1'000'000},
-}};
+// A step that is no row of the step table scans in 20 kHz steps every 10 ms. A row's step is its
+// step value in hertz, at the row's interval.
 constexpr std::int64_t kOtherStepHz = 20'000;
 constexpr std::chrono::milliseconds kOtherInterval{10};
 
@@ -39,90 +29,94 @@ MemoryScan::MemoryScan(IScanPanel& panel, MemoryBands& bands, ITimerService& tim
 MemoryScan::~MemoryScan() { Shutdown(); }
 
 void MemoryScan::Shutdown() {
-  m_scanTimerRunning = false;
-  m_timers.KillTimer(kScanTimerId);
-  m_bandWaitArmed = false;
-  m_timers.KillTimer(kBandWaitTimerId);
+  m_changed = nullptr;
+  SetState(ScanState::Idle);
+  EndBandWait();
 }
 
-// ---- ScanControl: the only place where Idle, Starting and Scanning change hands --------------
+// ---- The state and what shows it -------------------------------------------------------------
+
+void MemoryScan::SetState(ScanState next) {
+  const bool changed = next != m_state || (next == ScanState::Idle && m_paused);
+  if (next == ScanState::Idle) {
+    // The tick runs only while scanning, and a stop clears the pause.
+    m_timers.KillTimer(kScanTimerId);
+    m_paused = false;
+  }
+  m_state = next;
+  if (changed) Changed();
+}
+
+void MemoryScan::SetPaused(bool paused) {
+  if (paused == m_paused) return;
+  m_paused = paused;
+  Changed();
+}
+
+bool MemoryScan::MemoryBoxEnabled(int slot) const {
+  return !Running() || m_panel.Controls().ticked.at(static_cast<std::size_t>(slot));
+}
+
+void MemoryScan::Changed() {
+  if (m_changed) m_changed();
+}
+
+// ---- ScanControl: where Idle, Starting and Scanning change hands -----------------------------
 
 void MemoryScan::ScanControl(bool go) {
   if (!go) {
     // Callers stop only a running scan; stop on an idle one would otherwise start it.
-    if (m_state == ScanState::Scanning) Stop();
+    if (m_state == ScanState::Scanning) SetState(ScanState::Idle);
     return;
   }
-  m_panel.SetStepSource(IScanPanel::kStepSourceScan);
+  m_panel.SetStepSource(StepSource::Scan);
   LoadStep();
   switch (m_state) {
     case ScanState::Idle:
-      m_direction = 0;
-      m_state = ScanState::Starting;
-      if (!ScanAdvance()) {
-        m_state = ScanState::Idle;
-      } else {
-        ShowScanFrequency();
-        m_state = ScanState::Scanning;
-      }
+      StartPass();
       break;
     case ScanState::Scanning:
-      if (!ScanAdvance()) {
-        Stop();
-        return;
+      if (m_bandWait || StepOnce()) {
+        ShowScanFrequency();
+      } else if (m_panel.Controls().continuous) {
+        // Start again from the first ticked memory, with the boxes and captions as they are now.
+        SetState(ScanState::Idle);
+        StartPass();
+      } else {
+        SetState(ScanState::Idle);
       }
-      ShowScanFrequency();
       break;
     case ScanState::Starting:
       // A start is computed in one go and never asks for another step meanwhile.
       break;
   }
-  // A nested call from the end of a pass may have changed the state: show what it left.
-  ShowScanState();
+  // Every step arms the tick again, with the interval of the step now in force.
+  if (m_state == ScanState::Scanning)
+    m_timers.SetTimer(kScanTimerId, m_tickInterval, [this](int id) { OnTimer(id); });
 }
 
 void MemoryScan::StopIfRunning() {
   if (m_state != ScanState::Idle) ScanControl(false);
 }
 
-void MemoryScan::Stop() {
-  m_scanTimerRunning = false;
-  m_timers.KillTimer(kScanTimerId);
-  for (int slot = 0; slot < kMemorySlotCount; ++slot) {
-    m_panel.SetMemoryBoxEnabled(slot, true);
-    m_panel.SetMemoryButtonEnabled(slot, true);
+void MemoryScan::StartPass() {
+  m_direction = 0;
+  SetState(ScanState::Starting);
+  // A start ends a band wait left over from the last scan.
+  EndBandWait();
+  if (!BeginPass()) {
+    SetState(ScanState::Idle);
+    return;
   }
-  m_panel.SetAllBoxEnabled(true);
-  m_panel.SetScanButtonCaption(kScanButtonIdle);
-  m_paused = false;
-  m_panel.SetPauseButtonCaption(kPauseButtonPause);
-  m_state = ScanState::Idle;
-}
-
-void MemoryScan::ShowScanState() {
-  const bool scanning = m_state == ScanState::Scanning;
-  m_panel.SetScanButtonCaption(scanning ? kScanButtonScanning : kScanButtonIdle);
-  if (scanning) {
-    m_scanTimerRunning = true;
-    m_timers.SetTimer(kScanTimerId, m_tickInterval, [this](int id) { OnTimer(id); });
-    // Only the memories being scanned stay clickable, and clicking one of them stops the scan.
-    for (int slot = 0; slot < kMemorySlotCount; ++slot)
-      m_panel.SetMemoryBoxEnabled(slot, m_panel.MemoryTicked(slot));
-  } else {
-    for (int slot = 0; slot < kMemorySlotCount; ++slot) m_panel.SetMemoryBoxEnabled(slot, true);
-  }
+  ShowScanFrequency();
+  SetState(ScanState::Scanning);
 }
 
 void MemoryScan::LoadStep() {
-  m_stepValue = m_panel.CurrentStepValue();
-  m_stepHz = kOtherStepHz;
-  m_tickInterval = kOtherInterval;
-  for (const ScanStepRow& row : kScanSteps) {
-    if (row.stepValue == m_stepValue) {
-      m_stepHz = row.stepHz;
-      m_tickInterval = m_panel.StepInterval(m_stepValue);
-    }
-  }
+  m_stepValue = m_panel.Step10Hz();
+  const bool tableRow = RowOfStep(m_stepValue).has_value();
+  m_stepHz = tableRow ? m_stepValue * 10 : kOtherStepHz;
+  m_tickInterval = tableRow ? m_panel.StepInterval(m_stepValue) : kOtherInterval;
 }
 
 void MemoryScan::ShowScanFrequency() {
@@ -130,32 +124,17 @@ void MemoryScan::ShowScanFrequency() {
   m_panel.RefreshFrequency();
 }
 
-// ---- ScanAdvance: builds the table on a start, makes one step while scanning -----------------
-
-bool MemoryScan::ScanAdvance() {
-  if (m_state != ScanState::Scanning) {
-    EndBandWait();
-  } else if (m_bandWaitActive) {
-    return true;
-  }
-  switch (m_state) {
-    case ScanState::Starting:
-      return BeginPass();
-    case ScanState::Scanning:
-      return StepOnce();
-    case ScanState::Idle:
-      break;
-  }
-  return false;
-}
+// ---- A pass: the table built at a start, one step per tick ----------------------------------
 
 bool MemoryScan::BeginPass() {
+  const MemoryScanControls& controls = m_panel.Controls();
   for (int slot = 0; slot < kMemorySlotCount; ++slot) {
-    ScanEntry& entry = m_table[static_cast<std::size_t>(slot)];
-    const std::string caption = m_panel.MemoryCaption(slot);
+    const auto s = static_cast<std::size_t>(slot);
+    ScanEntry& entry = m_table[s];
+    const std::string& caption = controls.captions[s];
     entry.freqHz = MemoryTextHz(caption);
     m_bands.FindBand(caption, slot);
-    entry.enabled = m_panel.MemoryTicked(slot) && IsScannableHz(entry.freqHz);
+    entry.enabled = controls.ticked[s] && IsScannableHz(entry.freqHz);
     entry.next = -1;
     entry.direction = 0;
   }
@@ -174,20 +153,16 @@ bool MemoryScan::BeginPass() {
       break;
     }
   }
-  if (m_current == -1) {
-    m_state = ScanState::Idle;
-    return false;
-  }
+  if (m_current == -1) return false;
 
   const std::int64_t panelBefore = m_panel.PanelFreq();
   const ScanEntry& first = m_table[static_cast<std::size_t>(m_current)];
   m_scanHz = FloorToStep(static_cast<double>(std::llrint(first.freqHz)));
   m_panel.SetPanelFreq(PanelUnitsFromHz(m_scanHz));
-  m_state = ScanState::Scanning;
   // Wait when the scan moves the panel into another band. A first memory in no band counts as
   // one band of its own, as between memories: from a panel outside every band there is no wait.
   const int bandBefore = BandOfHz(static_cast<double>(panelBefore) * 10.0);
-  if (m_panel.BandWaitTicked() && bandBefore != m_bands.Index(m_current)) {
+  if (controls.bandWait && bandBefore != m_bands.Index(m_current)) {
     StartBandWait();
   } else {
     EndBandWait();
@@ -230,7 +205,7 @@ bool MemoryScan::StepOnce() {
       m_scanHz = FloorToStep(m_table[static_cast<std::size_t>(n)].freqHz);
       SetPanelFromScan();
       m_current = n;
-      if (m_panel.BandWaitTicked()) {
+      if (m_panel.Controls().bandWait) {
         StartBandWait();
       } else {
         EndBandWait();
@@ -244,20 +219,7 @@ bool MemoryScan::StepOnce() {
       break;
   }
   m_direction = d;
-  if (kind != StepKind::PassOver) return true;
-  return PassOver();
-}
-
-bool MemoryScan::PassOver() {
-  if (m_state == ScanState::Scanning && !m_panel.ContinuousTicked()) {
-    ScanControl(false);
-    return false;
-  }
-  // Continuous: start again from the first ticked memory, with the boxes and captions as they
-  // are now. The caller carries on with whatever state the restart left.
-  m_state = ScanState::Idle;
-  ScanControl(true);
-  return true;
+  return kind != StepKind::PassOver;
 }
 
 void MemoryScan::SetPanelFromScan() {
@@ -276,50 +238,50 @@ std::int64_t MemoryScan::FloorToStep(double hz) const {
 void MemoryScan::StartBandWait() {
   // Seconds as typed, to whole milliseconds rounded half away from zero; text that is not a
   // number, or rounds to nothing, means no wait.
-  const double ms = ParseDecimal(m_panel.BandWaitText()) * 1000.0;
+  const double ms = ParseDecimal(m_panel.Controls().bandWaitText) * 1000.0;
   if (!(ms >= 0.5)) return;
   const std::chrono::milliseconds wait =
       ms >= static_cast<double>(kLongestBandWait.count()) ? kLongestBandWait
                                                           : std::chrono::milliseconds(std::llround(ms));
-  m_bandWaitActive = true;
-  m_bandWaitArmed = false;
   m_timers.KillTimer(kBandWaitTimerId);
-  m_bandWaitArmed = true;
   m_timers.SetTimer(kBandWaitTimerId, wait, [this](int id) { OnTimer(id); });
+  if (!m_bandWait) {
+    m_bandWait = true;
+    Changed();
+  }
 }
 
 void MemoryScan::EndBandWait() {
-  m_bandWaitActive = false;
-  m_bandWaitArmed = false;
   m_timers.KillTimer(kBandWaitTimerId);
+  if (m_bandWait) {
+    m_bandWait = false;
+    Changed();
+  }
 }
 
 void MemoryScan::OnScanButton() {
-  m_paused = false;
-  m_panel.SetPauseButtonCaption(kPauseButtonPause);
+  SetPaused(false);
   ScanControl(m_state == ScanState::Idle);
 }
 
 void MemoryScan::OnPauseButton() {
   if (m_state != ScanState::Idle && !m_paused) {
-    m_panel.SetStepSource(IScanPanel::kStepSourceScan);
-    m_panel.SetPauseButtonCaption(kPauseButtonResume);
-    m_paused = true;
+    m_panel.SetStepSource(StepSource::Scan);
+    SetPaused(true);
   } else {
     // Resuming needs nothing else: the tick kept coming and was ignored.
-    m_paused = false;
-    m_panel.SetPauseButtonCaption(kPauseButtonPause);
+    SetPaused(false);
   }
 }
 
-void MemoryScan::OnBandWaitClicked() {
-  if (!m_panel.BandWaitTicked()) EndBandWait();
+void MemoryScan::OnBandWaitClicked(bool checked) {
+  if (!checked) EndBandWait();
 }
 
 void MemoryScan::OnTimer(int timerId) {
   switch (timerId) {
     case kScanTimerId:
-      if (!m_paused && !m_bandWaitActive) ScanControl(true);
+      if (!m_paused && !m_bandWait) ScanControl(true);
       break;
     case kBandWaitTimerId:
       EndBandWait();

@@ -4,8 +4,10 @@
 // a memory in another band is jumped to, optionally followed by a band wait on timer 154. At the
 // end of the list the scan stops, or starts again with "連続".
 //
-// States and what moves between them (all of it in ScanControl, ScanAdvance and the handlers
-// beside them in memory_scan.cpp):
+// States and what moves between them. SetState is the only function that changes the state; the
+// transitions are decided in ScanControl and the handlers beside it in memory_scan.cpp. Every
+// caption and enabled state of the scan's controls is read off the state (ScanCaption and
+// the functions beside it), so no control can disagree with it.
 //
 //   state     | event                                  | result
 //   ----------+----------------------------------------+--------------------------------------------
@@ -13,20 +15,23 @@
 //   Starting  | a ticked memory among slots 0..8       | Scanning at the first one (band wait maybe)
 //   Starting  | none                                   | Idle
 //   Scanning  | ScanControl(go) (tick 152)             | one step: move, segment end, jump (+ wait)
-//   Scanning  | pass over, "連続" clear                 | Idle, through a nested ScanControl(stop)
-//   Scanning  | pass over, "連続" ticked                | Idle then at once Starting, through a nested
-//            |                                        | ScanControl(go); the outer call finishes on
-//            |                                        | whatever state that left
-//   Scanning  | ScanControl(stop): 1223, memory boxes, | Idle (Stop); a running band wait is left to
-//            | "全", Ctrl+click on a ticked memory,    | expire
+//   Scanning  | pass over, "連続" clear                 | Idle
+//   Scanning  | pass over, "連続" ticked                | Idle and at once Starting again, with the
+//            |                                        | boxes and captions as they are now
+//   Scanning  | ScanControl(stop): 1223, memory boxes, | Idle; a running band wait is left to expire
+//            | "全", Ctrl+click on a ticked memory,    |
 //            | the operator tuning                    |
 //
-// Sub-states of Scanning that only hold the tick back: paused (1252, cleared by Stop and by 1223)
-// and band wait (ended by timer 154, by unticking 1254 or by the next start).
+// Entering Idle stops the tick (timer 152) and clears the pause. Two holds only keep the tick from
+// stepping: paused (1252, cleared by every stop) and the band wait, which runs on timer 154 and ends
+// when it fires, when 1254 is unticked or at the next start.
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+
+#include <functional>
+#include <string>
 
 #include "memories/band_table.h"
 #include "memories/scan_panel.h"
@@ -68,26 +73,38 @@ class MemoryScan final : public IPanelScan {
   // Stops a running scan.
   void StopIfRunning();
 
-  // What the panel and, through it, the poll cycle read: timer 152 armed for the scan, and the
-  // direction (+1, -1, 0) of the segment last worked on. Every tuning action of the operator
-  // stops the scan.
-  bool Running() const override { return m_scanTimerRunning; }
+  // What the panel and, through it, the poll cycle read: the scan is under way (timer 152 armed),
+  // and the direction (+1, -1, 0) of the segment last worked on. Every tuning action of the
+  // operator stops the scan.
+  bool Running() const override { return m_state == ScanState::Scanning; }
   int Direction() const override { return m_direction; }
   void StopForTuning() override { StopIfRunning(); }
 
-  // 1223 "ｽｷｬﾝ開始": start or stop. 1252 "一時停止": pause or resume. 1254 clicked by the user.
+  // 1223 "ｽｷｬﾝ開始": start or stop. 1252 "一時停止": pause or resume. 1254 clicked by the user,
+  // now `checked`.
   void OnScanButton();
   void OnPauseButton();
-  void OnBandWaitClicked();
+  void OnBandWaitClicked(bool checked);
   // Timers 152 (scan tick) and 154 (band wait over).
   void OnTimer(int timerId);
-  // The panel is going away: the tick and the band wait end without touching the controls.
+  // The panel is going away: the tick and the band wait end and nothing is reported any more.
   void Shutdown();
+
+  // Called whenever the state, the pause or the band wait changed, so the view can repaint.
+  void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
   ScanState State() const { return m_state; }
   bool Paused() const { return m_paused; }
-  bool BandWaitActive() const { return m_bandWaitActive; }
-  bool BandWaitArmed() const { return m_bandWaitArmed; }
+  // A band wait holds the tick (timer 154 runs).
+  bool BandWaitActive() const { return m_bandWait; }
+
+  // The controls as the state shows them: 1223's and 1252's captions, and which memory boxes take
+  // clicks (while scanning only the scanned ones, and a click on one of them stops the scan). The
+  // memory buttons and "全" take clicks in every state.
+  const char* ScanCaption() const { return Running() ? kScanButtonScanning : kScanButtonIdle; }
+  const char* PauseCaption() const { return m_paused ? kPauseButtonResume : kPauseButtonPause; }
+  bool MemoryBoxEnabled(int slot) const;
+
   std::int64_t ScanHz() const { return m_scanHz; }
   std::int64_t StepHz() const { return m_stepHz; }
   int CurrentEntry() const { return m_current; }
@@ -96,32 +113,36 @@ class MemoryScan final : public IPanelScan {
  private:
   enum class StepKind { Move, Jump, SegmentEnd, PassOver };
 
-  bool ScanAdvance();
+  // The only writer of m_state.
+  void SetState(ScanState next);
+  void SetPaused(bool paused);
+  // Idle to Starting, then Scanning at the first memory or back to Idle.
+  void StartPass();
   bool BeginPass();
+  // One step while Scanning; false when the pass is over.
   bool StepOnce();
-  bool PassOver();
-  void Stop();
   void LoadStep();
   void ShowScanFrequency();
-  void ShowScanState();
   void SetPanelFromScan();
+  // The only writers of m_bandWait.
   void StartBandWait();
   void EndBandWait();
   std::int64_t FloorToStep(double hz) const;
+  void Changed();
 
   IScanPanel& m_panel;
   MemoryBands& m_bands;
   ITimerService& m_timers;
 
+  std::function<void()> m_changed;
+
   ScanState m_state = ScanState::Idle;
   bool m_paused = false;
-  bool m_bandWaitActive = false;
-  bool m_bandWaitArmed = false;
-  bool m_scanTimerRunning = false;
+  bool m_bandWait = false;
   int m_direction = 0;
   std::int64_t m_scanHz = 0;
   std::int64_t m_stepHz = 20'000;
-  int m_stepValue = 0;  // the step table entry in force, 10 Hz units
+  Freq10Hz m_stepValue = 0;  // the step in force
   std::chrono::milliseconds m_tickInterval{10};
   int m_current = -1;
   std::array<ScanEntry, kMemorySlotCount> m_table{};

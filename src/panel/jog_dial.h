@@ -49,7 +49,6 @@ enum class DialPress { Nothing, Repeat, DragStarted };
 class CJogDialCtrl {
  public:
   static constexpr double kInitialMarkAngle = -1.5707963267948966;  // the mark at the top
-  static constexpr Freq10Hz kInitialFreq10Hz = 701'000;
 
   explicit CJogDialCtrl(IJogDialOwner& owner) : m_owner(owner) {}
 
@@ -80,15 +79,26 @@ class CJogDialCtrl {
   // Turns the knob mark by `tenths` (clockwise positive), wrapped into -pi..pi.
   void TurnMark(Angle10thDeg tenths);
 
-  // State the panel and the poll cycle read or set.
-  Freq10Hz m_freq = kInitialFreq10Hz;
-  bool m_dragging = false;
-  double m_markAngle = kInitialMarkAngle;  // radians, clockwise on screen positive
-  Angle10thDeg m_lastAngle = 0;
-  Angle10thDeg m_accum = 0;  // clockwise positive, since the last completed step
-  Angle10thDeg m_anglePerStep = 10;
-  bool m_followOutside = true;
-  int m_lastDragSteps = 0;  // of the last move that changed the angle; positive is up
+  // What the owner sets: its frequency (the dial's working copy, from which a drag steps), the
+  // rotation per step, whether a drag follows the pointer out of the main window, and the mark.
+  Freq10Hz Freq() const { return m_freq; }
+  void SetFreq(Freq10Hz freq) { m_freq = ClampFreq10Hz(freq); }
+  Angle10thDeg AnglePerStep() const { return m_anglePerStep; }
+  void SetAnglePerStep(Angle10thDeg tenths) { m_anglePerStep = tenths; }
+  bool FollowOutside() const { return m_followOutside; }
+  void SetFollowOutside(bool follow) { m_followOutside = follow; }
+  // Radians, clockwise on screen positive, -pi..pi.
+  double MarkAngle() const { return m_markAngle; }
+  void SetMarkAngle(double radians) { m_markAngle = radians; }
+
+  // What the poll cycle reads: a drag is under way, and the steps of the last drag move that
+  // changed the angle (positive is up).
+  bool Dragging() const { return m_dragging; }
+  int LastDragSteps() const { return m_lastDragSteps; }
+  // The drag's working state: the pointer angle at the last move and the rotation since the last
+  // completed step (clockwise positive).
+  Angle10thDeg LastAngle() const { return m_lastAngle; }
+  Angle10thDeg Accum() const { return m_accum; }
 
  private:
   void TurnMarkRadians(double radians);
@@ -96,6 +106,15 @@ class CJogDialCtrl {
 
   IJogDialOwner& m_owner;
   ClientRect m_rect;
+  Freq10Hz m_freq = kStartFreq10Hz;
+  bool m_dragging = false;
+  double m_markAngle = kInitialMarkAngle;
+  Angle10thDeg m_lastAngle = 0;
+  Angle10thDeg m_accum = 0;
+  Angle10thDeg m_anglePerStep = 10;
+  // The dial on its own follows the pointer anywhere; the panel sets it from its option at start-up.
+  bool m_followOutside = true;
+  int m_lastDragSteps = 0;
 };
 
 }  // namespace tavro

@@ -26,9 +26,6 @@ std::string StripQuotes(const std::string& text) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// The stored value of a step column: the row of its ticked box, 4 when none of the first four is.
-int StepSetting(int row) { return row >= 0 && row < kStepRows - 1 ? row : kStepRows - 1; }
-
 }  // namespace
 
 std::string NormalizeBandTimer(std::string text) {
@@ -44,14 +41,14 @@ DialScanSettings LoadDialScan(const IProfile& p) {
   MemoryScanControls& scan = s.memoryScan;
   panel.display = StripQuotes(p.GetString(kS, "FDisp", Quoted(panel.display)));
   for (int i = 0; i < kMemoryCount; ++i)
-    scan.ticked[static_cast<std::size_t>(i)] = GetBool(p, Numbered("SW", i), false);
-  scan.all = GetBool(p, "SW_ALL", false);
-  scan.bandWait = GetBool(p, "BandTimerON", false);
+    scan.ticked[static_cast<std::size_t>(i)] = GetBool(p, Numbered("SW", i), scan.ticked[static_cast<std::size_t>(i)]);
+  scan.all = GetBool(p, "SW_ALL", scan.all);
+  scan.bandWait = GetBool(p, "BandTimerON", scan.bandWait);
   scan.bandWaitText = NormalizeBandTimer(p.GetString(kS, "BandTimer", scan.bandWaitText));
   for (int i = 0; i < kMemoryCount; ++i)
     scan.captions[static_cast<std::size_t>(i)] = StripQuotes(p.GetString(kS, Numbered("M", i), "\"\""));
-  scan.continuous = GetBool(p, "Continue", false);
-  panel.followOutside = GetBool(p, "Outside", false);
+  scan.continuous = GetBool(p, "Continue", scan.continuous);
+  panel.followOutside = GetBool(p, "Outside", panel.followOutside);
   for (int row = 0; row < kStepRows; ++row) {
     const auto r = static_cast<std::size_t>(row);
     panel.angle[r] = p.GetInt(kS, Numbered("Angle", row + 1), panel.angle[r]);
@@ -60,9 +57,9 @@ DialScanSettings LoadDialScan(const IProfile& p) {
     const auto r = static_cast<std::size_t>(row);
     panel.interval[r] = p.GetInt(kS, Numbered("Int", row + 1), panel.interval[r]);
   }
-  for (std::size_t c = 0; c < kStepKeys.size(); ++c) panel.stepRow[c] = p.GetInt(kS, kStepKeys[c], 1);
-  panel.wheel = GetBool(p, "Wheel", true);
-  panel.logSsbAsLsbUsb = GetBool(p, "USBLSB", true);
+  for (std::size_t c = 0; c < kStepKeys.size(); ++c) panel.stepRow[c] = p.GetInt(kS, kStepKeys[c], panel.stepRow[c]);
+  panel.wheel = GetBool(p, "Wheel", panel.wheel);
+  panel.logSsbAsLsbUsb = GetBool(p, "USBLSB", panel.logSsbAsLsbUsb);
   for (int i = 0; i < kModeButtonCount; ++i)
     s.modeCaptions[static_cast<std::size_t>(i)] = p.GetString(kS, Numbered("MODE_BTN_STR", i + 1), "");
   s.modeButtonSel = p.GetInt(kS, "MODE_BTN_SEL", 0);
@@ -82,7 +79,7 @@ bool SaveDialScan(IProfile& p, const DialScanSettings& s) {
     p.WriteString(kS, Numbered("M", i), Quoted(scan.captions[static_cast<std::size_t>(i)]));
   WriteBool(p, "Continue", scan.continuous);
   WriteBool(p, "Outside", panel.followOutside);
-  for (std::size_t c = 0; c < kStepKeys.size(); ++c) p.WriteInt(kS, kStepKeys[c], StepSetting(panel.stepRow[c]));
+  for (std::size_t c = 0; c < kStepKeys.size(); ++c) p.WriteInt(kS, kStepKeys[c], RowOfSetting(panel.stepRow[c]));
   WriteBool(p, "Wheel", panel.wheel);
   for (int row = 0; row < kStepRows; ++row)
     p.WriteInt(kS, Numbered("Angle", row + 1), panel.angle[static_cast<std::size_t>(row)]);
@@ -111,16 +108,7 @@ void LoadPanelSettings(CMyProjectDlg& panel, const IProfile& profile) {
 
 DialScanSettings CurrentPanelSettings(const CMyProjectDlg& panel) {
   DialScanSettings s;
-  s.panel.display = panel.DisplayText();
-  s.panel.followOutside = panel.FollowOutsideChecked();
-  for (int row = 0; row < kStepRows; ++row) {
-    s.panel.angle[static_cast<std::size_t>(row)] = panel.Angle(row);
-    s.panel.interval[static_cast<std::size_t>(row)] = panel.Interval(row);
-  }
-  for (int c = 0; c < kStepColumns; ++c)
-    s.panel.stepRow[static_cast<std::size_t>(c)] = panel.SelectedRow(static_cast<StepColumn>(c));
-  s.panel.wheel = panel.WheelOn();
-  s.panel.logSsbAsLsbUsb = panel.LogSsbAsLsbUsb();
+  s.panel = panel.CurrentSettings();
   s.memoryScan = panel.MemoryScan();
   const CModeButtons& buttons = panel.ModeButtons();
   for (int i = 0; i < kModeButtonCount; ++i) s.modeCaptions[static_cast<std::size_t>(i)] = buttons.Caption(i);

@@ -1,8 +1,10 @@
 #pragma once
 // Units and small types the remote panel's parts share.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace tavro {
@@ -25,9 +27,31 @@ inline std::string FrequencyDisplayText(Freq10Hz value) {
   return text;
 }
 
+// Where the panel, and the dial with it, starts before any settings are read: 7.000 MHz, the
+// frequency an empty settings file gives.
+inline constexpr Freq10Hz kStartFreq10Hz = 700'000;
+
 // The way of tuning in use; it picks the step (and the rounding of the display).
-enum class StepSource { Dial = 0, DownUp = 1, Wheel = 2, Scan = 3, External = 4 };
-inline constexpr int kStepSourceCount = 5;
+enum class StepSource { Dial, DownUp, Wheel, Scan, External };
+
+// The four columns of the step table, one per way of tuning that has a step of its own. External
+// has none: news from elsewhere is shown to the last 10 Hz.
+enum class StepColumn { Dial, DownUp, Wheel, Scan };
+inline constexpr int kStepColumns = 4;
+inline constexpr std::array<StepColumn, kStepColumns> kAllStepColumns = {StepColumn::Dial, StepColumn::DownUp,
+                                                                       StepColumn::Wheel, StepColumn::Scan};
+
+// The column whose step a source tunes by; none for External.
+inline constexpr std::optional<StepColumn> ColumnOf(StepSource source) {
+  switch (source) {
+    case StepSource::Dial: return StepColumn::Dial;
+    case StepSource::DownUp: return StepColumn::DownUp;
+    case StepSource::Wheel: return StepColumn::Wheel;
+    case StepSource::Scan: return StepColumn::Scan;
+    case StepSource::External: break;
+  }
+  return std::nullopt;
+}
 
 enum class MouseButton { Left, Right };
 

@@ -10,46 +10,34 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <string_view>
 
+#include "panel/frequency_display.h"
 #include "panel/jog_dial.h"
 #include "panel/memory_scan_controls.h"
 #include "panel/mode_buttons.h"
 #include "panel/panel_scan.h"
 #include "panel/panel_types.h"
+#include "panel/repeat_controller.h"
+#include "panel/step_table.h"
+#include "panel/wheel_notches.h"
 #include "platform/timers.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_link_state.h"
 
 namespace tavro {
 
-inline constexpr int kUpRepeatTimerId = 150;
-inline constexpr int kDownRepeatTimerId = 151;
-
-inline constexpr int kStepRows = 5;
-// Step value of each row of the step table, in 10 Hz units: 10 Hz, 100 Hz, 1 kHz, 20 kHz, 1 MHz.
-// A row's step value is its identity throughout the panel.
-inline constexpr std::array<Freq10Hz, kStepRows> kRowStep10Hz = {1, 10, 100, 2000, 100000};
-
-// The four columns of the step table, one per way of tuning that has a step of its own.
-enum class StepColumn { Dial = 0, DownUp = 1, Wheel = 2, Scan = 3 };
-inline constexpr int kStepColumns = 4;
-
-inline constexpr int kMinInterval = 1, kMaxInterval = 10000;  // ms
-inline constexpr int kMinAngle = 1, kMaxAngle = 3600;         // tenths of a degree
-// A wheel notch as Qt and most platforms count it.
-inline constexpr int kWheelNotch = 120;
-
-// Where a start-up begins. The defaults are those of an empty settings file.
+// Where a start-up begins: the one place that holds the panel's defaults, which are those of an
+// empty settings file. The panel is built from them before any settings are read.
 struct PanelSettings {
-  std::string display = "    7.000000";  // the frequency display's text
-  bool followOutside = false;            // 1005
+  std::string display = FrequencyDisplayText(kStartFreq10Hz);  // the frequency display's text
+  bool followOutside = false;                                  // 1005
   std::array<int, kStepRows> angle = {36, 36, 36, 36, 36};
   std::array<int, kStepRows> interval = {5, 50, 100, 500, 500};
   // Row 0..4 picked in each column; anything else picks the 1 MHz row.
   std::array<int, kStepColumns> stepRow = {1, 1, 1, 1};
   bool wheel = true;           // 1255
   bool logSsbAsLsbUsb = true;  // 1024
+  bool operator==(const PanelSettings&) const = default;
 };
 
 // What changed, for the view.
@@ -61,6 +49,9 @@ enum PanelChange : unsigned {
   kRepeatChanged = 1u << 4,     // a Down/Up repeat started or ended (mouse capture)
 };
 
+// The remote panel's logic object, composed of the parts above: the frequency display, the step
+// table, the Down/Up repeat, the wheel's notches, the dial and the mode buttons. It owns the panel
+// frequency and the step source, which tie the parts together, and is what the view calls.
 class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IModeRequest {
  public:
   explicit CMyProjectDlg(ITimerService& timers);
@@ -75,9 +66,11 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   // The memory scan above the panel; nullptr means none (never running).
   void AttachScan(IPanelScan* scan) { m_scan = scan ? scan : &m_noScan; }
 
-  // Start-up from `settings`: the display, the options, the step edits and the four columns'
-  // steps (each through SelectStep), the External step, in that order.
+  // Start-up from `settings`: the display and the panel frequency, the options, the step edits
+  // and the four columns' steps, applied once.
   void Initialize(const PanelSettings& settings = {});
+  // The panel's settings as they stand, the mirror of Initialize.
+  PanelSettings CurrentSettings() const;
   // Stops both repeats. Safe to call twice.
   void Destroy();
 
@@ -91,8 +84,6 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   // "%5d.%05d0" of `value`, cut down to the step of the source in use unless `unrounded`.
   std::string FormatFrequency(Freq10Hz value, bool unrounded) const;
   void StartRepeat(MouseButton button) override;
-  void UpTick();
-  void DownTick();
   // Any button release reaching the panel: both repeats end, whether one was running or not.
   void EndRepeat();
   // A pointer move reaching the panel; ends a repeat outside the main window unless 1005 is ticked.
@@ -104,35 +95,34 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   // positive away from the operator). Steps only with 1255 ticked and the panel's window active;
   // small deltas of a smooth wheel add up until they make a notch.
   void OnWheel(int angleDelta, bool panelWindowActive);
+  // A click on a step-table box, and the start-up's choice of each column's row.
   void SelectStep(StepColumn column, int row);
   // Reads the ten edits (intervals, then angles; stopping at the first that is not an integer),
   // clamps them, writes them back and sets the dial's angle per step. Returns the control number
   // of the edit that was not an integer, or 0.
   int ApplyStepSettings();
-  void UpdateAnglePerStep();
-  // Timer handler for the panel's own timers.
-  void OnTimer(int timerId);
 
   // A change asked for from outside the panel (a network client): the panel tunes there as if
   // the rig link had brought it, and hands it on as the link's request like its own tuning; a
   // mode lights (or is learnt onto) its mode button.
   void RequestFrequency(Freq10Hz freq);
-  void RequestModeFromOutside(const std::string& mode) {
-    AskLink(&RigLinkState::currentMode, mode);
-    ShowMode(mode);
-  }
+  void RequestModeFromOutside(const std::string& mode);
 
-  // ---- Keyboard ----
+  // ---- Keyboard and edits ----
   // Escape never closes the page: always swallowed.
   bool OnEscape() { return true; }
   // Enter applies the step settings when one of the ten step edits has the focus, and does
   // nothing otherwise; it is always swallowed. Returns as ApplyStepSettings (0 when not applied).
   int OnEnter(int focusedControlId);
+  // The operator typed into a row's angle or interval edit; the text counts at the next apply.
+  void OnAngleEdited(int row, std::string text) { m_steps.SetAngleText(row, std::move(text)); }
+  void OnIntervalEdited(int row, std::string text) { m_steps.SetIntervalText(row, std::move(text)); }
   // One of the ten step edits lost the focus. Returns as ApplyStepSettings.
   int OnStepEditFocusLost() { return ApplyStepSettings(); }
 
   // ---- Options, clicked by the operator ----
   void OnFollowOutsideClicked(bool checked);
+  // "Wheel" is toggled by the panel itself, whatever the box shows.
   void OnWheelClicked();
   void OnLogSsbClicked(bool checked);
 
@@ -140,11 +130,11 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   void ShowRigState(const std::string& freq, const std::string& mode) override;
   void ShowMode(const std::string& mode) override;
   void SetFrequencyFromText(const std::string& freq) override;
-  std::string DisplayText() const override { return m_displayText; }
-  bool Dragging() const override { return m_dial.m_dragging; }
-  int LastDragSteps() const override { return m_dial.m_lastDragSteps; }
-  bool UpRepeat() const override { return m_upRepeat; }
-  bool DownRepeat() const override { return m_downRepeat; }
+  std::string DisplayText() const override { return m_display.Text(); }
+  bool Dragging() const override { return m_dial.Dragging(); }
+  int LastDragSteps() const override { return m_dial.LastDragSteps(); }
+  bool UpRepeat() const override { return m_repeat.Up(); }
+  bool DownRepeat() const override { return m_repeat.Down(); }
   bool ScanRunning() const override { return m_scan->Running(); }
   int ScanDirection() const override { return m_scan->Direction(); }
 
@@ -155,18 +145,14 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   void SetPanelFreq(Freq10Hz freq) { m_panelFreq = ClampFreq10Hz(freq); }
   StepSource Source() const { return m_stepSource; }
   void SetSource(StepSource source) { m_stepSource = source; }
-  Freq10Hz Step10Hz(StepSource source) const { return m_step[Index(source)]; }
-  int SelectedRow(StepColumn column) const { return m_selectedRow[static_cast<std::size_t>(column)]; }
-  int Interval(int row) const { return m_interval.at(static_cast<std::size_t>(row)); }
-  int Angle(int row) const { return m_angle.at(static_cast<std::size_t>(row)); }
-  // Texts of the ten step edits as the operator typed them; the view writes them on every edit.
-  std::string& AngleText(int row) { return m_angleText.at(static_cast<std::size_t>(row)); }
-  std::string& IntervalText(int row) { return m_intervalText.at(static_cast<std::size_t>(row)); }
-  bool RepeatActive() const { return m_repeatActive; }
-  bool FollowOutsideChecked() const { return m_followOutsideChecked; }
-  bool WheelOn() const { return m_wheelOn; }
-  bool LogSsbAsLsbUsb() const { return m_logSsbAsLsbUsb; }
-  const std::string& LastShownText() const { return m_lastShownText; }
+  // The step a source tunes by: its column's row, 1 (10 Hz) for External.
+  Freq10Hz Step10Hz(StepSource source) const;
+  const StepTable& Steps() const { return m_steps; }
+  bool RepeatActive() const { return m_repeat.Active(); }
+  bool FollowOutsideChecked() const { return m_dial.FollowOutside(); }
+  bool WheelOn() const { return m_options.wheel; }
+  bool LogSsbAsLsbUsb() const { return m_options.logSsbAsLsbUsb; }
+  const std::string& LastShownText() const { return m_display.LastShown(); }
   const std::string& LastModeText() const { return m_modeButtons.LastModeText(); }
   CModeButtons& ModeButtons() { return m_modeButtons; }
   const CModeButtons& ModeButtons() const { return m_modeButtons; }
@@ -175,21 +161,27 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   // The memories above the panel keep these controls in a larger state of their own: from here on
   // the panel's settings load and save that one, so there is a single copy. nullptr takes them
   // back. Either way the values in force move along.
-  void AttachMemoryControls(MemoryScanControls* controls) {
-    MemoryScanControls* next = controls ? controls : &m_ownMemoryScan;
-    if (next != m_memoryScan) *next = *m_memoryScan;
-    m_memoryScan = next;
-  }
-
-  // Interval (ms) and angle (0.1 degree) of a step value's row; 10 and 10 for a value that is no
-  // row's.
-  int IntervalOf(Freq10Hz step) const;
-  int AngleOf(Freq10Hz step) const;
+  void AttachMemoryControls(MemoryScanControls* controls);
 
  private:
-  static std::size_t Index(StepSource s) { return static_cast<std::size_t>(s); }
+  // Options 1255 and 1024; 1005 is the dial's own flag.
+  struct Options {
+    bool wheel;
+    bool logSsbAsLsbUsb;
+  };
+
+  CMyProjectDlg(ITimerService& timers, const PanelSettings& start);
+  // Takes `settings` without telling the view.
+  void Load(const PanelSettings& settings);
+  // The dial's angle per step: that of the step of the source in use.
+  void UpdateAnglePerStep();
+  // The dial takes the panel frequency as its working copy.
+  void SyncDial() { m_dial.SetFreq(m_panelFreq); }
+  // One Down (-1) or Up (+1) step of a repeat, by the step of the source in use.
+  void Tick(int direction);
+
   // IJogDialOwner
-  Freq10Hz DialStep10Hz() const override { return m_step[Index(StepSource::Dial)]; }
+  Freq10Hz DialStep10Hz() const override { return Step10Hz(StepSource::Dial); }
   void SetStepSourceDial() override { m_stepSource = StepSource::Dial; }
   void TuneFromDial(Freq10Hz freq) override;
   void StopScanForTuning() override;
@@ -197,49 +189,26 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   const std::string& CurrentMode() const override;
   void RequestMode(const std::string& name) override { AskLink(&RigLinkState::currentMode, name); }
 
-  void Tick(int direction);
-  void StopRepeatTimers();
   // The one place where the panel writes a request into the rig link's shared state.
   void AskLink(std::string RigLinkState::*item, const std::string& text);
   void Notify(unsigned what);
 
-  ITimerService& m_timers;
   RigLinkState* m_link = nullptr;
   NoPanelScan m_noScan;
   IPanelScan* m_scan = &m_noScan;
   CJogDialCtrl m_dial;
-
-  Freq10Hz m_panelFreq = 700'000;
+  Freq10Hz m_panelFreq;
   StepSource m_stepSource = StepSource::Dial;
-  std::array<Freq10Hz, kStepSourceCount> m_step = {10, 10, 10, 10, 1};
-  std::array<int, kStepColumns> m_selectedRow = {1, 1, 1, 1};
-  std::array<int, kStepRows> m_interval = {5, 50, 100, 500, 500};
-  std::array<int, kStepRows> m_angle = {36, 36, 36, 36, 36};
-  std::array<std::string, kStepRows> m_intervalText;
-  std::array<std::string, kStepRows> m_angleText;
-  bool m_upRepeat = false;
-  bool m_downRepeat = false;
-  bool m_repeatActive = false;
-  bool m_followOutsideChecked = false;
-  bool m_wheelOn = true;
-  bool m_logSsbAsLsbUsb = true;
-  int m_wheelRemainder = 0;  // eighths of a degree not yet making a notch
-  std::string m_displayText = "    7.000000";
-  std::string m_lastShownText;
+  StepTable m_steps;
+  RepeatController m_repeat;
+  WheelNotches m_wheel;
+  Options m_options;
+  FrequencyDisplay m_display;
   CModeButtons m_modeButtons{*this};
   MemoryScanControls m_ownMemoryScan;
   MemoryScanControls* m_memoryScan = &m_ownMemoryScan;
   std::function<void(unsigned)> m_changed;
   bool m_destroyed = false;
 };
-
-// Reads a step edit as the dialog's integer exchange does: blanks around an optional sign and
-// decimal digits that fit an int. False for anything else, the empty text included.
-bool ParseStepEdit(std::string_view text, int& value);
-
-// The panel frequency of a frequency text in MHz ("    7.012340", "14.074000", "7.1"): whole
-// megahertz and up to five decimals in 10 Hz units (further digits are dropped), clamped to the
-// panel's range. A text that is no number gives 0.
-Freq10Hz FreqFromText(std::string_view text);
 
 }  // namespace tavro

@@ -33,7 +33,6 @@ MemoryControlsBinder::~MemoryControlsBinder() { m_memories.SetChangeListener({})
 
 void MemoryControlsBinder::Wire() {
   auto button = [this](int id) { return qobject_cast<QAbstractButton*>(m_view.Control(id)); };
-  MemoryControls& controls = m_memories.Controls();
   for (int slot = 0; slot < kMemorySlotCount; ++slot) {
     const auto s = static_cast<std::size_t>(slot);
     if (QAbstractButton* memory = button(t103::kMemoryButtons[s])) {
@@ -45,17 +44,12 @@ void MemoryControlsBinder::Wire() {
       });
     }
     if (QAbstractButton* box = button(t103::kMemoryChecks[s])) {
-      connect(box, &QAbstractButton::clicked, this, [this, &controls, s](bool checked) {
-        controls.ticked[s] = checked;
-        m_memories.Buttons().OnMemoryBoxClicked();
-      });
+      connect(box, &QAbstractButton::clicked, this,
+              [this, slot](bool checked) { m_memories.Buttons().OnMemoryBoxClicked(slot, checked); });
     }
   }
   if (QAbstractButton* all = button(t103::kMemoryAll)) {
-    connect(all, &QAbstractButton::clicked, this, [this, &controls](bool checked) {
-      controls.all = checked;
-      m_memories.Buttons().OnAllClicked();
-    });
+    connect(all, &QAbstractButton::clicked, this, [this](bool checked) { m_memories.Buttons().OnAllClicked(checked); });
   }
   if (QAbstractButton* start = button(t103::kScanStart)) {
     connect(start, &QAbstractButton::clicked, this, [this] { m_memories.Scan().OnScanButton(); });
@@ -64,17 +58,14 @@ void MemoryControlsBinder::Wire() {
     connect(pause, &QAbstractButton::clicked, this, [this] { m_memories.Scan().OnPauseButton(); });
   }
   if (QAbstractButton* continuous = button(t103::kScanContinue)) {
-    connect(continuous, &QAbstractButton::clicked, this, [&controls](bool checked) { controls.continuous = checked; });
+    connect(continuous, &QAbstractButton::clicked, this, [this](bool checked) { m_memories.OnContinuousClicked(checked); });
   }
   if (QAbstractButton* bandWait = button(t103::kBandWaitOn)) {
-    connect(bandWait, &QAbstractButton::clicked, this, [this, &controls](bool checked) {
-      controls.bandWait = checked;
-      m_memories.Scan().OnBandWaitClicked();
-    });
+    connect(bandWait, &QAbstractButton::clicked, this, [this](bool checked) { m_memories.OnBandWaitClicked(checked); });
   }
   if (auto* seconds = qobject_cast<QLineEdit*>(m_view.Control(t103::kBandWaitSeconds))) {
     connect(seconds, &QLineEdit::textEdited, this,
-            [&controls](const QString& text) { controls.bandWaitText = text.toStdString(); });
+            [this](const QString& text) { m_memories.OnBandWaitEdited(text.toStdString()); });
   }
 }
 
@@ -96,6 +87,7 @@ bool MemoryControlsBinder::eventFilter(QObject* watched, QEvent* event) {
 
 void MemoryControlsBinder::Refresh() {
   const MemoryControls& controls = m_memories.Controls();
+  const MemoryScan& scan = m_memories.Scan();
   auto button = [this](int id) { return qobject_cast<QAbstractButton*>(m_view.Control(id)); };
   auto setChecked = [](QAbstractButton* b, bool on) {
     if (b && b->isChecked() != on) b->setChecked(on);
@@ -107,16 +99,14 @@ void MemoryControlsBinder::Refresh() {
   for (std::size_t s = 0; s < static_cast<std::size_t>(kMemorySlotCount); ++s) {
     QAbstractButton* memory = button(t103::kMemoryButtons[s]);
     setText(memory, controls.captions[s]);
-    if (memory) memory->setEnabled(controls.buttonEnabled[s]);
     QAbstractButton* box = button(t103::kMemoryChecks[s]);
     setChecked(box, controls.ticked[s]);
-    if (box) box->setEnabled(controls.boxEnabled[s]);
+    if (box) box->setEnabled(scan.MemoryBoxEnabled(static_cast<int>(s)));
   }
   QAbstractButton* all = button(t103::kMemoryAll);
   setChecked(all, controls.all);
-  if (all) all->setEnabled(controls.allEnabled);
-  setText(button(t103::kScanStart), controls.scanCaption);
-  setText(button(t103::kScanPause), controls.pauseCaption);
+  setText(button(t103::kScanStart), scan.ScanCaption());
+  setText(button(t103::kScanPause), scan.PauseCaption());
   setChecked(button(t103::kScanContinue), controls.continuous);
   setChecked(button(t103::kBandWaitOn), controls.bandWait);
   if (auto* seconds = qobject_cast<QLineEdit*>(m_view.Control(t103::kBandWaitSeconds))) {

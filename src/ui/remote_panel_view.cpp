@@ -160,7 +160,8 @@ void RemotePanelView::Wire() {
       const int id = (interval ? t103::kIntervalEdits : t103::kAngleEdits)[static_cast<std::size_t>(row)];
       QLineEdit* edit = Edit(id);
       connect(edit, &QLineEdit::textEdited, this, [this, row, interval](const QString& text) {
-        (interval ? m_panel.IntervalText(row) : m_panel.AngleText(row)) = text.toStdString();
+        if (interval) m_panel.OnIntervalEdited(row, text.toStdString());
+        else m_panel.OnAngleEdited(row, text.toStdString());
       });
       edit->installEventFilter(this);
     }
@@ -206,10 +207,10 @@ void RemotePanelView::RefreshStepTable() {
   for (int column = 0; column < kStepColumns; ++column)
     for (int row = 0; row < kStepRows; ++row)
       SetChecked(Button(t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]),
-                 m_panel.SelectedRow(static_cast<StepColumn>(column)) == row);
+                 m_panel.Steps().SelectedRow(static_cast<StepColumn>(column)) == row);
   for (int row = 0; row < kStepRows; ++row) {
-    SetText(Edit(t103::kAngleEdits[static_cast<std::size_t>(row)]), m_panel.AngleText(row));
-    SetText(Edit(t103::kIntervalEdits[static_cast<std::size_t>(row)]), m_panel.IntervalText(row));
+    SetText(Edit(t103::kAngleEdits[static_cast<std::size_t>(row)]), m_panel.Steps().AngleText(row));
+    SetText(Edit(t103::kIntervalEdits[static_cast<std::size_t>(row)]), m_panel.Steps().IntervalText(row));
   }
 }
 

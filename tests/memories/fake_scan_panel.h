@@ -7,117 +7,96 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "memories/memories.h"
+#include "memories/memory_scan.h"
 #include "memories/scan_panel.h"
+#include "panel/frequency_display.h"
+#include "panel/step_table.h"
 #include "riglink/rig_link_state.h"
 
 namespace tavro::testing {
 
 // The panel's display form of a frequency in 10 Hz units.
-inline std::string DisplayForm(std::int64_t freq10Hz) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%5d.%05d0", static_cast<int>(freq10Hz / 100000),
-                static_cast<int>(freq10Hz % 100000));
-  return text;
-}
+inline std::string DisplayForm(std::int64_t freq10Hz) { return FrequencyDisplayText(freq10Hz); }
 
-class FakeScanPanel : public IScanPanel {
+// The memory controls (captions, ticked, all, continuous, bandWait, bandWaitText) are the fake's
+// own fields.
+class FakeScanPanel : public MemoryScanControls, public IScanPanel, public IMemoryPanel {
  public:
-  static constexpr std::array<int, 5> kRowSteps{1, 10, 100, 2000, 100000};
-
   // --- state as the panel would hold it ---
-  std::array<std::string, kMemorySlotCount> captions{};
-  std::array<bool, kMemorySlotCount> ticked{};
-  bool all = false;
-  bool continuous = false;
-  bool bandWait = false;
-  std::string bandWaitText = "3.0";
-  std::array<int, 5> step{10, 10, 10, 10, 1};         // per source: Dial, Down/Up, Wheel, Scan, External
+  std::array<Freq10Hz, 5> step{10, 10, 10, 10, 1};    // per source: Dial, Down/Up, Wheel, Scan, External
   std::array<int, 5> interval{5, 50, 100, 500, 500};  // ms per row
-  int stepSource = 0;
+  StepSource stepSource = StepSource::Dial;
   std::int64_t panelFreq = 700000;
   std::string display = "    7.000000";
 
   // --- what the memories did to it ---
   std::vector<std::string> handedOn;  // every changed display text, as the rig link gets it
-  std::vector<std::string> fromText;  // SetFrequencyFromText calls
+  std::vector<std::string> fromText;  // recalled captions
   int refreshes = 0;
-  std::string scanCaption = "ｽｷｬﾝ開始";
-  std::string pauseCaption = "一時停止";
-  std::array<bool, kMemorySlotCount> boxEnabled{true, true, true, true, true, true, true, true, true, true};
-  std::array<bool, kMemorySlotCount> buttonEnabled{true, true, true, true, true, true, true, true, true, true};
-  bool allEnabled = true;
   // When set, a changed display text is asked of the rig link, as the panel does.
   RigLinkState* link = nullptr;
 
-  // Memory `slot` holds `mhzText` (as the display form shows it) and is ticked.
+  // Memory `slot` holds `caption` (as the display form shows it) and is ticked.
   void Memory(int slot, const std::string& caption, bool tick = true) {
     captions.at(static_cast<std::size_t>(slot)) = caption;
     ticked.at(static_cast<std::size_t>(slot)) = tick;
   }
-  void ScanStep(int value) { step[kStepSourceScan] = value; }
+  void ScanStep(Freq10Hz value) { step[Index(StepSource::Scan)] = value; }
 
-  std::string MemoryCaption(int slot) const override { return captions.at(Index(slot)); }
-  void SetMemoryCaption(int slot, const std::string& caption) override { captions.at(Index(slot)) = caption; }
-  bool MemoryTicked(int slot) const override { return ticked.at(Index(slot)); }
-  void SetMemoryTicked(int slot, bool tick) override { ticked.at(Index(slot)) = tick; }
-  bool AllTicked() const override { return all; }
-  void SetAllTicked(bool tick) override { all = tick; }
-  bool ContinuousTicked() const override { return continuous; }
-  bool BandWaitTicked() const override { return bandWait; }
-  std::string BandWaitText() const override { return bandWaitText; }
+  const MemoryScanControls& Controls() const override { return *this; }
 
-  int CurrentStepValue() const override { return step.at(Index(stepSource)); }
-  std::chrono::milliseconds StepInterval(int stepValue) const override {
-    for (std::size_t row = 0; row < kRowSteps.size(); ++row)
-      if (kRowSteps[row] == stepValue) return std::chrono::milliseconds(interval[row]);
-    return std::chrono::milliseconds(10);
+  Freq10Hz Step10Hz() const override { return step.at(Index(stepSource)); }
+  std::chrono::milliseconds StepInterval(Freq10Hz stepValue) const override {
+    const std::optional<int> row = RowOfStep(stepValue);
+    return std::chrono::milliseconds(row ? interval.at(static_cast<std::size_t>(*row)) : 10);
   }
-  void SetStepSource(int source) override { stepSource = source; }
+  void SetStepSource(StepSource source) override { stepSource = source; }
 
-  std::int64_t PanelFreq() const override { return panelFreq; }
-  void SetPanelFreq(std::int64_t freq10Hz) override { panelFreq = freq10Hz; }
+  Freq10Hz PanelFreq() const override { return panelFreq; }
+  void SetPanelFreq(Freq10Hz freq10Hz) override { panelFreq = freq10Hz; }
   void RefreshFrequency() override {
     ++refreshes;
-    const std::string text = DisplayForm(stepSource == kStepSourceExternal ? panelFreq : Cut(panelFreq));
+    const std::string text =
+        ShownFrequencyText(panelFreq, stepSource == StepSource::External ? 1 : Step10Hz());
     if (text == display) return;
     display = text;
     handedOn.push_back(text);
     if (link) link->currentFreq = text;
   }
-  void SetFrequencyFromText(const std::string& text) override {
-    fromText.push_back(text);
+  // News from the rig link: the display form read back, as the panel's SetFrequencyFromText.
+  void SetFrequencyFromText(const std::string& text) {
     const std::int64_t mhz = std::atoll(text.substr(0, 5).c_str());
     const std::string tail = text.size() > 6 ? text.substr(text.size() - 6) : text;
     panelFreq = mhz * 100000 + std::atoll(tail.substr(0, 5).c_str());
     RefreshFrequency();
   }
-  std::string DisplayText() const override { return display; }
 
-  void SetScanButtonCaption(const std::string& caption) override { scanCaption = caption; }
-  void SetPauseButtonCaption(const std::string& caption) override { pauseCaption = caption; }
-  void SetMemoryBoxEnabled(int slot, bool enabled) override { boxEnabled.at(Index(slot)) = enabled; }
-  void SetMemoryButtonEnabled(int slot, bool enabled) override { buttonEnabled.at(Index(slot)) = enabled; }
-  void SetAllBoxEnabled(bool enabled) override { allEnabled = enabled; }
+  void SetMemoryCaption(int slot, const std::string& caption) override { captions.at(Index(slot)) = caption; }
+  void SetMemoryTicked(int slot, bool tick) override { ticked.at(Index(slot)) = tick; }
+  void SetAllTicked(bool tick) override { all = tick; }
+  std::string DisplayText() const override { return display; }
+  void Recall(const std::string& caption) override {
+    stepSource = StepSource::External;
+    fromText.push_back(caption);
+    SetFrequencyFromText(caption);
+  }
 
  private:
   static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
-  // The display is cut by the step in use; the 20 kHz step cuts to 10 kHz.
-  std::int64_t Cut(std::int64_t value) const {
-    switch (CurrentStepValue()) {
-      case 10: return value - value % 10;
-      case 100: return value - value % 100;
-      case 2000: return value - value % 1000;
-      case 100000: return value - value % 100000;
-      default: return value;
-    }
-  }
+  static std::size_t Index(StepSource s) { return static_cast<std::size_t>(s); }
 };
+
+// Which memory boxes the scan lets the operator click, slot by slot.
+inline std::array<bool, kMemorySlotCount> BoxesEnabled(const MemoryScan& scan) {
+  std::array<bool, kMemorySlotCount> enabled{};
+  for (int slot = 0; slot < kMemorySlotCount; ++slot) enabled[static_cast<std::size_t>(slot)] = scan.MemoryBoxEnabled(slot);
+  return enabled;
+}
 
 class FakeKeys : public IKeyState {
  public:

@@ -53,13 +53,13 @@ class MemoryRecall : public MemoryButtonsTest, public ::testing::WithParamInterf
 
 TEST_P(MemoryRecall, TunesThePanelToTheCaptionAsAnExternalFrequency) {
   const RecallCase& c = GetParam();
-  panel.stepSource = 0;
+  panel.stepSource = StepSource::Dial;
   panel.step[0] = 2000;  // the dial's 20 kHz step would cut the display; a recall shows every digit
   panel.Memory(2, c.caption, false);
 
   Click(2);
 
-  EXPECT_EQ(panel.stepSource, IScanPanel::kStepSourceExternal);
+  EXPECT_EQ(panel.stepSource, StepSource::External);
   EXPECT_THAT(panel.fromText, ElementsAre(c.caption));
   EXPECT_EQ(panel.panelFreq, c.panelFreq);
   EXPECT_EQ(panel.display, c.display);
@@ -78,13 +78,13 @@ class BadCaptionRecall : public MemoryButtonsTest, public ::testing::WithParamIn
 
 TEST_P(BadCaptionRecall, ChangesNothingButTheSlotsBand) {
   panel.Memory(5, GetParam(), false);
-  panel.stepSource = 1;
+  panel.stepSource = StepSource::DownUp;
   bands.SetIndex(5, 4);
 
   Click(5);
 
   EXPECT_EQ(bands.Index(5), kNoBand);
-  EXPECT_EQ(panel.stepSource, 1);
+  EXPECT_EQ(panel.stepSource, StepSource::DownUp);
   EXPECT_EQ(panel.panelFreq, 700000);
   EXPECT_THAT(panel.fromText, IsEmpty());
   EXPECT_THAT(panel.handedOn, IsEmpty());
@@ -136,7 +136,7 @@ TEST_F(MemoryButtonsTest, CtrlClickOnAScannedMemoryStopsTheScanBeforeStoring) {
 
   EXPECT_EQ(scan.State(), ScanState::Idle);
   EXPECT_FALSE(timers.IsRunning(kScanTimerId));
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ開始");
   EXPECT_EQ(panel.captions[1], "    7.040000");
 }
 
@@ -179,20 +179,19 @@ TEST_F(MemoryButtonsTest, AllTicksExactlyTheFilledMemoriesAndClearsThemAgain) {
   panel.Memory(5, "   21.000000", false);
   panel.ticked[7] = true;  // empty, so "全" clears it
 
-  panel.all = true;
-  buttons.OnAllClicked();
+  buttons.OnAllClicked(true);
+  EXPECT_TRUE(panel.all);
   EXPECT_THAT(panel.ticked, ElementsAre(true, false, true, false, false, true, false, false, false, false));
 
-  panel.all = false;
-  buttons.OnAllClicked();
+  buttons.OnAllClicked(false);
+  EXPECT_FALSE(panel.all);
   EXPECT_THAT(panel.ticked, ::testing::Each(false));
 }
 
 TEST_F(MemoryButtonsTest, AllStopsARunningScan) {
   StartScan();
-  panel.all = true;
 
-  buttons.OnAllClicked();
+  buttons.OnAllClicked(true);
 
   EXPECT_EQ(scan.State(), ScanState::Idle);
   EXPECT_THAT(panel.ticked, ElementsAre(true, true, false, false, false, false, false, false, false, false));
@@ -201,20 +200,21 @@ TEST_F(MemoryButtonsTest, AllStopsARunningScan) {
 TEST_F(MemoryButtonsTest, AMemoryBoxClickStopsTheScanAndClearsAll) {
   StartScan();
   panel.all = true;
-  panel.ticked[1] = false;
 
-  buttons.OnMemoryBoxClicked();
+  buttons.OnMemoryBoxClicked(1, false);
 
   EXPECT_EQ(scan.State(), ScanState::Idle);
+  EXPECT_FALSE(panel.ticked[1]);
   EXPECT_FALSE(panel.all);
-  EXPECT_THAT(panel.boxEnabled, ::testing::Each(true));
+  EXPECT_THAT(testing::BoxesEnabled(scan), ::testing::Each(true));
 }
 
 TEST_F(MemoryButtonsTest, AMemoryBoxClickWhileIdleOnlyClearsAll) {
   panel.all = true;
 
-  buttons.OnMemoryBoxClicked();
+  buttons.OnMemoryBoxClicked(4, true);
 
+  EXPECT_TRUE(panel.ticked[4]);
   EXPECT_FALSE(panel.all);
   EXPECT_EQ(scan.State(), ScanState::Idle);
   EXPECT_EQ(timers.starts[kScanTimerId], 0);

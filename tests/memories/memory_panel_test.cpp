@@ -47,13 +47,13 @@ TEST_F(MemoryPanelTest, ScanStepsReachTheRigLinkAtTheScanColumnsInterval) {
   EXPECT_EQ(state.currentFreq, "    7.000000");
   EXPECT_EQ(panel.Source(), StepSource::Scan);
   EXPECT_EQ(timers.timers.at(kScanTimerId).period, std::chrono::milliseconds(40));
-  EXPECT_EQ(memories.Controls().scanCaption, "ｽｷｬﾝ中");
+  EXPECT_STREQ(memories.Scan().ScanCaption(), "ｽｷｬﾝ中");
   EXPECT_GT(changes, 0);
 
   ASSERT_TRUE(timers.Fire(kScanTimerId));
   EXPECT_EQ(state.currentFreq, "    7.020000");
   EXPECT_EQ(panel.PanelFreq(), 702000);
-  EXPECT_EQ(panel.Dial().m_freq, 702000);
+  EXPECT_EQ(panel.Dial().Freq(), 702000);
 }
 
 TEST_F(MemoryPanelTest, ThePollCycleReadsTheScansDirectionThroughThePanel) {
@@ -94,7 +94,7 @@ TEST_F(MemoryPanelTest, EveryTuningActionOfTheOperatorStopsTheScan) {
     EXPECT_FALSE(memories.Scan().Running());
     EXPECT_EQ(memories.Scan().State(), ScanState::Idle);
     EXPECT_FALSE(timers.IsRunning(kScanTimerId));
-    EXPECT_EQ(memories.Controls().scanCaption, "ｽｷｬﾝ開始");
+    EXPECT_STREQ(memories.Scan().ScanCaption(), "ｽｷｬﾝ開始");
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(MemoryPanelTest, RecallShowsEveryDigitAndCtrlClickStoresTheDisplay) {
 }
 
 TEST_F(MemoryPanelTest, DestroyEndsTheTickAndTheBandWait) {
-  memories.Controls().bandWait = true;
+  memories.OnBandWaitClicked(true);
   panel.SetPanelFreq(1407400);
   memories.Scan().OnScanButton();
   ASSERT_TRUE(timers.IsRunning(kBandWaitTimerId));

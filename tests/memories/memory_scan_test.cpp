@@ -92,7 +92,7 @@ TEST_F(MemoryScanTest, TwoSegmentsAcrossABandAt20kHzWithoutBandWait) {
                                      Tick{"   14.000000", 2, 0, kIdle}));    // pass over
   EXPECT_FALSE(scan.Running());
   EXPECT_EQ(timers.starts[kBandWaitTimerId], 0);
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ開始");
   // Every new text reached the rig link once.
   EXPECT_THAT(panel.handedOn, ElementsAre("    7.020000", "    7.040000", "    7.060000", "    7.080000",
                                           "    7.100000", "   14.000000"));
@@ -120,7 +120,8 @@ TEST_F(MemoryScanTest, TwoSegmentsAcrossABandAt20kHzWithBandWait) {
                                 Tick{"   14.000000", 2, 1, kScanning, true},
                                 Tick{"   14.000000", 2, 0, kIdle}));
   EXPECT_EQ(timers.starts[kBandWaitTimerId], 1);
-  EXPECT_FALSE(scan.BandWaitArmed());
+  EXPECT_FALSE(scan.BandWaitActive());
+  EXPECT_FALSE(timers.IsRunning(kBandWaitTimerId));
 }
 
 TEST_F(MemoryScanTest, DescendingSegmentStartsOnTheStepBelowAndNeverReachesAnOffGridMemory) {
@@ -140,8 +141,8 @@ TEST_F(MemoryScanTest, OnlySlot9TickedDoesNotStart) {
   EXPECT_EQ(Start(), (Tick{"    7.000000", -1, 0, kIdle}));
   EXPECT_FALSE(timers.IsRunning(kScanTimerId));
   EXPECT_FALSE(scan.Running());
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
-  EXPECT_THAT(panel.boxEnabled, Each(true));
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ開始");
+  EXPECT_THAT(testing::BoxesEnabled(scan), Each(true));
 }
 
 TEST_F(MemoryScanTest, NothingTickedOrOnlyZeroAndUntunableFrequenciesDoesNotStart) {
@@ -190,7 +191,7 @@ TEST_F(MemoryScanTest, OnlySlot3WithContinuousTunesToItAgainAtEveryTick) {
     // News from the radio moves the panel in between; the next tick takes it back.
     panel.SetFrequencyFromText("   14.200000");
     EXPECT_EQ(Fire(), (Tick{"   14.060000", 3, 0, kScanning}));
-    EXPECT_EQ(panel.stepSource, IScanPanel::kStepSourceScan);
+    EXPECT_EQ(panel.stepSource, StepSource::Scan);
     EXPECT_TRUE(scan.Running());
   }
 }
@@ -211,7 +212,7 @@ TEST_F(MemoryScanTest, ContinuousPassStartsAgainFromTheFirstMemory) {
                                 Tick{"    7.020000", 0, 1, kScanning},
                                 Tick{"    7.040000", 0, 1, kScanning},
                                 Tick{"    7.000000", 0, 0, kScanning}));
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ中");
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ中");
 }
 
 TEST_F(MemoryScanTest, ContinuousRestartReadsTheMemoriesAsTheyAreNow) {
@@ -223,6 +224,45 @@ TEST_F(MemoryScanTest, ContinuousRestartReadsTheMemoriesAsTheyAreNow) {
   panel.captions[0] = "   14.000000";  // stored meanwhile, as a Ctrl+click on it would
 
   EXPECT_EQ(Fire(), (Tick{"   14.000000", 0, 0, kScanning}));
+}
+
+// A restart that finds nothing left to scan ends the scan for good: no tick is left armed behind
+// an idle scan.
+TEST_F(MemoryScanTest, ContinuousRestartWithNothingLeftToScanStopsTheTick) {
+  panel.Memory(0, "    7.000000");
+  panel.Memory(1, "    7.020000");
+  panel.continuous = true;
+  Start();
+  Fire();  // 7.020000
+  panel.captions[0] = "";
+  panel.captions[1] = "";
+
+  EXPECT_EQ(Fire().state, kIdle);
+  EXPECT_FALSE(scan.Running());
+  EXPECT_FALSE(timers.IsRunning(kScanTimerId));
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ開始");
+}
+
+TEST_F(MemoryScanTest, EveryChangeOfStatePauseOrBandWaitIsReported) {
+  int reports = 0;
+  scan.SetChangeListener([&] { ++reports; });
+  panel.panelFreq = 1407400;
+  panel.Memory(0, "    7.000000");
+  panel.Memory(1, "    7.100000");
+  panel.bandWait = true;
+
+  Start();  // Starting, band wait, Scanning
+  const int started = reports;
+  EXPECT_GE(started, 2);
+  scan.OnPauseButton();
+  EXPECT_EQ(reports, started + 1);
+  ASSERT_TRUE(timers.Fire(kBandWaitTimerId));
+  EXPECT_EQ(reports, started + 2);
+  Fire();  // held by the pause: nothing changes
+  EXPECT_EQ(reports, started + 2);
+  scan.OnScanButton();  // the pause ends and the scan stops
+  EXPECT_GT(reports, started + 2);
+  EXPECT_FALSE(scan.Paused());
 }
 
 TEST_F(MemoryScanTest, EqualFrequenciesEndThePassAtTheFirstTick) {
@@ -380,11 +420,11 @@ TEST_F(MemoryScanTest, UntickingBandWaitEndsTheWaitAtOnceAndTickingItDoesNothing
   Start();
   ASSERT_TRUE(scan.BandWaitActive());
 
-  scan.OnBandWaitClicked();  // still ticked
+  scan.OnBandWaitClicked(true);  // still ticked
   EXPECT_TRUE(scan.BandWaitActive());
 
   panel.bandWait = false;
-  scan.OnBandWaitClicked();
+  scan.OnBandWaitClicked(false);
   EXPECT_FALSE(scan.BandWaitActive());
   EXPECT_FALSE(timers.IsRunning(kBandWaitTimerId));
   EXPECT_EQ(Fire().display, "    7.020000");
@@ -412,19 +452,19 @@ TEST_F(MemoryScanTest, PauseHoldsTheTickAndResumeGoesOnFromThere) {
   panel.Memory(1, "    7.100000");
   Start();
   Fire();  // 7.020000
-  panel.stepSource = 0;
+  panel.stepSource = StepSource::Dial;
 
   scan.OnPauseButton();
   EXPECT_TRUE(scan.Paused());
-  EXPECT_EQ(panel.pauseCaption, "再開");
-  EXPECT_EQ(panel.stepSource, IScanPanel::kStepSourceScan);
+  EXPECT_STREQ(scan.PauseCaption(), "再開");
+  EXPECT_EQ(panel.stepSource, StepSource::Scan);
   EXPECT_EQ(Fire().display, "    7.020000");
   EXPECT_EQ(Fire().display, "    7.020000");
   EXPECT_TRUE(scan.Running());
 
   scan.OnPauseButton();
   EXPECT_FALSE(scan.Paused());
-  EXPECT_EQ(panel.pauseCaption, "一時停止");
+  EXPECT_STREQ(scan.PauseCaption(), "一時停止");
   EXPECT_EQ(Fire().display, "    7.040000");
 }
 
@@ -438,8 +478,8 @@ TEST_F(MemoryScanTest, PauseThenScanButtonStopsAndClearsThePause) {
 
   EXPECT_EQ(scan.State(), kIdle);
   EXPECT_FALSE(scan.Paused());
-  EXPECT_EQ(panel.pauseCaption, "一時停止");
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
+  EXPECT_STREQ(scan.PauseCaption(), "一時停止");
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ開始");
   EXPECT_FALSE(timers.IsRunning(kScanTimerId));
 }
 
@@ -447,26 +487,22 @@ TEST_F(MemoryScanTest, PauseWhileIdleOnlyResetsTheButton) {
   scan.OnPauseButton();
 
   EXPECT_FALSE(scan.Paused());
-  EXPECT_EQ(panel.pauseCaption, "一時停止");
-  EXPECT_EQ(panel.stepSource, 0);
+  EXPECT_STREQ(scan.PauseCaption(), "一時停止");
+  EXPECT_EQ(panel.stepSource, StepSource::Dial);
 }
 
-TEST_F(MemoryScanTest, ScanningDisablesTheUntickedBoxesAndAStopEnablesEverything) {
+TEST_F(MemoryScanTest, ScanningDisablesTheUntickedBoxesAndAStopEnablesThemAgain) {
   panel.Memory(1, "    7.000000");
   panel.Memory(6, "    7.100000");
   panel.Memory(3, "   14.000000", false);
-  panel.buttonEnabled.fill(false);
-  panel.allEnabled = false;
 
   Start();
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ中");
-  EXPECT_THAT(panel.boxEnabled, ElementsAre(false, true, false, false, false, false, true, false, false, false));
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ中");
+  EXPECT_THAT(testing::BoxesEnabled(scan), ElementsAre(false, true, false, false, false, false, true, false, false, false));
 
   scan.StopIfRunning();
-  EXPECT_THAT(panel.boxEnabled, Each(true));
-  EXPECT_THAT(panel.buttonEnabled, Each(true));
-  EXPECT_TRUE(panel.allEnabled);
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
+  EXPECT_THAT(testing::BoxesEnabled(scan), Each(true));
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ開始");
 }
 
 TEST_F(MemoryScanTest, EveryStepArmsTheTickAgainAndAStopKillsIt) {
@@ -500,7 +536,7 @@ TEST_F(MemoryScanTest, ThePanelSeesTheRunningScansDirectionAndStopsItWhenTheOper
   EXPECT_FALSE(seen.Running());
   EXPECT_EQ(scan.State(), kIdle);
   EXPECT_FALSE(timers.IsRunning(kScanTimerId));
-  EXPECT_EQ(panel.scanCaption, "ｽｷｬﾝ開始");
+  EXPECT_STREQ(scan.ScanCaption(), "ｽｷｬﾝ開始");
 }
 
 TEST_F(MemoryScanTest, StopOnAnIdleScanDoesNotStartIt) {
@@ -532,7 +568,7 @@ TEST_F(MemoryScanTest, ShutdownAndDestructionStopBothTimers) {
   Start();
   scan.Shutdown();
   EXPECT_FALSE(scan.Running());
-  EXPECT_FALSE(scan.BandWaitArmed());
+  EXPECT_FALSE(scan.BandWaitActive());
   EXPECT_TRUE(timers.timers.empty());
 }
 

@@ -84,15 +84,15 @@ TEST_F(JogDial, PointerAngleIsCounterclockwiseFromTheRight) {
 }
 
 TEST_F(JogDial, CrossingTheLineRightOfTheCentreIsASmallTurn) {
-  dial.m_freq = 700'000;
-  dial.m_anglePerStep = 10;
+  dial.SetFreq(700'000);
+  dial.SetAnglePerStep(10);
   Grab(3590);  // 359.0 degrees
   ASSERT_TRUE(MoveTo(10));  // 1.0 degree: 2 degrees counterclockwise
-  EXPECT_EQ(dial.m_lastDragSteps, -2);
+  EXPECT_EQ(dial.LastDragSteps(), -2);
   EXPECT_THAT(owner.tuned, ::testing::ElementsAre(699'980));
   // And back across the line the other way.
   ASSERT_TRUE(MoveTo(3590));
-  EXPECT_EQ(dial.m_lastDragSteps, 2);
+  EXPECT_EQ(dial.LastDragSteps(), 2);
   EXPECT_EQ(owner.tuned.back(), 700'000);
 }
 
@@ -101,11 +101,11 @@ TEST_F(JogDial, CrossingTheLineRightOfTheCentreIsASmallTurn) {
 TEST_F(JogDial, OneStepLandsOnTheStepGrid) {
   struct Case { Angle10thDeg from, to; Freq10Hz start, expected; };
   owner.step = 10;
-  dial.m_anglePerStep = 10;
+  dial.SetAnglePerStep(10);
   for (const Case c : {Case{900, 890, 701'003, 701'010}, Case{900, 910, 701'003, 700'990},
                        Case{900, 890, 701'000, 701'010}, Case{900, 910, 701'000, 700'990}}) {
     owner.tuned.clear();
-    dial.m_freq = c.start;
+    dial.SetFreq(c.start);
     Grab(c.from);
     ASSERT_TRUE(MoveTo(c.to));
     EXPECT_THAT(owner.tuned, ::testing::ElementsAre(c.expected)) << c.start << " " << c.to;
@@ -114,32 +114,32 @@ TEST_F(JogDial, OneStepLandsOnTheStepGrid) {
 }
 
 TEST_F(JogDial, AFastMoveMakesSeveralStepsAndKeepsTheRest) {
-  dial.m_freq = 700'000;
-  dial.m_anglePerStep = 36;  // 3.6 degrees
+  dial.SetFreq(700'000);
+  dial.SetAnglePerStep(36);  // 3.6 degrees
   owner.step = 100;          // 1 kHz
   Grab(900);
   ASSERT_TRUE(MoveTo(800));  // 10 degrees clockwise: two steps and 2.8 degrees left over
-  EXPECT_EQ(dial.m_lastDragSteps, 2);
+  EXPECT_EQ(dial.LastDragSteps(), 2);
   EXPECT_THAT(owner.tuned, ::testing::ElementsAre(700'200));
-  EXPECT_EQ(dial.m_accum, 28);
+  EXPECT_EQ(dial.Accum(), 28);
   ASSERT_TRUE(MoveTo(792));  // 0.8 more: the remainder makes the third step
-  EXPECT_EQ(dial.m_lastDragSteps, 1);
+  EXPECT_EQ(dial.LastDragSteps(), 1);
   EXPECT_EQ(owner.tuned.back(), 700'300);
-  EXPECT_EQ(dial.m_accum, 0);
+  EXPECT_EQ(dial.Accum(), 0);
   // A move within the step counts no step but is still recorded as zero steps.
   ASSERT_TRUE(MoveTo(790));
-  EXPECT_EQ(dial.m_lastDragSteps, 0);
+  EXPECT_EQ(dial.LastDragSteps(), 0);
   EXPECT_EQ(owner.tuned.size(), 2u);
 }
 
 TEST_F(JogDial, ClampsAtTheEndsOfTheRange) {
   owner.step = 100000;
-  dial.m_anglePerStep = 10;
-  dial.m_freq = 0;
+  dial.SetAnglePerStep(10);
+  dial.SetFreq(0);
   Grab(900);
   ASSERT_TRUE(MoveTo(920));
   EXPECT_EQ(owner.tuned.back(), 0);
-  dial.m_freq = kMaxFreq10Hz;
+  dial.SetFreq(kMaxFreq10Hz);
   ASSERT_TRUE(MoveTo(900));
   EXPECT_EQ(owner.tuned.back(), kMaxFreq10Hz);
 }
@@ -147,9 +147,9 @@ TEST_F(JogDial, ClampsAtTheEndsOfTheRange) {
 TEST_F(JogDial, MovesWithoutAngleChangeOrWithoutDragDoNothing) {
   EXPECT_FALSE(MoveTo(900));  // not dragging
   Grab(900);
-  const double mark = dial.m_markAngle;
+  const double mark = dial.MarkAngle();
   EXPECT_FALSE(MoveTo(900));
-  EXPECT_EQ(dial.m_markAngle, mark);
+  EXPECT_EQ(dial.MarkAngle(), mark);
   EXPECT_TRUE(owner.tuned.empty());
   // The source is Dial from the first move of a drag on.
   EXPECT_EQ(owner.sourceDial, 1);
@@ -158,12 +158,12 @@ TEST_F(JogDial, MovesWithoutAngleChangeOrWithoutDragDoNothing) {
 TEST_F(JogDial, MarkTurnsWithTheDragAndWrapsAtHalfATurn) {
   Grab(900);
   ASSERT_TRUE(MoveTo(0));  // a quarter turn clockwise: the mark goes from the top to the right
-  EXPECT_NEAR(dial.m_markAngle, 0.0, 1e-9);
-  dial.m_markAngle = 3.1;
+  EXPECT_NEAR(dial.MarkAngle(), 0.0, 1e-9);
+  dial.SetMarkAngle(3.1);
   dial.TurnMark(100);  // +10 degrees passes pi and comes back from -pi
-  EXPECT_NEAR(dial.m_markAngle, 3.1 + 10 * std::numbers::pi / 180 - 2 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(dial.MarkAngle(), 3.1 + 10 * std::numbers::pi / 180 - 2 * std::numbers::pi, 1e-9);
   dial.TurnMark(-200);
-  EXPECT_GT(dial.m_markAngle, 0.0);
+  EXPECT_GT(dial.MarkAngle(), 0.0);
 }
 
 TEST_F(JogDial, PressesInTheCentreRepeatAndOnTheRingDrag) {
@@ -175,9 +175,9 @@ TEST_F(JogDial, PressesInTheCentreRepeatAndOnTheRingDrag) {
                        Case{146, 100, DialPress::DragStarted, false}, Case{190, 100, DialPress::DragStarted, false},
                        Case{191, 100, DialPress::Nothing, false}, Case{5, 5, DialPress::Nothing, false}}) {
     owner.repeats.clear();
-    dial.m_dragging = false;
+    dial.OnLeftButtonUp();
     EXPECT_EQ(dial.OnLeftButtonDown(c.x, c.y), c.left) << c.x;
-    EXPECT_EQ(dial.m_dragging, c.left == DialPress::DragStarted) << c.x;
+    EXPECT_EQ(dial.Dragging(), c.left == DialPress::DragStarted) << c.x;
     EXPECT_EQ(dial.OnRightButtonDown(c.x, c.y), c.right) << c.x;
     std::vector<MouseButton> expected;
     if (c.left == DialPress::Repeat) expected.push_back(MouseButton::Left);
@@ -187,36 +187,39 @@ TEST_F(JogDial, PressesInTheCentreRepeatAndOnTheRingDrag) {
 }
 
 TEST_F(JogDial, GrabbingTheRingStopsTheScanAndRestartsTheRemainder) {
-  dial.m_accum = 7;
+  Grab(900);
+  ASSERT_TRUE(MoveTo(895));  // half a degree: no step, a remainder of 5
+  ASSERT_EQ(dial.Accum(), 5);
+  dial.OnLeftButtonUp();
   Grab(450);
-  EXPECT_EQ(owner.scanStops, 1);
-  EXPECT_EQ(dial.m_accum, 0);
-  EXPECT_EQ(dial.m_lastAngle, 450);
+  EXPECT_EQ(owner.scanStops, 2);
+  EXPECT_EQ(dial.Accum(), 0);
+  EXPECT_EQ(dial.LastAngle(), 450);
   EXPECT_TRUE(dial.OnLeftButtonUp());
-  EXPECT_FALSE(dial.m_dragging);
+  EXPECT_FALSE(dial.Dragging());
   EXPECT_FALSE(dial.OnLeftButtonUp());
 }
 
 TEST_F(JogDial, LeavingTheMainWindowEndsTheDragOnlyWithoutFollowOutside) {
   Grab(900);
   const auto [x, y] = At(800);
-  dial.m_followOutside = true;
+  dial.SetFollowOutside(true);
   EXPECT_TRUE(dial.OnMouseMove(x, y, false));
-  EXPECT_TRUE(dial.m_dragging);
-  dial.m_followOutside = false;
+  EXPECT_TRUE(dial.Dragging());
+  dial.SetFollowOutside(false);
   const auto [x2, y2] = At(700);
   EXPECT_FALSE(dial.OnMouseMove(x2, y2, false));
-  EXPECT_FALSE(dial.m_dragging);
+  EXPECT_FALSE(dial.Dragging());
 }
 
 TEST_F(JogDial, KeyStepsTuneLikeDragSteps) {
   owner.step = 10;
-  dial.m_freq = 701'003;
-  dial.m_anglePerStep = 36;
-  const double mark = dial.m_markAngle;
+  dial.SetFreq(701'003);
+  dial.SetAnglePerStep(36);
+  const double mark = dial.MarkAngle();
   dial.TuneBySteps(1);
   EXPECT_EQ(owner.tuned.back(), 701'010);
-  EXPECT_NEAR(dial.m_markAngle, mark + 3.6 * std::numbers::pi / 180, 1e-9);
+  EXPECT_NEAR(dial.MarkAngle(), mark + 3.6 * std::numbers::pi / 180, 1e-9);
   dial.TuneBySteps(-3);
   EXPECT_EQ(owner.tuned.back(), 700'980);
   EXPECT_EQ(owner.scanStops, 2);

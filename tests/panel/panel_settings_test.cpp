@@ -82,11 +82,11 @@ TEST_F(DialScanFileTest, MissingFileStartsThePanelOnDefaultsAndSavesEveryKeyInOr
   LoadPanelSettings(panel, ProfileFile(path));
   EXPECT_EQ(panel.DisplayText(), "    7.000000");
   EXPECT_EQ(panel.PanelFreq(), 700000);
-  for (int c = 0; c < kStepColumns; ++c) EXPECT_EQ(panel.SelectedRow(static_cast<StepColumn>(c)), 1);
+  for (int c = 0; c < kStepColumns; ++c) EXPECT_EQ(panel.Steps().SelectedRow(static_cast<StepColumn>(c)), 1);
   EXPECT_EQ(panel.Step10Hz(StepSource::Dial), 10);
-  for (int row = 0; row < kStepRows; ++row) EXPECT_EQ(panel.Angle(row), 36);
-  EXPECT_THAT((std::array{panel.Interval(0), panel.Interval(1), panel.Interval(2), panel.Interval(3),
-                          panel.Interval(4)}),
+  for (int row = 0; row < kStepRows; ++row) EXPECT_EQ(panel.Steps().Angle(row), 36);
+  EXPECT_THAT((std::array{panel.Steps().Interval(0), panel.Steps().Interval(1), panel.Steps().Interval(2), panel.Steps().Interval(3),
+                          panel.Steps().Interval(4)}),
               ElementsAre(5, 50, 100, 500, 500));
   EXPECT_TRUE(panel.WheelOn());
   EXPECT_TRUE(panel.LogSsbAsLsbUsb());
@@ -214,8 +214,8 @@ TEST_P(StepKeys, SelectARowAtStartAndAreSavedByTheirRow) {
   const StepCase& c = GetParam();
   StartPanelWith("SEL=" + c.stored + "\nLR=" + c.stored + "\nWh=" + c.stored + "\nSc=" + c.stored + "\n");
   for (int column = 0; column < kStepColumns; ++column)
-    EXPECT_EQ(panel.SelectedRow(static_cast<StepColumn>(column)), c.row);
-  EXPECT_EQ(panel.Step10Hz(StepSource::Dial), kRowStep10Hz[static_cast<std::size_t>(c.row)]);
+    EXPECT_EQ(panel.Steps().SelectedRow(static_cast<StepColumn>(column)), c.row);
+  EXPECT_EQ(panel.Step10Hz(StepSource::Dial), kStepRowTable[static_cast<std::size_t>(c.row)].step10Hz);
   ASSERT_TRUE(ClosePanel());
   for (const char* key : {"SEL", "LR", "Wh", "Sc"}) EXPECT_EQ(Stored(key), std::to_string(c.saved)) << key;
 }
@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepKeys,
 
 TEST_F(DialScanFileTest, AnglesAndIntervalsAreHeldToTheirLimitsAtStart) {
   StartPanelWith("Angle3=0\nAngle5=5000\nInt1=-7\nInt4=20000\n");
-  EXPECT_EQ(panel.Angle(2), 1);
-  EXPECT_EQ(panel.Interval(3), 10000);
+  EXPECT_EQ(panel.Steps().Angle(2), 1);
+  EXPECT_EQ(panel.Steps().Interval(3), 10000);
   ASSERT_TRUE(ClosePanel());
   EXPECT_EQ(Stored("Angle3"), "1");
   EXPECT_EQ(Stored("Angle5"), "3600");
@@ -355,7 +355,7 @@ TEST_F(DialScanFileTest, UnusableFileIsLeftAlone) {
   const std::string binary = std::string("[DialScan]\nSEL=3\n") + '\0' + "junk";
   WriteFile(path, binary);
   LoadPanelSettings(panel, ProfileFile(path));
-  EXPECT_EQ(panel.SelectedRow(StepColumn::Dial), 1);  // runs on the defaults
+  EXPECT_EQ(panel.Steps().SelectedRow(StepColumn::Dial), 1);  // runs on the defaults
   EXPECT_FALSE(ClosePanel());
   EXPECT_EQ(ReadFile(path), binary);
 }

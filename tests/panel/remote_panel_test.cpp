@@ -58,19 +58,46 @@ class RemotePanel : public ::testing::Test {
 TEST_F(RemotePanel, StartsAsAnEmptySettingsFileSays) {
   EXPECT_EQ(panel.DisplayText(), "    7.000000");
   EXPECT_EQ(panel.PanelFreq(), 700'000);
-  EXPECT_EQ(panel.Dial().m_freq, 700'000);
+  EXPECT_EQ(panel.Dial().Freq(), 700'000);
   for (StepSource s : {StepSource::Dial, StepSource::DownUp, StepSource::Wheel, StepSource::Scan})
     EXPECT_EQ(panel.Step10Hz(s), 10);
   EXPECT_EQ(panel.Step10Hz(StepSource::External), 1);
-  EXPECT_EQ(panel.Dial().m_anglePerStep, 36);
-  EXPECT_EQ(panel.Interval(3), 500);
+  EXPECT_EQ(panel.Dial().AnglePerStep(), 36);
+  EXPECT_EQ(panel.Steps().Interval(3), 500);
   EXPECT_TRUE(panel.WheelOn());
   EXPECT_TRUE(panel.LogSsbAsLsbUsb());
   EXPECT_FALSE(panel.FollowOutsideChecked());
-  EXPECT_FALSE(panel.Dial().m_followOutside);
+  EXPECT_FALSE(panel.Dial().FollowOutside());
   EXPECT_EQ(panel.Source(), StepSource::Dial);
   // Start-up shows the saved text but asks the rigs for nothing.
   EXPECT_EQ(state.currentFreq, "");
+}
+
+// The panel is built from the same defaults an empty settings file gives, and its dial starts
+// where it does.
+TEST(RemotePanelDefaults, BeforeStartUpThePanelAndItsDialHoldTheEmptyFilesValues) {
+  testing::FakeTimers timers;
+  const CMyProjectDlg fresh{timers};
+  EXPECT_EQ(fresh.CurrentSettings(), PanelSettings{});
+  EXPECT_EQ(fresh.DisplayText(), "    7.000000");
+  EXPECT_EQ(fresh.PanelFreq(), 700'000);
+  EXPECT_EQ(fresh.Dial().Freq(), 700'000);
+  EXPECT_FALSE(fresh.Dial().FollowOutside());
+  EXPECT_EQ(fresh.Dial().AnglePerStep(), 36);
+}
+
+TEST_F(RemotePanel, CurrentSettingsGiveBackWhatStartUpTook) {
+  PanelSettings settings;
+  settings.display = "   14.074000";
+  settings.followOutside = true;
+  settings.angle = {1, 2, 3, 4, 5};
+  settings.interval = {10, 20, 30, 40, 50};
+  settings.stepRow = {0, 2, 3, 4};
+  settings.wheel = false;
+  settings.logSsbAsLsbUsb = false;
+  panel.Initialize(settings);
+  EXPECT_EQ(panel.CurrentSettings(), settings);
+  EXPECT_TRUE(panel.Dial().FollowOutside());
 }
 
 TEST_F(RemotePanel, StartUpClampsTheStepSettingsAndPicksTheOneMegahertzRowForOddValues) {
@@ -80,9 +107,9 @@ TEST_F(RemotePanel, StartUpClampsTheStepSettingsAndPicksTheOneMegahertzRowForOdd
   settings.stepRow = {7, 0, 3, -1};
   settings.display = "   14.074000";
   panel.Initialize(settings);
-  EXPECT_EQ(panel.Angle(2), 1);
-  EXPECT_EQ(panel.Interval(3), 10000);
-  EXPECT_EQ(panel.AngleText(2), "1");
+  EXPECT_EQ(panel.Steps().Angle(2), 1);
+  EXPECT_EQ(panel.Steps().Interval(3), 10000);
+  EXPECT_EQ(panel.Steps().AngleText(2), "1");
   EXPECT_EQ(panel.Step10Hz(StepSource::Dial), 100000);
   EXPECT_EQ(panel.Step10Hz(StepSource::DownUp), 1);
   EXPECT_EQ(panel.Step10Hz(StepSource::Wheel), 2000);
@@ -103,8 +130,7 @@ class FormatFrequency : public RemotePanel, public ::testing::WithParamInterface
 
 TEST_P(FormatFrequency, CutsByTheStepInUseExceptForExternal) {
   const FormatCase& c = GetParam();
-  const int row = static_cast<int>(std::find(kRowStep10Hz.begin(), kRowStep10Hz.end(), c.step) - kRowStep10Hz.begin());
-  panel.SelectStep(StepColumn::DownUp, row);
+  panel.SelectStep(StepColumn::DownUp, RowOfStep(c.step).value());
   panel.SetSource(c.source);
   panel.SetPanelFreq(c.value);
   panel.RefreshFrequency(false);
@@ -138,7 +164,7 @@ TEST_F(RemotePanel, HandsTheTextToTheRigLinkOnlyWhenItChanges) {
   panel.RefreshFrequency(true);
   EXPECT_EQ(state.currentFreq, "14.074000");
   EXPECT_EQ(changes, 0u);
-  EXPECT_EQ(panel.Dial().m_freq, 701'234);
+  EXPECT_EQ(panel.Dial().Freq(), 701'234);
 }
 
 TEST_F(RemotePanel, FrequencyTextFromTheLinkSetsThePanelFrequency) {
@@ -152,7 +178,7 @@ TEST_F(RemotePanel, FrequencyTextFromTheLinkSetsThePanelFrequency) {
                        Case{"-7.000000", 0}, Case{"abc", 0}}) {
     panel.SetFrequencyFromText(c.text);
     EXPECT_EQ(panel.PanelFreq(), c.expected) << c.text;
-    EXPECT_EQ(panel.Dial().m_freq, c.expected) << c.text;
+    EXPECT_EQ(panel.Dial().Freq(), c.expected) << c.text;
   }
 }
 
@@ -173,10 +199,10 @@ TEST_F(RemotePanel, NewsFromTheLinkMakesTheSourceExternalAndShowsEveryDigit) {
 TEST_F(RemotePanel, UpTickWithTwentyKilohertzKeepsTheValueOffGridButShowsTenKilohertz) {
   panel.SelectStep(StepColumn::DownUp, 3);
   panel.SetPanelFreq(701'003);
-  panel.SetSource(StepSource::DownUp);
-  panel.UpTick();
+  panel.StartRepeat(MouseButton::Right);
   EXPECT_EQ(panel.PanelFreq(), 703'003);
   EXPECT_EQ(panel.DisplayText(), "    7.030000");
+  panel.EndRepeat();
 }
 
 TEST_F(RemotePanel, RepeatStepsAtOnceThenOncePerIntervalUntilAnyRelease) {
@@ -235,7 +261,7 @@ TEST_F(RemotePanel, LeavingTheMainWindowEndsARepeatUnlessFollowOutsideIsTicked) 
   EXPECT_FALSE(timers.IsRunning(kDownRepeatTimerId));
 
   panel.OnFollowOutsideClicked(true);
-  EXPECT_TRUE(panel.Dial().m_followOutside);
+  EXPECT_TRUE(panel.Dial().FollowOutside());
   panel.StartRepeat(MouseButton::Left);
   panel.OnPointerMoved(false);
   EXPECT_TRUE(panel.RepeatActive());
@@ -245,10 +271,10 @@ TEST_F(RemotePanel, LeavingTheMainWindowEndsARepeatUnlessFollowOutsideIsTicked) 
 TEST_F(RemotePanel, FirstDownUpAfterADragUsesItsOwnStepButTheAngleInForce) {
   panel.SelectStep(StepColumn::Dial, 1);    // 100 Hz, angle of row 2
   panel.SelectStep(StepColumn::DownUp, 3);  // 20 kHz, 500 ms
-  panel.AngleText(1) = "20";
-  panel.AngleText(3) = "90";
+  panel.OnAngleEdited(1, "20");
+  panel.OnAngleEdited(3, "90");
   panel.ApplyStepSettings();
-  ASSERT_EQ(panel.Dial().m_anglePerStep, 20);
+  ASSERT_EQ(panel.Dial().AnglePerStep(), 20);
   CJogDialCtrl& dial = Dial();
   ASSERT_EQ(dial.OnLeftButtonDown(190, 100), DialPress::DragStarted);
   ASSERT_TRUE(dial.OnMouseMove(190, 80, true));  // about 12.5 degrees counterclockwise
@@ -258,11 +284,11 @@ TEST_F(RemotePanel, FirstDownUpAfterADragUsesItsOwnStepButTheAngleInForce) {
   EXPECT_LT(afterDrag, 700'000);
   EXPECT_EQ(afterDrag % 10, 0);
 
-  const double mark = dial.m_markAngle;
+  const double mark = dial.MarkAngle();
   panel.StartRepeat(MouseButton::Right);
   EXPECT_EQ(panel.PanelFreq(), afterDrag + 2000);
   EXPECT_EQ(timers.timers.at(kUpRepeatTimerId).period, std::chrono::milliseconds(500));
-  EXPECT_NEAR(dial.m_markAngle, mark + 2.0 * std::numbers::pi / 180, 1e-9);
+  EXPECT_NEAR(dial.MarkAngle(), mark + 2.0 * std::numbers::pi / 180, 1e-9);
   panel.EndRepeat();
 }
 
@@ -271,83 +297,84 @@ TEST_F(RemotePanel, StepEditsAreClampedAndWrittenBack) {
   for (const Case c : {Case{true, 0, "0", 1}, Case{true, 1, "-5", 1}, Case{true, 4, "20000", 10000},
                        Case{true, 2, " 250 ", 250}, Case{false, 0, "5000", 3600}, Case{false, 4, "0", 1},
                        Case{false, 3, "+45", 45}}) {
-    std::string& text = c.interval ? panel.IntervalText(c.row) : panel.AngleText(c.row);
-    text = c.typed;
+    if (c.interval) panel.OnIntervalEdited(c.row, c.typed);
+    else panel.OnAngleEdited(c.row, c.typed);
     EXPECT_EQ(panel.OnStepEditFocusLost(), 0) << c.typed;
-    EXPECT_EQ(c.interval ? panel.Interval(c.row) : panel.Angle(c.row), c.expected) << c.typed;
-    EXPECT_EQ(text, std::to_string(c.expected));
+    const StepTable& steps = panel.Steps();
+    EXPECT_EQ(c.interval ? steps.Interval(c.row) : steps.Angle(c.row), c.expected) << c.typed;
+    EXPECT_EQ(c.interval ? steps.IntervalText(c.row) : steps.AngleText(c.row), std::to_string(c.expected));
   }
 }
 
 TEST_F(RemotePanel, ReadingStopsAtTheFirstEditThatIsNoIntegerAndReportsIt) {
-  panel.IntervalText(0) = "7";
-  panel.IntervalText(2) = "1.5";
-  panel.IntervalText(3) = "42";
-  panel.AngleText(0) = "99";
+  panel.OnIntervalEdited(0, "7");
+  panel.OnIntervalEdited(2, "1.5");
+  panel.OnIntervalEdited(3, "42");
+  panel.OnAngleEdited(0, "99");
   EXPECT_EQ(panel.ApplyStepSettings(), t103::kIntervalEdits[2]);
-  EXPECT_EQ(panel.Interval(0), 7);
+  EXPECT_EQ(panel.Steps().Interval(0), 7);
   // That edit and every later one keep their values; the bad text is replaced.
-  EXPECT_EQ(panel.IntervalText(2), "100");
-  EXPECT_EQ(panel.Interval(3), 500);
-  EXPECT_EQ(panel.IntervalText(3), "500");
-  EXPECT_EQ(panel.Angle(0), 36);
+  EXPECT_EQ(panel.Steps().IntervalText(2), "100");
+  EXPECT_EQ(panel.Steps().Interval(3), 500);
+  EXPECT_EQ(panel.Steps().IntervalText(3), "500");
+  EXPECT_EQ(panel.Steps().Angle(0), 36);
   // Applying again changes nothing.
   EXPECT_EQ(panel.ApplyStepSettings(), 0);
-  EXPECT_EQ(panel.Interval(3), 500);
+  EXPECT_EQ(panel.Steps().Interval(3), 500);
 
   for (const char* bad : {"", " ", "abc", "12a", "3000000000", "--1"}) {
-    panel.AngleText(4) = bad;
+    panel.OnAngleEdited(4, bad);
     EXPECT_EQ(panel.ApplyStepSettings(), t103::kAngleEdits[4]) << bad;
-    EXPECT_EQ(panel.AngleText(4), "36");
+    EXPECT_EQ(panel.Steps().AngleText(4), "36");
   }
 }
 
 TEST_F(RemotePanel, AnglePerStepIsThatOfTheSourceInUseWhenApplied) {
   panel.SelectStep(StepColumn::Wheel, 4);
-  panel.AngleText(4) = "100";
+  panel.OnAngleEdited(4, "100");
   panel.SetSource(StepSource::Wheel);
   panel.ApplyStepSettings();
-  EXPECT_EQ(panel.Dial().m_anglePerStep, 100);
+  EXPECT_EQ(panel.Dial().AnglePerStep(), 100);
   // A source whose step is no row's (External's 1 is the 10 Hz row's) takes that row's angle.
   panel.SetSource(StepSource::External);
-  panel.UpdateAnglePerStep();
-  EXPECT_EQ(panel.Dial().m_anglePerStep, 36);
-  EXPECT_EQ(panel.AngleOf(3), 10);
-  EXPECT_EQ(panel.IntervalOf(3), 10);
+  panel.ApplyStepSettings();
+  EXPECT_EQ(panel.Dial().AnglePerStep(), 36);
+  EXPECT_EQ(panel.Steps().AngleOf(3), 10);
+  EXPECT_EQ(panel.Steps().IntervalOf(3), 10);
 }
 
 TEST_F(RemotePanel, SelectStepTicksOneBoxPerColumn) {
   panel.SelectStep(StepColumn::Scan, 3);
-  EXPECT_EQ(panel.SelectedRow(StepColumn::Scan), 3);
+  EXPECT_EQ(panel.Steps().SelectedRow(StepColumn::Scan), 3);
   EXPECT_EQ(panel.Step10Hz(StepSource::Scan), 2000);
-  EXPECT_EQ(panel.SelectedRow(StepColumn::Dial), 1);
+  EXPECT_EQ(panel.Steps().SelectedRow(StepColumn::Dial), 1);
   EXPECT_TRUE(changes & kStepTableChanged);
 }
 
 TEST_F(RemotePanel, WheelStepsOnlyWhenSwitchedOnAndTheWindowIsActive) {
   panel.SelectStep(StepColumn::Wheel, 2);  // 1 kHz
   panel.SetPanelFreq(700'000);
-  panel.Dial().m_freq = 123;
+  panel.Dial().SetFreq(123);
 
   panel.OnWheel(120, false);  // another program's window is active
   EXPECT_EQ(panel.PanelFreq(), 700'000);
-  EXPECT_EQ(panel.Dial().m_freq, 700'000);
+  EXPECT_EQ(panel.Dial().Freq(), 700'000);
 
   panel.OnWheelClicked();  // off
   EXPECT_FALSE(panel.WheelOn());
-  panel.Dial().m_freq = 123;
+  panel.Dial().SetFreq(123);
   panel.OnWheel(120, true);
   EXPECT_EQ(panel.PanelFreq(), 700'000);
-  EXPECT_EQ(panel.Dial().m_freq, 700'000);  // only the copy into the dial
+  EXPECT_EQ(panel.Dial().Freq(), 700'000);  // only the copy into the dial
   EXPECT_EQ(panel.Source(), StepSource::Dial);
 
   panel.OnWheelClicked();  // on again
-  const double mark = panel.Dial().m_markAngle;
+  const double mark = panel.Dial().MarkAngle();
   panel.OnWheel(120, true);
   EXPECT_EQ(panel.Source(), StepSource::Wheel);
   EXPECT_EQ(panel.PanelFreq(), 700'100);
   EXPECT_EQ(state.currentFreq, "    7.001000");
-  EXPECT_NEAR(panel.Dial().m_markAngle, mark + 3.6 * std::numbers::pi / 180, 1e-9);
+  EXPECT_NEAR(panel.Dial().MarkAngle(), mark + 3.6 * std::numbers::pi / 180, 1e-9);
   panel.OnWheel(-120, true);
   EXPECT_EQ(panel.PanelFreq(), 700'000);
   panel.OnWheel(240, true);  // two notches in one event
@@ -368,11 +395,11 @@ TEST_F(RemotePanel, SmoothWheelDeltasAddUpToANotchBeforeTheyStep) {
 
 TEST_F(RemotePanel, ClickPadPressCopiesTheFrequencyIntoTheDialAndRepeats) {
   panel.SetPanelFreq(700'000);
-  panel.Dial().m_freq = 5;
+  panel.Dial().SetFreq(5);
   panel.OnPadPress(MouseButton::Right);
   EXPECT_TRUE(panel.UpRepeat());
   EXPECT_EQ(panel.PanelFreq(), 700'010);
-  EXPECT_EQ(panel.Dial().m_freq, 700'010);
+  EXPECT_EQ(panel.Dial().Freq(), 700'010);
   panel.EndRepeat();
 }
 
@@ -395,12 +422,12 @@ TEST_F(RemotePanel, EveryOperatorTuningStopsARunningScan) {
 }
 
 TEST_F(RemotePanel, EnterAppliesOnlyInAStepEditAndEscapeIsSwallowed) {
-  panel.IntervalText(1) = "0";
+  panel.OnIntervalEdited(1, "0");
   EXPECT_EQ(panel.OnEnter(t103::kDisplay), 0);
-  EXPECT_EQ(panel.IntervalText(1), "0");
+  EXPECT_EQ(panel.Steps().IntervalText(1), "0");
   EXPECT_EQ(panel.OnEnter(t103::kAngleEdits[0]), 0);
-  EXPECT_EQ(panel.IntervalText(1), "1");
-  panel.AngleText(2) = "x";
+  EXPECT_EQ(panel.Steps().IntervalText(1), "1");
+  panel.OnAngleEdited(2, "x");
   EXPECT_EQ(panel.OnEnter(t103::kIntervalEdits[4]), t103::kAngleEdits[2]);
   EXPECT_TRUE(panel.OnEscape());
 }
@@ -442,7 +469,7 @@ TEST_F(RemotePanel, ChangeAskedFromOutsideTunesThePanelAndWakesThePollCycle) {
   panel.RequestFrequency(707'401);
   EXPECT_EQ(state.currentFreq, "    7.074010");
   EXPECT_EQ(panel.Source(), StepSource::External);
-  EXPECT_EQ(panel.Dial().m_freq, 707'401);
+  EXPECT_EQ(panel.Dial().Freq(), 707'401);
   EXPECT_EQ(wakes, 1);
   // The same frequency again is no new request.
   panel.RequestFrequency(707'401);

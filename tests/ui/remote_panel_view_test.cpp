@@ -144,9 +144,9 @@ TEST_F(RemotePanelViewTest, AWheelNotchOverTheDialWithWheelOffOnlyCopiesTheFrequ
   wheelBox->click();  // the operator switches it off
   EXPECT_FALSE(panel.WheelOn());
   EXPECT_FALSE(wheelBox->isChecked());
-  panel.Dial().m_freq = 1;
+  panel.Dial().SetFreq(1);
   Wheel(view->Dial(), QPoint(100, 100), 120);
-  EXPECT_EQ(panel.Dial().m_freq, 700'000);
+  EXPECT_EQ(panel.Dial().Freq(), 700'000);
   EXPECT_EQ(panel.PanelFreq(), 700'000);
   EXPECT_EQ(state.currentFreq, "");
 }
@@ -168,7 +168,7 @@ TEST_F(RemotePanelViewTest, StepEditsApplyOnEnterAndEscapeIsSwallowed) {
   emit edit->textEdited("5000");
   edit->setFocus();
   EXPECT_TRUE(Key(edit, Qt::Key_Return));
-  EXPECT_EQ(panel.Angle(0), 3600);
+  EXPECT_EQ(panel.Steps().Angle(0), 3600);
   EXPECT_EQ(edit->text(), "3600");
   EXPECT_TRUE(Key(edit, Qt::Key_Escape));
   EXPECT_TRUE(Key(view->Dial(), Qt::Key_Escape));
