@@ -42,7 +42,7 @@ void RigctlService::Start(const IProfile& profile, const std::optional<RigctlSet
   const RigctlSettings& settings = override ? *override : m_saved;
   if (!settings.use) return;
 
-  m_server = std::make_unique<RigctlServer>(rigctl::SessionLinks{m_link, m_page.Rows()});
+  m_server = std::make_unique<RigctlServer>(rigctl::SessionLinks{m_readback, m_page.Rows()});
   std::string error;
   if (!m_server->Listen(settings.address, settings.port, error)) {
     m_server.reset();

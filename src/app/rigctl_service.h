@@ -10,6 +10,7 @@
 #include <string>
 
 #include "loggers/rigctl_link.h"
+#include "loggers/rigctl_readback.h"
 #include "loggers/rigctl_settings.h"
 #include "panel/remote_panel.h"
 #include "platform/message_box.h"
@@ -58,6 +59,7 @@ class RigctlService {
   CForm1Dlg& m_page;
   IMessageBox& m_messages;
   PanelRequests m_link;
+  RigctlReadback m_readback{m_link};  // what the clients see: a set is read back at once
   RigctlSettings m_saved;
   bool m_loaded = false;
   std::unique_ptr<RigctlServer> m_server;

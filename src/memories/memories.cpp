@@ -23,7 +23,7 @@ void MemoryButtons::OnMemoryClicked(int slot) {
   const std::string caption = m_panel.MemoryCaption(slot);
   if (!m_bands.FindBand(caption, slot)) return;
   m_panel.SetStepSource(IScanPanel::kStepSourceExternal);
-  m_panel.SetFrequencyFromText(caption);
+  m_panel.SetFrequencyFromText(MemoryTuningText(caption));
 }
 
 void MemoryButtons::OnAllClicked() {

@@ -15,8 +15,6 @@ namespace t103 = template103;
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 int RowOf(Freq10Hz step) {
   for (int row = 0; row < kStepRows; ++row)
     if (kRowStep10Hz[static_cast<std::size_t>(row)] == step) return row;
@@ -26,17 +24,16 @@ int RowOf(Freq10Hz step) {
 }  // namespace
 
 bool ParseStepEdit(std::string_view text, int& value) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const NumberStart start = ScanNumberStart(text);
+  const bool negative = start.negative;
+  std::size_t i = start.digits;
   std::int64_t magnitude = 0;
   std::size_t digits = 0;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits) {
     magnitude = magnitude * 10 + (text[i] - '0');
     if (magnitude > std::int64_t{std::numeric_limits<int>::max()} + 1) return false;
   }
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
   if (digits == 0 || i != text.size()) return false;
   const std::int64_t signedValue = negative ? -magnitude : magnitude;
   if (signedValue > std::numeric_limits<int>::max() || signedValue < std::numeric_limits<int>::min()) return false;
@@ -45,10 +42,9 @@ bool ParseStepEdit(std::string_view text, int& value) {
 }
 
 Freq10Hz FreqFromText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const NumberStart start = ScanNumberStart(text);
+  const bool negative = start.negative;
+  std::size_t i = start.digits;
   Freq10Hz megahertz = 0;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
     megahertz = megahertz * 10 + (text[i] - '0');
