@@ -66,11 +66,12 @@ std::string ModeCaptionFromStored(const std::string& text) {
 }  // namespace
 
 std::string NormalizeBandTimer(std::string text) {
-  if (!IsPlainText(text)) return "0.0";
-  const double seconds = std::round(ParseDecimal(text));
+  const double value = ParseDecimal(text);
+  const double seconds = std::round(value);
   if (!(seconds > 0)) return "0.0";  // also a text that reads as not-a-number
   if (seconds >= kMaxBandWaitSeconds) return "60.0";
-  return text;
+  // A wait in range keeps its spelling, unless that is no short plain text: then its value.
+  return IsPlainText(text) ? text : FormatFixed(value, 1);
 }
 
 DialScanSettings LoadDialScan(const IProfile& p) {

@@ -66,6 +66,8 @@ double OutOfRangeValue(std::string_view body, bool hex, bool negative) {
 // sign) is not part of it, as strtod stops before such a mark and from_chars may not.
 std::string_view WithValidExponent(std::string_view body, bool hex) {
   const auto isDigit = [hex](char c) { return hex ? IsHexDigit(c) : IsDecimalDigit(c); };
+  // "inf" and "nan" have no exponent; from_chars reads them as strtod does.
+  if (body.empty() || !(isDigit(body[0]) || body[0] == '.')) return body;
   std::size_t i = 0;
   while (i < body.size() && isDigit(body[i])) ++i;
   if (i < body.size() && body[i] == '.') {

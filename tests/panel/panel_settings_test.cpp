@@ -351,7 +351,7 @@ TEST_F(DialScanFileTest, OverlongForeignOrUnknownTextsAreNotCarriedFromRunToRun)
   EXPECT_EQ(panel.MemoryScan().captions[1], "");
   EXPECT_EQ(panel.MemoryScan().captions[2], "");
   EXPECT_EQ(panel.MemoryScan().captions[3], "7.074000");
-  EXPECT_EQ(panel.MemoryScan().bandWaitText, "0.0");
+  EXPECT_EQ(panel.MemoryScan().bandWaitText, "5.0");
   // The lit position has no name left: nothing is asked of the rigs.
   EXPECT_EQ(state.currentMode, "");
   EXPECT_EQ(panel.ModeButtons().Caption(1), "");
@@ -370,7 +370,8 @@ TEST_F(DialScanFileTest, ASaveThatCannotHoldAValueFailsAndOnlyTheFirstOfDuplicat
   EXPECT_EQ(panel.MemoryScan().captions[5], "    7.074000");
   ASSERT_TRUE(ClosePanel());
   const std::string saved = ReadFile(path);
-  EXPECT_EQ(saved.find("SEL=0"), std::string::npos);
+  EXPECT_NE(saved.find("\nSEL=3"), std::string::npos);
+  EXPECT_EQ(saved.find("\nSEL=0"), std::string::npos);
   EXPECT_EQ(saved.find("14.074000"), std::string::npos);
 
   // A carriage return no line of the file can hold: the save says it failed.

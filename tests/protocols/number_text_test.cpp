@@ -22,6 +22,8 @@ TEST(ParseDecimal, FollowsStrtodPrefixRules) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseDecimal(c.text), c.value) << c.text;
   EXPECT_TRUE(std::isinf(ParseDecimal("1e999")));
+  EXPECT_TRUE(std::isnan(ParseDecimal("nan")));
+  EXPECT_TRUE(std::isnan(ParseDecimal(" -NaN(12)")));
   EXPECT_EQ(ParseDecimal("1e-999"), 0.0);
 }
 
@@ -41,6 +43,7 @@ TEST(ParseDecimal, AgreesWithStrtodOnSignsAndOutOfRangeTexts) {
       "0x1p-2000", "0x1p2000", "-0x1p2000", "0x0.0001p-1100", "0x1" + zeros + "p-3000",
       // An exponent mark with no digits after it (a second sign included) is not part of the number.
       "0x1p+-1", "0x1p-+1", "0x1p", "0x1.8p+", "0x1P-x", "1e+-1", "1e", "1.5E-x", "2e+", "-3e-+2",
+      "inf", "-INF", "infinity", "infx", " +Inf",
   };
   for (const std::string& text : texts) {
     const double expected = std::strtod(text.c_str(), nullptr);
