@@ -1,5 +1,5 @@
 // Rig changes relayed while the logger links are slow or silent, with `tavro --headless` running
-// as its own process: an ICOM read rig turned 100 times, a YAESU3 follower, and
+// as its own process: an ICOM read rig turned 100 times, every 30 ms, a YAESU3 follower, and
 //   - HAMLOG read and written, answering every message 100 ms late (a busy logging program);
 //   - KMWpc updated, with 30 windows of its class that accept a connection and never answer.
 // Goal: at least 95 of the 100 changes reach the follower within a second. A peer that exceeds
@@ -26,6 +26,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/message_bus.h"
@@ -72,24 +74,43 @@ class SlowHamlog {
   int m_input[2] = {-1, -1};
 };
 
+// The read rig's dial is turned to a new frequency every `pace`, as an operator tuning along the
+// band does; a change counts when the follower is set to exactly that frequency within a second.
+// A relay that is held up merges the changes that came meanwhile, and those never arrive.
 bool Measure(const char* name, const std::string& settings, int changes) {
   BridgeProcess bridge(RigKind::kIcom, RigKind::kYaesu3, {}, settings);
   if (!bridge.WaitUntilRelaying()) {
     std::printf("%-28s the bridge never relayed\n", name);
     return false;
   }
-  const Latencies measured = TimeToFollower(bridge.Follower(), changes, [&](int i) -> std::optional<std::int64_t> {
+  constexpr auto kPace = 30ms;
+  std::vector<std::pair<std::int64_t, std::chrono::steady_clock::time_point>> made;
+  for (int i = 1; i <= changes; ++i) {
     const std::int64_t freqHz = 21'000'000 + i * 1'000;
+    made.emplace_back(freqHz, std::chrono::steady_clock::now());
     bridge.Reader().SetFrequency(freqHz);
-    return freqHz;
-  });
-  const auto within = std::count_if(measured.ms.begin(), measured.ms.end(), [](double ms) { return ms <= kSecondMs; });
+    std::this_thread::sleep_for(kPace);
+  }
+  std::this_thread::sleep_for(1500ms);
+  const auto commands = bridge.Follower().Commands();
+  std::vector<double> latencies;
+  int within = 0;
+  for (const auto& [freqHz, at] : made) {
+    const std::string wanted = "set-freq " + std::to_string(freqHz);
+    for (const auto& command : commands) {
+      if (command.text != wanted || command.at < at) continue;
+      const double ms = Millis(command.at - at).count();
+      latencies.push_back(ms);
+      within += ms <= kSecondMs ? 1 : 0;
+      break;
+    }
+  }
   const int goal = (kGoalWithinSecond * changes + 99) / 100;
   const bool pass = within >= goal;
-  std::printf("%-28s changes %4d  within 1 s %4ld  lost %3d  median %7.2f ms  max %8.2f ms  goal >= %d  %s\n", name,
-              changes, static_cast<long>(within), measured.lost,
-              measured.ms.empty() ? 0.0 : Percentile(measured.ms, 0.5),
-              measured.ms.empty() ? 0.0 : Percentile(measured.ms, 1.0), goal, pass ? "PASS" : "FAIL");
+  std::printf("%-28s changes %4d every %lld ms  within 1 s %4d  median %7.2f ms  max %8.2f ms  goal >= %d  %s\n",
+              name, changes, static_cast<long long>(kPace.count()), within,
+              latencies.empty() ? 0.0 : Percentile(latencies, 0.5),
+              latencies.empty() ? 0.0 : Percentile(latencies, 1.0), goal, pass ? "PASS" : "FAIL");
   return pass;
 }
 
