@@ -84,8 +84,9 @@ inline bool WaitUntilRelaying(rigsim::RigSimulatorThread& reader, rigsim::RigSim
 // Rig 1 read, Rig 2 following, the bridge as a process whose output is thrown away.
 class BridgeProcess {
  public:
-  // `extraArgs` follow the program's own options.
-  BridgeProcess(rigsim::RigKind readKind, rigsim::RigKind followKind, std::vector<std::string> extraArgs = {})
+  // `extraArgs` follow the program's own options; `extraSettings` are appended to its settings file.
+  BridgeProcess(rigsim::RigKind readKind, rigsim::RigKind followKind, std::vector<std::string> extraArgs = {},
+                const std::string& extraSettings = {})
       : m_reader(Sim(readKind, 14'000'000, m_folder.File("rig1"))),
         m_follower(Sim(followKind, 7'000'000, m_folder.File("rig2"))) {
     m_reader.Start();
@@ -94,7 +95,7 @@ class BridgeProcess {
     std::ofstream(settings) << "[Ports]\nCOM1=" << m_reader.LinkPath() << "\nCOM2=" << m_follower.LinkPath()
                             << "\n[Rig1]\nUse=1\nRead=1\nMaker=" << static_cast<int>(readKind)
                             << "\nCom=0\n[Rig2]\nUse=1\nRead=0\nMaker=" << static_cast<int>(followKind)
-                            << "\nCom=1\n";
+                            << "\nCom=1\n" << extraSettings;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "panel/panel_types.h"
+#include "protocols/mode_table.h"
 #include "protocols/number_text.h"
 
 namespace tavro {
@@ -33,16 +35,14 @@ constexpr std::array<std::string_view, 9> kAcceptedModes = {"LSB", "USB", "CW", 
 
 // Added before formatting, so a value a hair under a 10 Hz step is not shown one step low.
 constexpr double kRoundingNudge = 0.0000001;
-// Below this many MHz SSB is lower sideband.
-constexpr double kSidebandSplitMHz = 10.0;
+// The highest frequency any part of the link can hold, in MHz.
+constexpr double kHighestMHz = static_cast<double>(kMaxFreq10Hz / kUnitsPerMHz);
 
 bool IsLsbOrUsb(std::string_view mode) { return mode == "LSB" || mode == "USB"; }
 
 // Whether the text starts (after white space) with a decimal number as strtod would read one.
 bool StartsWithNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) != nullptr && text[i] != '\0') ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t i = ScanNumberStart(text).digits;
   if (i < text.size() && text[i] == '.') ++i;
   return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
@@ -79,8 +79,9 @@ std::string HamlogLink::BufferText() const {
 
 std::size_t HamlogLink::CopyToBuffer(std::string_view text) {
   // A text with a zero byte in it ends there, as it would in the buffer.
-  const std::size_t length = std::min({text.size(), m_buffer.size() - 1, ::strnlen(text.data(), text.size())});
-  std::memcpy(m_buffer.data(), text.data(), length);
+  const std::size_t length =
+      text.empty() ? 0 : std::min({text.size(), m_buffer.size() - 1, ::strnlen(text.data(), text.size())});
+  if (length > 0) std::memcpy(m_buffer.data(), text.data(), length);
   m_buffer[length] = '\0';
   return length;
 }
@@ -98,7 +99,8 @@ void HamlogLink::OnCopyData(const CopyDataView& message) {
     m_buffer[0] = '\0';
     return;
   }
-  std::memcpy(m_buffer.data(), message.bytes.data(), message.bytes.size());
+  // An empty answer may come without any bytes behind it at all.
+  if (!message.bytes.empty()) std::memcpy(m_buffer.data(), message.bytes.data(), message.bytes.size());
   m_buffer[message.bytes.size()] = '\0';
 }
 
@@ -138,12 +140,16 @@ void HamlogLink::ReadHamlog(std::string& freq, std::string& mode) {
   if (!Usable(window) || Send(window, kHamlogAskFreq, 0) == 0) return nothingRead();
   const std::string answer = BufferText();
   const double value = ParseDecimal(answer);
-  if (!StartsWithNumber(answer) || !std::isfinite(value)) return nothingRead();
-
+  // Only what a rig can be tuned to is taken: a number above zero that the link's 20 GHz holds,
+  // judged as the 10 Hz text the rigs would get ("0.000004" would tune them to 0 Hz).
+  if (!StartsWithNumber(answer) || !(value > 0.0 && value <= kHighestMHz)) return nothingRead();
   const double f = value + kRoundingNudge;
-  freq = TrimText(FormatFixed(f, 5) + "0");
-  mode = std::move(newMode);
-  if (mode == "SSB") mode = f < kSidebandSplitMHz ? "LSB" : "USB";
+  const std::string text = TrimText(FormatFixed(f, 5) + "0");
+  const double tuned = ParseDecimal(text);
+  if (!(tuned > 0.0 && tuned <= kHighestMHz)) return nothingRead();
+
+  freq = text;
+  mode = std::string(ResolveSideband(newMode, f, kLoggerUpperSidebandFromMHz));
   if (!IsAcceptedHamlogMode(mode)) nothingRead();
 }
 

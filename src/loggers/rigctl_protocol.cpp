@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -12,141 +13,18 @@
 #include "panel/panel_types.h"
 #include "protocols/number_text.h"
 #include "protocols/rig_dialects.h"
+#include "tavro_version.h"
 
 namespace tavro::rigctl {
 
 namespace {
 
-enum class Action {
-  kGetFreq,
-  kSetFreq,
-  kGetMode,
-  kSetMode,
-  kGetVfo,
-  kSetVfo,
-  kGetSplitVfo,
-  kSetSplitVfo,
-  kGetPtt,
-  kSetPtt,
-  kGetPowerstat,
-  kGetLockMode,
-  kCheckVfo,
-  kDumpState,
-  kUnavailable,
+// What a command's handler gets: its words after the command, the bridge, the client's state.
+struct Call {
+  const std::vector<std::string_view>& args;
+  const SessionLinks& links;
+  SessionState& state;
 };
-
-// One command of the protocol: its one-letter form (0 when it has none), its long name, what this
-// bridge does with it and the labels of the values it answers, as the extended form prints them.
-struct Command {
-  char letter;
-  std::string_view name;
-  Action action;
-  std::array<std::string_view, 2> labels{};
-};
-
-// Every command of Hamlib 4.5's server is known by name, so that an extended answer to one this
-// bridge lacks still names it.
-constexpr std::array kCommands = {
-    Command{'F', "set_freq", Action::kSetFreq},
-    Command{'f', "get_freq", Action::kGetFreq, {"Frequency"}},
-    Command{'M', "set_mode", Action::kSetMode},
-    Command{'m', "get_mode", Action::kGetMode, {"Mode", "Passband"}},
-    Command{'V', "set_vfo", Action::kSetVfo},
-    Command{'v', "get_vfo", Action::kGetVfo, {"VFO"}},
-    Command{'S', "set_split_vfo", Action::kSetSplitVfo},
-    Command{'s', "get_split_vfo", Action::kGetSplitVfo, {"Split", "TX VFO"}},
-    Command{'T', "set_ptt", Action::kSetPtt},
-    Command{'t', "get_ptt", Action::kGetPtt, {"PTT"}},
-    Command{0, "get_powerstat", Action::kGetPowerstat, {"Power Status"}},
-    Command{0, "get_lock_mode", Action::kGetLockMode, {"Locked"}},
-    Command{0, "chk_vfo", Action::kCheckVfo, {"ChkVFO"}},
-    Command{0, "dump_state", Action::kDumpState},
-    Command{'I', "set_split_freq", Action::kUnavailable},
-    Command{'i', "get_split_freq", Action::kUnavailable},
-    Command{'X', "set_split_mode", Action::kUnavailable},
-    Command{'x', "get_split_mode", Action::kUnavailable},
-    Command{'K', "set_split_freq_mode", Action::kUnavailable},
-    Command{'k', "get_split_freq_mode", Action::kUnavailable},
-    Command{'N', "set_ts", Action::kUnavailable},
-    Command{'n', "get_ts", Action::kUnavailable},
-    Command{'L', "set_level", Action::kUnavailable},
-    Command{'l', "get_level", Action::kUnavailable},
-    Command{'U', "set_func", Action::kUnavailable},
-    Command{'u', "get_func", Action::kUnavailable},
-    Command{'P', "set_parm", Action::kUnavailable},
-    Command{'p', "get_parm", Action::kUnavailable},
-    Command{'G', "vfo_op", Action::kUnavailable},
-    Command{'g', "scan", Action::kUnavailable},
-    Command{'A', "set_trn", Action::kUnavailable},
-    Command{'a', "get_trn", Action::kUnavailable},
-    Command{'R', "set_rptr_shift", Action::kUnavailable},
-    Command{'r', "get_rptr_shift", Action::kUnavailable},
-    Command{'O', "set_rptr_offs", Action::kUnavailable},
-    Command{'o', "get_rptr_offs", Action::kUnavailable},
-    Command{'C', "set_ctcss_tone", Action::kUnavailable},
-    Command{'c', "get_ctcss_tone", Action::kUnavailable},
-    Command{'D', "set_dcs_code", Action::kUnavailable},
-    Command{'d', "get_dcs_code", Action::kUnavailable},
-    Command{0, "set_ctcss_sql", Action::kUnavailable},
-    Command{0, "get_ctcss_sql", Action::kUnavailable},
-    Command{0, "set_dcs_sql", Action::kUnavailable},
-    Command{0, "get_dcs_sql", Action::kUnavailable},
-    Command{'E', "set_mem", Action::kUnavailable},
-    Command{'e', "get_mem", Action::kUnavailable},
-    Command{'H', "set_channel", Action::kUnavailable},
-    Command{'h', "get_channel", Action::kUnavailable},
-    Command{'B', "set_bank", Action::kUnavailable},
-    Command{'_', "get_info", Action::kUnavailable},
-    Command{'J', "set_rit", Action::kUnavailable},
-    Command{'j', "get_rit", Action::kUnavailable},
-    Command{'Z', "set_xit", Action::kUnavailable},
-    Command{'z', "get_xit", Action::kUnavailable},
-    Command{'Y', "set_ant", Action::kUnavailable},
-    Command{'y', "get_ant", Action::kUnavailable},
-    Command{0, "set_powerstat", Action::kUnavailable},
-    Command{0, "send_dtmf", Action::kUnavailable},
-    Command{0, "recv_dtmf", Action::kUnavailable},
-    Command{'w', "send_cmd", Action::kUnavailable},
-    Command{'W', "send_cmd_rx", Action::kUnavailable},
-    Command{'b', "send_morse", Action::kUnavailable},
-    Command{0, "stop_morse", Action::kUnavailable},
-    Command{0, "wait_morse", Action::kUnavailable},
-    Command{0, "send_voice_mem", Action::kUnavailable},
-    Command{0, "get_dcd", Action::kUnavailable},
-    Command{0, "set_twiddle", Action::kUnavailable},
-    Command{0, "get_twiddle", Action::kUnavailable},
-    Command{0, "uplink", Action::kUnavailable},
-    Command{0, "set_cache", Action::kUnavailable},
-    Command{0, "get_cache", Action::kUnavailable},
-    Command{'2', "power2mW", Action::kUnavailable},
-    Command{'4', "mW2power", Action::kUnavailable},
-    Command{'1', "dump_caps", Action::kUnavailable},
-    Command{'3', "dump_conf", Action::kUnavailable},
-    Command{0, "set_vfo_opt", Action::kUnavailable},
-    Command{0, "get_vfo_info", Action::kUnavailable},
-    Command{0, "get_rig_info", Action::kUnavailable},
-    Command{0, "get_vfo_list", Action::kUnavailable},
-    Command{0, "get_modes", Action::kUnavailable},
-    Command{0, "get_clock", Action::kUnavailable},
-    Command{0, "set_clock", Action::kUnavailable},
-    Command{0, "halt", Action::kUnavailable},
-    Command{0, "pause", Action::kUnavailable},
-    Command{0, "password", Action::kUnavailable},
-    Command{0, "get_mode_bandwidths", Action::kUnavailable},
-    Command{0, "set_separator", Action::kUnavailable},
-    Command{0, "get_separator", Action::kUnavailable},
-    Command{0, "set_lock_mode", Action::kUnavailable},
-    Command{0, "send_raw", Action::kUnavailable},
-};
-
-// The only VFO there is, and the names a client may select it by.
-constexpr std::string_view kVfoName = "VFOA";
-constexpr std::array<std::string_view, 3> kOwnVfoNames = {"VFOA", "currVFO", "Main"};
-
-// The link's frequency range in hertz: the panel's, 0 to 20 GHz.
-constexpr std::int64_t kMaxFreq10Hz = 2'000'000'000;
-
-constexpr std::string_view kVersion = "TAVRO v1.03";
 
 struct Outcome {
   int code = kResultOk;
@@ -154,26 +32,61 @@ struct Outcome {
   std::string rawText;              // the capability dump, sent as it stands
 };
 
+using Handler = Outcome (*)(const Call& call);
+
+// How an answer's values are laid out beyond the common form.
+enum class Layout {
+  kCommon,
+  kValueEndsLine,  // Hamlib's server ends this value with a line end whatever the separator
+  kBareCheck,      // the VFO-mode check: no header and no report, its own closing line end
+};
+
+// One command of the protocol: its one-letter form (0 when it has none), its long name, what
+// answers it, how many arguments it takes and the labels of the values it answers, as the
+// extended form prints them. A line whose argument count is outside the row's range is refused
+// before its handler runs.
+struct Command {
+  char letter;
+  std::string_view name;
+  Handler handler;
+  std::size_t minArgs = 0;
+  std::size_t maxArgs = 0;
+  std::array<std::string_view, 2> labels{};
+  Layout layout = Layout::kCommon;
+};
+
+// The link's frequency range in hertz: the panel's, 0 to 20 GHz.
+constexpr std::int64_t kMaxHz = kMaxFreq10Hz * 10;
+constexpr double kMaxMHz = static_cast<double>(kMaxFreq10Hz / kUnitsPerMHz);
+
+// The only VFO there is is VFOA; Hamlib's clients select it by any of these names, and ask for
+// the second VFO when they mean to restore the one they had, so every name stands for the one.
+constexpr std::string_view kVfoName = "VFOA";
+constexpr std::array<std::string_view, 5> kVfoNames = {"VFOA", "VFOB", "Main", "Sub", "currVFO"};
+
 Outcome Fail(int code) { return Outcome{code, {}, {}}; }
 Outcome Values(std::vector<std::string> values) { return Outcome{kResultOk, std::move(values), {}}; }
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
     const std::size_t start = i;
-    while (i < text.size() && !IsSpace(text[i])) ++i;
+    while (i < text.size() && !IsCSpace(text[i])) ++i;
     if (i > start) words.push_back(text.substr(start, i - start));
   }
   return words;
 }
 
-// A whole word read as a decimal number; nothing when any of it is not part of one.
+// A word without the '+' a number may start with; a '-' is left to the number's own reading.
+std::string_view WithoutPlus(std::string_view word) {
+  const NumberStart start = ScanNumberStart(word);
+  return start.sign && !start.negative ? word.substr(start.digits) : word;
+}
+
 std::optional<double> WholeDecimal(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  word = WithoutPlus(word);
   double value = 0.0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
@@ -181,23 +94,27 @@ std::optional<double> WholeDecimal(std::string_view word) {
 }
 
 std::optional<long> WholeInteger(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  word = WithoutPlus(word);
   long value = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
   return value;
 }
 
+bool IsVfoName(std::string_view word) {
+  return std::find(kVfoNames.begin(), kVfoNames.end(), word) != kVfoNames.end();
+}
+
+// The link's frequency in MHz; 0 when it holds none the link could carry.
 double FrequencyMHz(const IRigctlLink& link) {
   const double mhz = ParseDecimal(TrimText(link.CurrentFrequencyText()));
-  return std::isfinite(mhz) && mhz > 0.0 ? mhz : 0.0;
+  return mhz > 0.0 && mhz <= kMaxMHz ? mhz : 0.0;
 }
 
 std::string CapabilityDump(bool longForm) {
   const unsigned long long modes = SettableModeBits();
   char range[128];
-  std::snprintf(range, sizeof range, "0.000000 %" PRId64 ".000000 0x%llx -1 -1 0x1 0x0\n", kMaxFreq10Hz * 10,
-                modes);
+  std::snprintf(range, sizeof range, "0.000000 %" PRId64 ".000000 0x%llx -1 -1 0x1 0x0\n", kMaxHz, modes);
   char step[64];
   std::snprintf(step, sizeof step, "0x%llx 10\n", modes);
 
@@ -225,92 +142,183 @@ std::string CapabilityDump(bool longForm) {
     text += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
     text += "timeout=1000\n";
     text += "rig_model=2\n";
-    text += "rigctld_version=";
-    text += kVersion;
+    text += "rigctld_version=TAVRO v";
+    text += tavro::kVersion;
     text += "\ndone\n";
   }
   return text;
 }
 
-Outcome SetFrequency(const std::vector<std::string_view>& args, const SessionLinks& links) {
-  if (args.size() != 1) return Fail(kResultInvalid);
-  const auto hz = WholeDecimal(args[0]);
+// --- Handlers ------------------------------------------------------------------------------------
+
+Outcome GetFrequency(const Call& call) {
+  const double hz = std::round(FrequencyMHz(call.links.link) * 1e6);
+  return Values({std::to_string(static_cast<long long>(hz))});
+}
+
+Outcome SetFrequency(const Call& call) {
+  const auto hz = WholeDecimal(call.args[0]);
   if (!hz || *hz < 0.0) return Fail(kResultInvalid);
   const double tenHz = std::round(*hz / 10.0);
   if (tenHz > static_cast<double>(kMaxFreq10Hz)) return Fail(kResultInvalid);
   const auto freq10Hz = static_cast<std::int64_t>(tenHz);
   // Judge the value as the rigs will get it: the text the panel writes, less each rig's offset.
   const std::string text = TrimText(FrequencyDisplayText(freq10Hz));
-  for (const RigRow& row : links.rows) {
+  for (const RigRow& row : call.links.rows) {
     if (row.use && !FrequencyFieldHolds(row, text)) return Fail(kResultInvalid);
   }
-  links.link.RequestFrequency10Hz(freq10Hz);
+  call.links.link.RequestFrequency10Hz(freq10Hz);
   return {};
 }
 
-Outcome SetMode(const std::vector<std::string_view>& args, const SessionLinks& links) {
-  // The passband is optional here; Hamlib's own client always sends one.
-  if (args.empty() || args.size() > 2) return Fail(kResultInvalid);
-  const auto mode = LinkModeFor(args[0]);
+Outcome GetMode(const Call& call) {
+  const double mhz = FrequencyMHz(call.links.link);
+  std::string_view mode = HamlibModeFor(TrimText(call.links.link.CurrentMode()), mhz);
+  // Clients take an empty mode for a broken rig; before any mode is known the sideband of the
+  // frequency is the likeliest, as a rig just switched on would show.
+  if (mode.empty()) mode = HamlibModeFor("SSB", mhz);
+  return Values({std::string(mode), "0"});
+}
+
+Outcome SetMode(const Call& call) {
+  const auto mode = LinkModeFor(call.args[0]);
   if (!mode) return Fail(kResultInvalid);
   // The link has no passband of its own; a valid one is accepted and left alone.
-  if (args.size() == 2 && !WholeInteger(args[1])) return Fail(kResultInvalid);
-  links.link.RequestMode(std::string(*mode));
+  if (call.args.size() == 2 && !WholeInteger(call.args[1])) return Fail(kResultInvalid);
+  call.links.link.RequestMode(std::string(*mode));
   return {};
 }
 
-Outcome Execute(const Command& command, const std::vector<std::string_view>& args, const SessionLinks& links,
-                SessionState& state) {
-  const auto noArgs = [&](Outcome outcome) { return args.empty() ? outcome : Fail(kResultInvalid); };
-  switch (command.action) {
-    case Action::kGetFreq: {
-      const double hz = std::round(FrequencyMHz(links.link) * 1e6);
-      return noArgs(Values({std::to_string(static_cast<long long>(hz))}));
-    }
-    case Action::kSetFreq:
-      return SetFrequency(args, links);
-    case Action::kGetMode: {
-      const std::string mode = TrimText(links.link.CurrentMode());
-      return noArgs(Values({std::string(HamlibModeFor(mode, FrequencyMHz(links.link))), "0"}));
-    }
-    case Action::kSetMode:
-      return SetMode(args, links);
-    case Action::kGetVfo:
-      return noArgs(Values({std::string(kVfoName)}));
-    case Action::kSetVfo:
-      if (args.size() != 1) return Fail(kResultInvalid);
-      return std::find(kOwnVfoNames.begin(), kOwnVfoNames.end(), args[0]) != kOwnVfoNames.end()
-                 ? Outcome{}
-                 : Fail(kResultInvalid);
-    case Action::kGetSplitVfo:
-      return noArgs(Values({"0", std::string(kVfoName)}));
-    case Action::kSetSplitVfo: {
-      if (args.size() != 2) return Fail(kResultInvalid);
-      const auto split = WholeInteger(args[0]);
-      if (!split) return Fail(kResultInvalid);
-      // Split off is how things are; there is no second VFO to transmit on.
-      return *split == 0 ? Outcome{} : Fail(kResultUnavailable);
-    }
-    case Action::kGetPtt:
-      return noArgs(Values({"0"}));
-    case Action::kSetPtt:
-      // The bridge never keys a radio.
-      return args.size() == 1 ? Fail(kResultUnavailable) : Fail(kResultInvalid);
-    case Action::kGetPowerstat:
-      return noArgs(Values({"1"}));
-    case Action::kGetLockMode:
-      return noArgs(Values({"0"}));
-    case Action::kCheckVfo:
-      if (!args.empty()) return Fail(kResultInvalid);
-      state.vfoChecked = true;
-      return Values({"0"});
-    case Action::kDumpState:
-      if (!args.empty()) return Fail(kResultInvalid);
-      return Outcome{kResultOk, {}, CapabilityDump(state.vfoChecked)};
-    case Action::kUnavailable:
-      break;
-  }
-  return Fail(kResultUnavailable);
+Outcome GetVfo(const Call&) { return Values({std::string(kVfoName)}); }
+
+Outcome SetVfo(const Call& call) { return IsVfoName(call.args[0]) ? Outcome{} : Fail(kResultInvalid); }
+
+Outcome GetSplitVfo(const Call&) { return Values({"0", std::string(kVfoName)}); }
+
+Outcome SetSplitVfo(const Call& call) {
+  const auto split = WholeInteger(call.args[0]);
+  if (!split || !IsVfoName(call.args[1])) return Fail(kResultInvalid);
+  // Split off is how things are; there is no second VFO to transmit on.
+  return *split == 0 ? Outcome{} : Fail(kResultUnavailable);
+}
+
+Outcome Zero(const Call&) { return Values({"0"}); }
+Outcome One(const Call&) { return Values({"1"}); }
+
+Outcome CheckVfo(const Call& call) {
+  call.state.vfoChecked = true;
+  return Values({"0"});
+}
+
+Outcome DumpState(const Call& call) { return Outcome{kResultOk, {}, CapabilityDump(call.state.vfoChecked)}; }
+
+// What this bridge lacks, and setting the PTT: the bridge never keys a radio.
+Outcome Unavailable(const Call&) { return Fail(kResultUnavailable); }
+
+constexpr std::size_t kAnyArgs = SIZE_MAX;
+
+constexpr Command Lacking(char letter, std::string_view name) {
+  return Command{letter, name, Unavailable, 0, kAnyArgs};
+}
+
+// Every command of Hamlib 4.5's server is known by name, so that an extended answer to one this
+// bridge lacks still names it.
+constexpr std::array kCommands = {
+    Command{'F', "set_freq", SetFrequency, 1, 1},
+    Command{'f', "get_freq", GetFrequency, 0, 0, {"Frequency"}},
+    Command{'M', "set_mode", SetMode, 1, 2},  // the passband is optional; Hamlib's client sends one
+    Command{'m', "get_mode", GetMode, 0, 0, {"Mode", "Passband"}},
+    Command{'V', "set_vfo", SetVfo, 1, 1},
+    Command{'v', "get_vfo", GetVfo, 0, 0, {"VFO"}},
+    Command{'S', "set_split_vfo", SetSplitVfo, 2, 2},
+    Command{'s', "get_split_vfo", GetSplitVfo, 0, 0, {"Split", "TX VFO"}},
+    Command{'T', "set_ptt", Unavailable, 1, 1},
+    Command{'t', "get_ptt", Zero, 0, 0, {"PTT"}},
+    Command{0, "get_powerstat", One, 0, 0, {"Power Status"}, Layout::kValueEndsLine},
+    Command{0, "get_lock_mode", Zero, 0, 0, {"Locked"}},
+    Command{0, "chk_vfo", CheckVfo, 0, 0, {"ChkVFO"}, Layout::kBareCheck},
+    Command{0, "dump_state", DumpState, 0, 0},
+    Lacking('I', "set_split_freq"),
+    Lacking('i', "get_split_freq"),
+    Lacking('X', "set_split_mode"),
+    Lacking('x', "get_split_mode"),
+    Lacking('K', "set_split_freq_mode"),
+    Lacking('k', "get_split_freq_mode"),
+    Lacking('N', "set_ts"),
+    Lacking('n', "get_ts"),
+    Lacking('L', "set_level"),
+    Lacking('l', "get_level"),
+    Lacking('U', "set_func"),
+    Lacking('u', "get_func"),
+    Lacking('P', "set_parm"),
+    Lacking('p', "get_parm"),
+    Lacking('G', "vfo_op"),
+    Lacking('g', "scan"),
+    Lacking('A', "set_trn"),
+    Lacking('a', "get_trn"),
+    Lacking('R', "set_rptr_shift"),
+    Lacking('r', "get_rptr_shift"),
+    Lacking('O', "set_rptr_offs"),
+    Lacking('o', "get_rptr_offs"),
+    Lacking('C', "set_ctcss_tone"),
+    Lacking('c', "get_ctcss_tone"),
+    Lacking('D', "set_dcs_code"),
+    Lacking('d', "get_dcs_code"),
+    Lacking(0, "set_ctcss_sql"),
+    Lacking(0, "get_ctcss_sql"),
+    Lacking(0, "set_dcs_sql"),
+    Lacking(0, "get_dcs_sql"),
+    Lacking('E', "set_mem"),
+    Lacking('e', "get_mem"),
+    Lacking('H', "set_channel"),
+    Lacking('h', "get_channel"),
+    Lacking('B', "set_bank"),
+    Lacking('_', "get_info"),
+    Lacking('J', "set_rit"),
+    Lacking('j', "get_rit"),
+    Lacking('Z', "set_xit"),
+    Lacking('z', "get_xit"),
+    Lacking('Y', "set_ant"),
+    Lacking('y', "get_ant"),
+    Lacking(0, "set_powerstat"),
+    Lacking(0, "send_dtmf"),
+    Lacking(0, "recv_dtmf"),
+    Lacking('w', "send_cmd"),
+    Lacking('W', "send_cmd_rx"),
+    Lacking('b', "send_morse"),
+    Lacking(0, "stop_morse"),
+    Lacking(0, "wait_morse"),
+    Lacking(0, "send_voice_mem"),
+    Lacking(0, "get_dcd"),
+    Lacking(0, "set_twiddle"),
+    Lacking(0, "get_twiddle"),
+    Lacking(0, "uplink"),
+    Lacking(0, "set_cache"),
+    Lacking(0, "get_cache"),
+    Lacking('2', "power2mW"),
+    Lacking('4', "mW2power"),
+    Lacking('1', "dump_caps"),
+    Lacking('3', "dump_conf"),
+    Lacking(0, "set_vfo_opt"),
+    Lacking(0, "get_vfo_info"),
+    Lacking(0, "get_rig_info"),
+    Lacking(0, "get_vfo_list"),
+    Lacking(0, "get_modes"),
+    Lacking(0, "get_clock"),
+    Lacking(0, "set_clock"),
+    Lacking(0, "halt"),
+    Lacking(0, "pause"),
+    Lacking(0, "password"),
+    Lacking(0, "get_mode_bandwidths"),
+    Lacking(0, "set_separator"),
+    Lacking(0, "get_separator"),
+    Lacking(0, "set_lock_mode"),
+    Lacking(0, "send_raw"),
+};
+
+Outcome Execute(const Command& command, const Call& call) {
+  if (call.args.size() < command.minArgs || call.args.size() > command.maxArgs) return Fail(kResultInvalid);
+  return command.handler(call);
 }
 
 const Command* FindByLetter(char letter) {
@@ -340,7 +348,7 @@ std::string Format(const Command& command, const std::vector<std::string_view>& 
                    bool extended, char separator) {
   // The VFO-mode check answers in its own plain way, without a header or a report; Hamlib's
   // server closes it with one more line end when a separator other than the line end was asked for.
-  if (command.action == Action::kCheckVfo && outcome.code == kResultOk) {
+  if (command.layout == Layout::kBareCheck && outcome.code == kResultOk) {
     std::string out = extended ? std::string(command.labels[0]) + ": " : std::string();
     out += outcome.values[0] + "\n";
     if (separator != '\n') out += '\n';
@@ -365,7 +373,7 @@ std::string Format(const Command& command, const std::vector<std::string_view>& 
     }
     out += outcome.values[i];
     // Hamlib's server ends the power status with a line end whatever the separator.
-    out += command.action == Action::kGetPowerstat ? '\n' : separator;
+    out += command.layout == Layout::kValueEndsLine ? '\n' : separator;
   }
   // A plain answer that carries values has no report; a plain set and every extended answer do.
   if (extended || (outcome.values.empty() && outcome.rawText.empty())) out += Report(kResultOk);
@@ -375,13 +383,16 @@ std::string Format(const Command& command, const std::vector<std::string_view>& 
 }  // namespace
 
 std::string AnswerLine(std::string_view line, const SessionLinks& links, SessionState& state) {
-  while (!line.empty() && IsSpace(line.front())) line.remove_prefix(1);
-  while (!line.empty() && IsSpace(line.back())) line.remove_suffix(1);
+  while (!line.empty() && IsCSpace(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsCSpace(line.back())) line.remove_suffix(1);
   if (line.empty() || line.front() == '#') return {};
-  for (char c : line) {
+  // Blanks of any kind separate words; every other control byte and all that is not ASCII
+  // makes the line no command.
+  const auto foreign = [](char c) {
     const auto u = static_cast<unsigned char>(c);
-    if ((u < 0x20 && c != '\t' && c != '\v' && c != '\f' && c != '\r') || u >= 0x7F) return Report(kResultProtocol);
-  }
+    return (u < 0x20 && !IsCSpace(c)) || u >= 0x7F;
+  };
+  if (std::any_of(line.begin(), line.end(), foreign)) return Report(kResultProtocol);
 
   bool extended = false;
   char separator = '\n';
@@ -396,7 +407,7 @@ std::string AnswerLine(std::string_view line, const SessionLinks& links, Session
   if (line.empty()) return Report(kResultProtocol);
 
   if (line.front() == 'q' || line.front() == 'Q') {
-    if (line.size() > 1 && !IsSpace(line[1])) return Report(kResultUnavailable);
+    if (line.size() > 1 && !IsCSpace(line[1])) return Report(kResultUnavailable);
     state.quit = true;
     return Report(kResultOk);
   }
@@ -405,7 +416,7 @@ std::string AnswerLine(std::string_view line, const SessionLinks& links, Session
   std::string_view rest;
   if (line.front() == '\\') {
     std::size_t end = 1;
-    while (end < line.size() && !IsSpace(line[end])) ++end;
+    while (end < line.size() && !IsCSpace(line[end])) ++end;
     command = FindByName(line.substr(1, end - 1));
     rest = line.substr(end);
   } else {
@@ -415,7 +426,7 @@ std::string AnswerLine(std::string_view line, const SessionLinks& links, Session
   if (!command) return Report(kResultUnavailable);
 
   const std::vector<std::string_view> args = SplitWords(rest);
-  const Outcome outcome = Execute(*command, args, links, state);
+  const Outcome outcome = Execute(*command, Call{args, links, state});
   return Format(*command, args, outcome, extended, separator);
 }
 

@@ -1,7 +1,9 @@
 #include "memories/band_table.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "panel/panel_types.h"
 #include "protocols/number_text.h"
 
 namespace tavro {
@@ -13,6 +15,13 @@ constexpr double kLargestComparableHz = 1e15;
 }  // namespace
 
 double MemoryTextHz(std::string_view text) { return ParseDecimal(text) * 1'000'000.0; }
+
+std::string MemoryTuningText(std::string_view caption) {
+  const double tenHz = MemoryTextHz(caption) / 10.0;
+  // Every band lies well inside the panel's range; the clamp only guards a caller's slip.
+  const double clamped = std::isfinite(tenHz) ? std::clamp(tenHz, 0.0, static_cast<double>(kMaxFreq10Hz)) : 0.0;
+  return FrequencyDisplayText(static_cast<Freq10Hz>(std::llround(clamped)));
+}
 
 int BandOfHz(double hz) {
   if (!std::isfinite(hz) || std::fabs(hz) > kLargestComparableHz) return kNoBand;

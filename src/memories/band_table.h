@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "panel/memory_scan_controls.h"
@@ -46,6 +47,11 @@ inline constexpr std::array<BandRange, 19> kAmateurBands{{
 // A memory caption (or the display text) read as MHz, in Hz: leading blanks skipped, 0 when it
 // does not start with a number. Not rounded: a band test rounds, the scan keeps the fraction.
 double MemoryTextHz(std::string_view text);
+
+// The display text a recall tunes the panel to: the caption read as MemoryTextHz reads it, so a
+// recall lands in the band its lookup found ("0x7" is 7 MHz, "1.4e1" is 14 MHz), to the 10 Hz.
+// Only for a caption that has a band.
+std::string MemoryTuningText(std::string_view caption);
 
 // The band holding `hz` compared in whole hertz (taken to the nearest, ties to even), or kNoBand.
 // Values that are not finite or far outside every band have no band.

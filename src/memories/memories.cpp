@@ -22,7 +22,7 @@ void MemoryButtons::OnMemoryClicked(int slot) {
   // A recall leaves a running scan alone: the next tick carries on from the scan's own place.
   const std::string caption = m_panel.Controls().captions[static_cast<std::size_t>(slot)];
   if (!m_bands.FindBand(caption, slot)) return;
-  m_panel.Recall(caption);
+  m_panel.Recall(MemoryTuningText(caption));
 }
 
 void MemoryButtons::OnAllClicked(bool checked) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "panel/step_table.h"
+#include "panel/panel_types.h"
 #include "protocols/number_text.h"
 
 namespace tavro {
@@ -15,7 +16,7 @@ constexpr std::chrono::milliseconds kOtherInterval{10};
 
 // The panel's top frequency, 20,000 MHz. A memory beyond it, or at or below 0 Hz, cannot be tuned
 // and takes no part in a scan.
-constexpr double kHighestPanelHz = 2e10;
+constexpr double kHighestPanelHz = static_cast<double>(kMaxFreq10Hz) * 10.0;
 
 bool IsScannableHz(double hz) { return hz > 0.5 && hz <= kHighestPanelHz; }
 

@@ -3,24 +3,18 @@
 #include <cctype>
 
 #include "panel/step_table.h"
+#include "protocols/number_text.h"
 
 namespace tavro {
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
 
 std::string ShownFrequencyText(Freq10Hz value, Freq10Hz step10Hz) {
   return FrequencyDisplayText(value - value % ShownCutOf(step10Hz));
 }
 
 Freq10Hz FreqFromText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const NumberStart start = ScanNumberStart(text);
+  const bool negative = start.negative;
+  std::size_t i = start.digits;
   Freq10Hz megahertz = 0;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
     megahertz = megahertz * 10 + (text[i] - '0');

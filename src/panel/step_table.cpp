@@ -5,17 +5,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "protocols/number_text.h"
 #include "resources/template103_ids.h"
 
 namespace tavro {
 
 namespace t103 = template103;
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
 
 std::optional<int> RowOfStep(Freq10Hz step10Hz) {
   for (int row = 0; row < kStepRows; ++row)
@@ -82,17 +77,16 @@ bool IsStepEdit(int controlId) {
 }
 
 bool ParseStepEdit(std::string_view text, int& value) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const NumberStart start = ScanNumberStart(text);
+  const bool negative = start.negative;
+  std::size_t i = start.digits;
   std::int64_t magnitude = 0;
   std::size_t digits = 0;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits) {
     magnitude = magnitude * 10 + (text[i] - '0');
     if (magnitude > std::int64_t{std::numeric_limits<int>::max()} + 1) return false;
   }
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
   if (digits == 0 || i != text.size()) return false;
   const std::int64_t signedValue = negative ? -magnitude : magnitude;
   if (signedValue > std::numeric_limits<int>::max() || signedValue < std::numeric_limits<int>::min()) return false;

@@ -45,7 +45,8 @@ class IMessageBus {
  public:
   virtual ~IMessageBus() = default;
   // The windows of class `className` that can be reached now. Only that class's windows are
-  // looked at. A new search of a class ends the handles an earlier search of it gave.
+  // looked at. A new search of a class ends the handles an earlier search of it gave. A search
+  // also starts a round: every exchange with the windows it found shares one time bound.
   virtual std::vector<WindowHandle> FindWindows(std::string_view className) = 0;
   // The process that offers `window`; nullopt when it cannot be learnt or belongs to another user.
   virtual std::optional<WindowProcess> ProcessOf(WindowHandle window) = 0;
@@ -79,7 +80,13 @@ struct MessageBusOptions {
   // Longest a sender waits for any one exchange with a window (connecting, a query, a message and
   // the copy-data sent back), so a hung program cannot hold the caller.
   std::chrono::milliseconds replyBound{250};
-  // How long a window that missed the bound or broke the protocol is left alone.
+  // Longest a sender waits for all the exchanges of one round (from one search of a class to the
+  // next) together. A slow peer answering every message just inside replyBound would otherwise
+  // hold the caller once per message; the poll cycle searches each peer's class at most twice a
+  // tick, so no peer holds a tick for more than two rounds.
+  std::chrono::milliseconds roundBound{125};
+  // How long a window that missed a bound or broke the protocol is left alone, and with it every
+  // other window of the same process.
   std::chrono::milliseconds penalty{std::chrono::seconds(5)};
   // Measures the penalty; null: the real clock.
   IClock* clock = nullptr;

@@ -140,6 +140,7 @@ class PosixMessageBus final : public IMessageBus {
   explicit PosixMessageBus(const MessageBusOptions& options)
       : m_folder(options.folder.empty() ? DefaultBusFolder() : options.folder),
         m_bound(options.replyBound),
+        m_roundBound(options.roundBound),
         m_penalty(options.penalty),
         m_clock(options.clock ? *options.clock : RealClock()) {}
 
@@ -149,6 +150,7 @@ class PosixMessageBus final : public IMessageBus {
 
   std::vector<WindowHandle> FindWindows(std::string_view className) override {
     ForgetClass(className);
+    m_roundSpent[std::string(className)] = Steady::duration::zero();
     std::vector<WindowHandle> found;
     if (!IsBusClassName(className) || !CheckBusFolder(m_folder, false)) return found;
     const std::string classFolder = m_folder + "/" + std::string(className);
@@ -164,6 +166,7 @@ class PosixMessageBus final : public IMessageBus {
 
     const auto now = m_clock.Now();
     std::erase_if(m_penalised, [&](const auto& item) { return item.second <= now; });
+    std::erase_if(m_penalisedProcesses, [&](const auto& item) { return item.second <= now; });
     for (const std::string& name : names) {
       Entry entry;
       entry.className = std::string(className);
@@ -241,9 +244,18 @@ class PosixMessageBus final : public IMessageBus {
     entry.fd = -1;
   }
 
+  // The window is left alone, and so is its process: one program offering many windows of a
+  // class (each silent) would otherwise cost a bound per window.
   void Penalise(Entry& entry) {
-    m_penalised[PenaltyKey(entry)] = m_clock.Now() + m_penalty;
+    const auto until = m_clock.Now() + m_penalty;
+    m_penalised[PenaltyKey(entry)] = until;
+    if (entry.process) m_penalisedProcesses[entry.process->pid] = until;
     Close(entry);
+  }
+
+  bool ProcessPenalised(int pid) const {
+    const auto it = m_penalisedProcesses.find(pid);
+    return it != m_penalisedProcesses.end() && it->second > m_clock.Now();
   }
 
   // The entry of `window` with its connection made and its peer checked; null when it cannot be.
@@ -267,7 +279,7 @@ class PosixMessageBus final : public IMessageBus {
       return nullptr;
     }
     const auto cred = PeerCredentials(fd);
-    if (!cred || cred->uid != ::geteuid() || cred->pid <= 0) {
+    if (!cred || cred->uid != ::geteuid() || cred->pid <= 0 || ProcessPenalised(cred->pid)) {
       ::close(fd);
       return nullptr;
     }
@@ -294,7 +306,16 @@ class PosixMessageBus final : public IMessageBus {
                                        const CopyDataHandler& replies) {
     Entry* entry = Connected(window);
     if (entry == nullptr) return std::nullopt;
-    const auto deadline = Steady::now() + m_bound;
+    // What the round has left, spent only while waiting here: the caller's own work between
+    // exchanges is not the peer's doing.
+    Steady::duration& spent = m_roundSpent[entry->className];
+    const auto start = Steady::now();
+    const auto deadline = start + std::min<Steady::duration>(m_bound, m_roundBound - spent);
+    struct Account {
+      Steady::duration& spent;
+      Steady::time_point start;
+      ~Account() { spent += Steady::now() - start; }
+    } account{spent, start};
     if (entry->reader.Pending() != 0) {
       Penalise(*entry);
       return std::nullopt;
@@ -335,10 +356,13 @@ class PosixMessageBus final : public IMessageBus {
 
   std::string m_folder;
   std::chrono::milliseconds m_bound;
+  std::chrono::milliseconds m_roundBound;
   std::chrono::milliseconds m_penalty;
   IClock& m_clock;
   std::map<WindowHandle, Entry> m_windows;
   std::map<std::string, IClock::TimePoint> m_penalised;
+  std::map<int, IClock::TimePoint> m_penalisedProcesses;
+  std::map<std::string, Steady::duration> m_roundSpent;  // by class: time waited in its round so far
 };
 
 // ---------------------------------------------------------------------------------------------

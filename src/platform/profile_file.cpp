@@ -298,6 +298,17 @@ bool ProfileFile::Store(std::string_view section, std::string_view key, std::str
   const std::string stored(Trim(value));
   const long e = FindEntry(s, key);
   if (e >= 0) {
+    // Only the first of a key's lines is ever read; later copies would outlive every write and
+    // come back should the first be removed by hand, so a write leaves the key one line.
+    for (std::size_t i = static_cast<std::size_t>(e) + 1;
+         i < m_lines.size() && m_lines[i].kind != Line::Kind::Section;) {
+      if (m_lines[i].kind == Line::Kind::Entry && SameName(m_lines[i].name, key)) {
+        m_lines.erase(m_lines.begin() + static_cast<long>(i));
+        m_dirty = true;
+      } else {
+        ++i;
+      }
+    }
     Line& line = m_lines[static_cast<std::size_t>(e)];
     if (line.value == stored) return true;  // unchanged: the line keeps its own spelling
     line.value = stored;

@@ -111,11 +111,25 @@ std::optional<Code> Lookup(const SendRow<Code> (&table)[N], std::string_view nam
 
 }  // namespace
 
-std::string_view ResolveSideband(std::string_view name, double freqMHz) {
+std::string_view ResolveSideband(std::string_view name, double freqMHz, double upperFromMHz) {
   for (const auto& alias : kSidebandAliases) {
-    if (alias.name == name) return freqMHz >= kUpperSidebandFromMHz ? alias.upper : alias.lower;
+    if (alias.name == name) return freqMHz >= upperFromMHz ? alias.upper : alias.lower;
   }
   return name;
+}
+
+bool IsModeName(std::string_view name) {
+  if (name.empty()) return false;
+  const auto in = [name](const auto& table, auto nameOf) {
+    return std::any_of(std::begin(table), std::end(table), [&](const auto& row) { return nameOf(row) == name; });
+  };
+  const auto sendName = [](const auto& row) { return row.name; };
+  const auto itself = [](std::string_view n) { return n; };
+  return in(kSidebandAliases, sendName) || in(kIcomSend, sendName) || in(kYaesu1Send, sendName) ||
+         in(kYaesu2Send, sendName) || in(kYaesu3Send, sendName) || in(kIcomReceive, itself) ||
+         in(kYaesu1Receive, itself) || in(kYaesu3Receive, sendName) ||
+         in(kYaesu2Receive, [](const Yaesu2ReceiveRow& row) { return row.bit7Clear; }) ||
+         in(kYaesu2Receive, [](const Yaesu2ReceiveRow& row) { return row.bit7Set; });
 }
 
 std::optional<IcomModeCode> IcomSendCode(std::string_view name, double freqMHz) {

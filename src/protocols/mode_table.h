@@ -20,10 +20,18 @@ struct IcomModeCode {
 
 // "SSB" is the lower sideband below 8 MHz and the upper one from 8 MHz up.
 inline constexpr double kUpperSidebandFromMHz = 8.0;
+// The logging program's "SSB" is split at 10 MHz instead, as the logs it keeps expect.
+inline constexpr double kLoggerUpperSidebandFromMHz = 10.0;
 
 // The name a sideband-dependent name stands for at this frequency: "SSB" -> "LSB"/"USB",
-// "SSB1" -> "LSB1"/"USB1"; every other name is returned unchanged.
-std::string_view ResolveSideband(std::string_view name, double freqMHz);
+// "SSB1" -> "LSB1"/"USB1"; every other name is returned unchanged. The upper sideband starts at
+// `upperFromMHz`.
+std::string_view ResolveSideband(std::string_view name, double freqMHz,
+                                 double upperFromMHz = kUpperSidebandFromMHz);
+
+// Whether a name is one of the mode vocabulary: a name some dialect sends or reports, or a
+// sideband-dependent name.
+bool IsModeName(std::string_view name);
 
 // Send tables. An empty result means the name is not in that dialect's table: nothing is sent.
 std::optional<IcomModeCode> IcomSendCode(std::string_view name, double freqMHz);

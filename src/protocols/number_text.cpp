@@ -8,10 +8,6 @@
 namespace tavro {
 namespace {
 
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -66,7 +62,45 @@ double OutOfRangeValue(std::string_view body, bool hex, bool negative) {
   return negative ? -magnitude : magnitude;
 }
 
+// The part of `body` that is one number: an exponent mark that no digit follows (after at most one
+// sign) is not part of it, as strtod stops before such a mark and from_chars may not.
+std::string_view WithValidExponent(std::string_view body, bool hex) {
+  const auto isDigit = [hex](char c) { return hex ? IsHexDigit(c) : IsDecimalDigit(c); };
+  // "inf" and "nan" have no exponent; from_chars reads them as strtod does.
+  if (body.empty() || !(isDigit(body[0]) || body[0] == '.')) return body;
+  std::size_t i = 0;
+  while (i < body.size() && isDigit(body[i])) ++i;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && isDigit(body[i])) ++i;
+  }
+  const char mark = hex ? 'p' : 'e';
+  if (i >= body.size() || (body[i] != mark && body[i] != mark - 'a' + 'A')) return body.substr(0, i);
+  std::size_t j = i + 1;
+  if (j < body.size() && (body[j] == '+' || body[j] == '-')) ++j;
+  if (j >= body.size() || !IsDecimalDigit(body[j])) return body.substr(0, i);
+  while (j < body.size() && IsDecimalDigit(body[j])) ++j;
+  return body.substr(0, j);
+}
+
 }  // namespace
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+NumberStart ScanNumberStart(std::string_view text) {
+  NumberStart start;
+  std::size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    start.negative = text[i] == '-';
+    start.sign = true;
+    ++i;
+  }
+  start.digits = i;
+  return start;
+}
 
 std::string TrimText(std::string_view text) {
   std::size_t begin = 0;
@@ -77,18 +111,14 @@ std::string TrimText(std::string_view text) {
 }
 
 double ParseDecimal(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  std::string_view rest = text.substr(i);
+  const NumberStart start = ScanNumberStart(text);
+  const bool negative = start.negative;
+  std::string_view rest = text.substr(start.digits);
   // Where strtod converts nothing it gives +0.0, whatever sign came before. from_chars would
   // take a second sign; strtod stops there.
   if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return 0.0;
   auto convert = [&](std::string_view body, std::chars_format format) -> double {
+    body = WithValidExponent(body, format == std::chars_format::hex);
     double value = 0.0;
     const auto result = std::from_chars(body.data(), body.data() + body.size(), value, format);
     if (result.ec == std::errc::result_out_of_range) {
@@ -108,13 +138,9 @@ double ParseDecimal(std::string_view text) {
 }
 
 long ParseLong(std::string_view text, int base) {
-  std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const NumberStart start = ScanNumberStart(text);
+  const bool negative = start.negative;
+  std::size_t i = start.digits;
   // A "0x" prefix counts only when a hexadecimal digit follows it.
   if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
       DigitValue(text[i + 2]) < 16) {

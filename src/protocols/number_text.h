@@ -10,8 +10,21 @@
 
 namespace tavro {
 
+// Space, tab, line feed, vertical tab, form feed or carriage return: the C library's white space.
+bool IsCSpace(char c);
+
 // Removes space, tab, line feed, vertical tab, form feed and carriage return at both ends.
 std::string TrimText(std::string_view text);
+
+// Where the digits of a number text begin, as the C library's conversions find them: leading
+// white space skipped, then at most one sign. Every reader of number texts starts here, so they
+// agree on what "  -7" and "+-7" are.
+struct NumberStart {
+  std::size_t digits = 0;  // index of the first character after the white space and the sign
+  bool negative = false;
+  bool sign = false;  // a sign was there
+};
+NumberStart ScanNumberStart(std::string_view text);
 
 // strtod: leading white space skipped, the longest valid prefix converted, 0 when there is none.
 double ParseDecimal(std::string_view text);

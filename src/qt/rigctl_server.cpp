@@ -90,6 +90,9 @@ void RigctlServer::Serve(Client& client) {
     const std::string answers = client.session.Receive(std::string_view(bytes.constData(), bytes.size()));
     if (client.session.HasSpoken()) client.silence->stop();
     if (!answers.empty()) socket->write(answers.data(), static_cast<qint64>(answers.size()));
+    // Handed to the system at once, so what is still held here is what the client leaves unread,
+    // not what this loop has not yet got round to sending.
+    socket->flush();
     if (socket->bytesToWrite() > m_limits.maxUnsentBytes) {
       Drop(socket);
       return;

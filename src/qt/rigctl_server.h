@@ -24,7 +24,8 @@ class RigctlServer final : public QObject, public IRigctlListener {
  public:
   struct Limits {
     int maxClients = 16;  // one more is closed at once
-    // Answers a client has not read yet; beyond this the client is dropped.
+    // Answers a client has left unread (beyond what the system's buffers hold); beyond this the
+    // client is dropped.
     std::int64_t maxUnsentBytes = 64 * 1024;
     // A client that has not sent one line this long after connecting is dropped.
     std::chrono::milliseconds silentClientTimeout{30'000};

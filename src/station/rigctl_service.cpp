@@ -42,7 +42,7 @@ void RigctlService::Start(const IProfile& profile, const std::optional<RigctlSet
   const RigctlSettings& settings = override ? *override : m_saved;
   if (!settings.use || !m_listen) return;
 
-  m_server = m_listen(rigctl::SessionLinks{m_link, m_page.Rows()});
+  m_server = m_listen(rigctl::SessionLinks{m_readback, m_page.Rows()});
   if (!m_server) return;
   std::string error;
   if (!m_server->Listen(settings.address, settings.port, error)) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "loggers/rigctl_link.h"
+#include "loggers/rigctl_readback.h"
 #include "loggers/rigctl_settings.h"
 #include "panel/remote_panel.h"
 #include "platform/message_box.h"
@@ -59,6 +60,7 @@ class RigctlService {
   CForm1Dlg& m_page;
   IMessageBox& m_messages;
   PanelRequests m_link;
+  RigctlReadback m_readback{m_link};  // what the clients see: a set is read back at once
   RigctlListenerFactory m_listen;
   RigctlSettings m_saved;
   bool m_loaded = false;

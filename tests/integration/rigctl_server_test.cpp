@@ -54,6 +54,8 @@ class Client {
     if (n > 0) pending.erase(0, static_cast<std::size_t>(n));
     return n >= 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS || errno == ENOTCONN;
   }
+  // Ends the client's sending side; it still reads.
+  void HalfClose() { ::shutdown(m_fd, SHUT_WR); }
   // Reads what has arrived; notes when the server closed the connection.
   void Pump() {
     char buffer[4096];
@@ -168,6 +170,40 @@ TEST_F(RigctlServerBounds, AnswersQuitAndThenCloses) {
   }));
   EXPECT_EQ(client.received, "RPRT 0\n");
   EXPECT_TRUE(RunUntil([&] { return server->ClientCount() == 0; }));
+}
+
+TEST_F(RigctlServerBounds, AnswersTheLastCommandsOfAClientThatClosedItsSendingSide) {
+  Start({});
+  Client client(server->Port());
+  std::string pending = "f\nm\n";
+  ASSERT_TRUE(RunUntil([&] {
+    client.Feed(pending);
+    return pending.empty();
+  }));
+  client.HalfClose();
+  ASSERT_TRUE(RunUntil([&] {
+    client.Pump();
+    return client.closed;
+  }));
+  EXPECT_EQ(client.received, "14074000\nUSB\n0\n");
+  EXPECT_TRUE(RunUntil([&] { return server->ClientCount() == 0; }));
+}
+
+TEST_F(RigctlServerBounds, KeepsAClientThatPipelinesManyCommandsAndReadsItsAnswers) {
+  Start({});
+  Client client(server->Port());
+  const std::string answer = "get_freq:\nFrequency: 14074000\nRPRT 0\n";
+  constexpr int kCommands = 2000;  // 6 KB of commands, more than 64 KiB of answers
+  std::string pending;
+  for (int i = 0; i < kCommands; ++i) pending += "+f\n";
+  ASSERT_TRUE(RunUntil([&] {
+    client.Feed(pending);
+    client.Pump();
+    return client.closed || client.received.size() >= answer.size() * kCommands;
+  }));
+  EXPECT_FALSE(client.closed);
+  EXPECT_EQ(client.received.size(), answer.size() * kCommands);
+  EXPECT_EQ(server->ClientCount(), 1);
 }
 
 TEST(RigctlServer, RefusesAnAddressThatIsNoIpAddress) {

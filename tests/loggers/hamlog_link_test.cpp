@@ -176,7 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"EmptyFrequencyReadsNothing", "USB", "", "", ""},
         AnswerCase{"FrequencyNotANumber", "USB", "abc", "", ""},
         AnswerCase{"FrequencyInfinite", "USB", "1e999", "", ""},
-        AnswerCase{"FrequencyOverlong", "USB", std::string(1022, '7'), "", ""}));
+        AnswerCase{"FrequencyOverlong", "USB", std::string(1022, '7'), "", ""},
+        // The logger's own split: "SSB" between 8 and 10 MHz is still the lower sideband.
+        AnswerCase{"SsbAt9MHzIsLsb", "SSB", "9.0", "LSB", "9.000000"},
+        // Nothing a rig cannot be tuned to passes the link.
+        AnswerCase{"FrequencyZero", "USB", "0", "", ""},
+        AnswerCase{"FrequencyUnderTenHertz", "USB", "0.000004", "", ""},
+        AnswerCase{"FrequencyNegative", "USB", "-7.074", "", ""},
+        AnswerCase{"FrequencyAbove20GHz", "USB", "20000.00001", "", ""},
+        AnswerCase{"FrequencyHuge", "USB", "1e300", "", ""},
+        AnswerCase{"FrequencyAt20GHzTaken", "USB", "20000", "USB", "20000.000000"},
+        AnswerCase{"FrequencyOfTenHertzTaken", "USB", "0.00001", "USB", "0.000010"}));
 
 TEST_F(HamlogLinkTest, ModeRequestDeclinedKeepsTheModeItWasGiven) {
   auto w = Hamlog("FM", "7.074");
@@ -234,6 +244,10 @@ TEST_F(HamlogLinkTest, CopyDataOf1021BytesFillsTheBufferAndLongerEmptiesIt) {
   EXPECT_EQ(link.BufferText(), answer);
   answer += 'y';
   link.OnCopyData({0, {reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()}});
+  EXPECT_EQ(link.BufferText(), "");
+  // An empty answer may carry no bytes at all: the buffer is emptied, nothing is read from null.
+  link.OnCopyData({0, {reinterpret_cast<const std::uint8_t*>(answer.data()), 5}});
+  link.OnCopyData({0, {}});
   EXPECT_EQ(link.BufferText(), "");
 }
 

@@ -65,10 +65,19 @@ TEST_F(RigctlProtocol, AnswersEveryServedCommandInPlainAndExtendedForm) {
       {"V VFOA", "RPRT 0\n"},
       {"+V VFOA", "set_vfo: VFOA\nRPRT 0\n"},
       {"\\set_vfo currVFO", "RPRT 0\n"},
-      {"V VFOB", "RPRT -1\n"},
+      // Hamlib's client selects the second VFO to restore the one it had: every name is the one VFO.
+      {"V VFOB", "RPRT 0\n"},
+      {"V Main", "RPRT 0\n"},
+      {"V Sub", "RPRT 0\n"},
+      {"V VFOC", "RPRT -1\n"},
+      {"V vfoa", "RPRT -1\n"},
       {"s", "0\nVFOA\n"},
       {"+s", "get_split_vfo:\nSplit: 0\nTX VFO: VFOA\nRPRT 0\n"},
       {"S 0 VFOA", "RPRT 0\n"},
+      {"S 0 Sub", "RPRT 0\n"},
+      {"S 0 currVFO", "RPRT 0\n"},
+      {"S 0 VFOC", "RPRT -1\n"},
+      {"S 0", "RPRT -1\n"},
       {"+S 0 VFOB", "set_split_vfo: 0 VFOB\nRPRT 0\n"},
       {"S 1 VFOB", "RPRT -11\n"},
       {"S on VFOB", "RPRT -1\n"},
@@ -89,6 +98,10 @@ TEST_F(RigctlProtocol, AnswersEveryServedCommandInPlainAndExtendedForm) {
       {"+q", "RPRT 0\n"},
       {"f VFOA", "RPRT -1\n"},
       {"+f VFOA", "get_freq: VFOA\nRPRT -1\n"},
+      // A tab separates words like a blank; it is no control byte that spoils the line.
+      {"\tf\t", "14074000\n"},
+      {"+V\tVFOA", "set_vfo: VFOA\nRPRT 0\n"},
+      {"S\t0\t\tVFOA", "RPRT 0\n"},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -150,7 +163,9 @@ TEST_F(RigctlProtocol, ReportsLinkModesByHamlibNames) {
       {"SSB", "8.000000", "USB"},     {"SSB1", "14.074000", "USB"},    {"USB2", "7.000000", "USB"},
       {"FT8", "7.074000", "PKTUSB"},  {"PKT-U", "7.0", "PKTUSB"},      {"PKT-L", "7.0", "PKTLSB"},
       {"FSK", "7.0", "RTTY"},         {"PKT-FM", "29.0", "PKTFM"},     {"AM-N", "7.0", "AMN"},
-      {"C4FM", "145.0", "C4FM"},      {"", "7.0", ""},                 {"usb", "7.0", ""},
+      {"C4FM", "145.0", "C4FM"},
+      // A mode is always answered: without a known one, the sideband of the frequency.
+      {"", "7.0", "LSB"},             {"usb", "14.0", "USB"},          {"", "", "LSB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -165,6 +180,7 @@ TEST_F(RigctlProtocol, SetFrequencyAsksForTheNearestTenHertz) {
       {"F 7074000", 707400},           {"F 7074000.000000", 707400}, {"F 7.074e6", 707400},
       {"F 7074005", 707401},           {"F 7074004.9", 707400},      {"\\set_freq 14074000", 1407400},
       {"F +3573000", 357300},          {"F 0", 0},                   {"F 999999990", 99999999},
+      {"F\t7074000", 707400},
   };
   for (const auto& [line, expected] : cases) {
     SCOPED_TRACE(line);
@@ -189,6 +205,25 @@ TEST_F(RigctlProtocol, RefusesAFrequencyThatNoRigOrThePanelCanTakeAndAsksForNoth
   EXPECT_TRUE(link.freqRequests.empty());
 }
 
+TEST_F(RigctlProtocol, TakesTwentyGigahertzItselfAndNothingAbove) {
+  for (RigRow& row : rows) row.use = false;  // only the panel's own range is left
+  EXPECT_EQ(Answer("F 20000000000"), "RPRT 0\n");
+  EXPECT_EQ(Answer("F 20000000004"), "RPRT 0\n");  // the nearest 10 Hz is still 20 GHz
+  EXPECT_EQ(Answer("F 20000000005"), "RPRT -1\n");
+  EXPECT_EQ(link.freqRequests, (std::vector<std::int64_t>{2'000'000'000, 2'000'000'000}));
+}
+
+TEST_F(RigctlProtocol, ReportsNoFrequencyForALinkTextBeyondTheRange) {
+  // A text no rig holds must not overflow the whole-hertz answer.
+  for (const char* text : {"1e300", "20000.000010", "-7.0", "nan"}) {
+    SCOPED_TRACE(text);
+    link.freq = text;
+    EXPECT_EQ(Answer("f"), "0\n");
+  }
+  link.freq = "20000.000000";
+  EXPECT_EQ(Answer("f"), "20000000000\n");
+}
+
 TEST_F(RigctlProtocol, JudgesTheFrequencyFieldOfEveryRigInUseAfterItsOffset) {
   rows[1].use = false;  // without the YAESU3 rig, the ICOM field (under 10 GHz) is the limit
   EXPECT_EQ(Answer("F 1000000000"), "RPRT 0\n");
@@ -208,6 +243,7 @@ TEST_F(RigctlProtocol, SetModeAsksForTheLinkModeOfAHamlibMode) {
       {"M RTTYR 0", "RTTY-R"},      {"M RTTY 0", "RTTY"},      {"M PKTUSB -1", "PKT-U"},
       {"M USB-D 0", "PKT-U"},       {"M PKTLSB 0", "PKT-L"},   {"M FM-D 0", "PKT-FM"},
       {"M USB", "USB"},             {"\\set_mode LSB 2400", "LSB"}, {"M AMS 0", "AM-S"},
+      {"M\tCW\t500", "CW"},
   };
   for (const auto& [line, expected] : cases) {
     SCOPED_TRACE(line);

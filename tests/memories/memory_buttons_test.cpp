@@ -60,7 +60,7 @@ TEST_P(MemoryRecall, TunesThePanelToTheCaptionAsAnExternalFrequency) {
   Click(2);
 
   EXPECT_EQ(panel.stepSource, StepSource::External);
-  EXPECT_THAT(panel.fromText, ElementsAre(c.caption));
+  EXPECT_THAT(panel.fromText, ElementsAre(c.display));
   EXPECT_EQ(panel.panelFreq, c.panelFreq);
   EXPECT_EQ(panel.display, c.display);
   EXPECT_EQ(bands.Index(2), c.band);
@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     Captions, MemoryRecall,
     ::testing::Values(RecallCase{"Ft8On20m", "   14.074010", 1407401, "   14.074010", 6},
                       RecallCase{"At136kHz", "    0.136000", 13600, "    0.136000", 0},
-                      RecallCase{"At10450MHz", "10450.000000", 1045000000, "10450.000000", 18}),
+                      RecallCase{"At10450MHz", "10450.000000", 1045000000, "10450.000000", 18},
+                      // A caption is read one way only: the band it is found in is where it tunes.
+                      RecallCase{"HexadecimalIn40m", "0x7", 700000, "    7.000000", 4},
+                      RecallCase{"ExponentIn20m", "1.4e1", 1400000, "   14.000000", 6},
+                      RecallCase{"ShortForm", "7.074", 707400, "    7.074000", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Captions come from the settings file and may hold anything.

@@ -188,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BandTimerOnLoad,
 class CaptionOnLoad : public DialScanFileTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(CaptionOnLoad, LosesEveryEnclosingQuote) {
-  const DialScanSettings s = LoadWith("FDisp=" + GetParam().stored + "\nM4=" + GetParam().stored + "\n");
-  EXPECT_EQ(s.panel.display, GetParam().loaded);
+  const DialScanSettings s = LoadWith("M4=" + GetParam().stored + "\n");
   EXPECT_EQ(s.memoryScan.captions[4], GetParam().loaded);
 }
 
@@ -248,26 +247,33 @@ struct FreqCase {
 class DisplayOnLoad : public DialScanFileTest, public ::testing::WithParamInterface<FreqCase> {};
 
 TEST_P(DisplayOnLoad, SetsThePanelFrequencyToTheNearestTenHertz) {
-  StartPanelWith("FDisp=\"" + GetParam().stored + "\"\n");
+  StartPanelWith("FDisp=" + GetParam().stored + "\n");
   EXPECT_EQ(panel.PanelFreq(), GetParam().freq10Hz);
-  EXPECT_EQ(panel.DisplayText(), GetParam().stored);  // shown as stored until the next change
-  EXPECT_EQ(state.currentFreq, "");                   // and not asked of the rigs
+  // Shown as the panel holds it, whatever the file held, so junk is not saved back.
+  EXPECT_EQ(panel.DisplayText(), FrequencyDisplayText(GetParam().freq10Hz));
+  EXPECT_EQ(state.currentFreq, "");  // and not asked of the rigs
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayOnLoad,
-                         ::testing::Values(FreqCase{"DisplayForm", "    7.012340", 701234},
+                         ::testing::Values(FreqCase{"DisplayForm", "\"    7.012340\"", 701234},
+                                           FreqCase{"PiledUpQuotes", "\"\"\"  7.1\"\"", 710000},
                                            FreqCase{"HalfGoesToEvenDown", "7.000005", 700000},
                                            FreqCase{"HalfGoesToEvenUp", "7.000015", 700002},
                                            FreqCase{"NotANumber", "abc", 0},
+                                           FreqCase{"NotANumberSpelledAsOne", "nan", 0},
+                                           FreqCase{"Infinite", "inf", 0},
+                                           FreqCase{"Empty", "\"\"", 0},
                                            FreqCase{"Negative", "-5.000000", 0},
-                                           FreqCase{"AboveTheRange", "99999.000000", 2'000'000'000}),
+                                           FreqCase{"AboveTheRange", "99999.000000", 2'000'000'000},
+                                           FreqCase{"LongAndNotAscii", "\"" + std::string(100000, ' ') +
+                                                                           "7.012340\xff\xfe\"", 701234}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialScanFileTest, StoredLitModeButtonIsRequestedAtStart) {
   StartPanelWith("MODE_BTN_STR1=USB\nMODE_BTN_STR2=LSB\nMODE_BTN_STR3=XYZ\nMODE_BTN_SEL=1\n");
   const CModeButtons& b = panel.ModeButtons();
   EXPECT_EQ(b.Caption(0), "USB");
-  EXPECT_EQ(b.Caption(2), "XYZ");  // not a mode any rig knows, still shown
+  EXPECT_EQ(b.Caption(2), "");  // not a mode any rig knows: the button is free
   EXPECT_TRUE(b.Lit(1));
   EXPECT_EQ(b.SelectedMode(), 1);
   EXPECT_EQ(state.currentMode, "LSB");
@@ -336,19 +342,42 @@ TEST_F(DialScanFileTest, DamagedValuesTakeTheirDefaults) {
   EXPECT_FALSE(s.memoryScan.continuous);
 }
 
-TEST_F(DialScanFileTest, OverlongTextsLoadAndSaveWhole) {
+TEST_F(DialScanFileTest, OverlongForeignOrUnknownTextsAreNotCarriedFromRunToRun) {
   const std::string longName(5000, 'U');
   const std::string longCaption = std::string(3000, ' ') + "7.012340" + std::string(3000, '0');
-  StartPanelWith("MODE_BTN_STR2=" + longName + "\nM1=\"" + longCaption + "\"\nFDisp=\"" + longCaption +
-                 "\"\nMODE_BTN_SEL=1\n");
-  EXPECT_EQ(panel.PanelFreq(), 701234);
-  EXPECT_EQ(panel.MemoryScan().captions[1], longCaption);
-  EXPECT_EQ(state.currentMode, longName);
+  StartPanelWith("MODE_BTN_STR2=" + longName + "\nMODE_BTN_STR3=\" CW-R \"\nMODE_BTN_STR4=FT8\xff\nM1=\"" +
+                 longCaption + "\"\nM2=\"    7.074000\xe9\"\nM3=    7.074000\nBandTimer=5" + std::string(100000, 'x') +
+                 "\nMODE_BTN_SEL=1\n");
+  EXPECT_EQ(panel.MemoryScan().captions[1], "");
+  EXPECT_EQ(panel.MemoryScan().captions[2], "");
+  EXPECT_EQ(panel.MemoryScan().captions[3], "7.074000");
+  EXPECT_EQ(panel.MemoryScan().bandWaitText, "5.0");
+  // The lit position has no name left: nothing is asked of the rigs.
+  EXPECT_EQ(state.currentMode, "");
+  EXPECT_EQ(panel.ModeButtons().Caption(1), "");
+  EXPECT_EQ(panel.ModeButtons().Caption(2), "CW-R");  // a name's quoted blanks do not stay
+  EXPECT_EQ(panel.ModeButtons().Caption(3), "");
   ASSERT_TRUE(ClosePanel());
   const DialScanSettings back = Load();
-  EXPECT_EQ(back.memoryScan.captions[1], longCaption);
-  EXPECT_EQ(back.panel.display, longCaption);
-  EXPECT_EQ(back.modeCaptions[1], longName);
+  EXPECT_EQ(back.memoryScan.captions[1], "");
+  EXPECT_EQ(back.modeCaptions[1], "");
+  EXPECT_EQ(back.modeCaptions[2], "CW-R");
+}
+
+TEST_F(DialScanFileTest, ASaveThatCannotHoldAValueFailsAndOnlyTheFirstOfDuplicateKeysRemains) {
+  StartPanelWith("SEL=3\nSEL=0\nM5=\"    7.074000\"\nm5=\"   14.074000\"\n");
+  EXPECT_EQ(panel.SelectedRow(StepColumn::Dial), 3);
+  EXPECT_EQ(panel.MemoryScan().captions[5], "    7.074000");
+  ASSERT_TRUE(ClosePanel());
+  const std::string saved = ReadFile(path);
+  EXPECT_NE(saved.find("\nSEL=3"), std::string::npos);
+  EXPECT_EQ(saved.find("\nSEL=0"), std::string::npos);
+  EXPECT_EQ(saved.find("14.074000"), std::string::npos);
+
+  // A carriage return no line of the file can hold: the save says it failed.
+  DialScanSettings settings = Load();
+  settings.memoryScan.captions[0] = "7.0\r74";
+  EXPECT_FALSE(Save(settings));
 }
 
 TEST_F(DialScanFileTest, UnusableFileIsLeftAlone) {

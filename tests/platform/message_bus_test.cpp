@@ -272,6 +272,44 @@ TEST_F(MessageBusTest, HungWindowCostsOneBoundedWaitThenIsLeftAloneForAWhile) {
   release.notify_all();
 }
 
+TEST_F(MessageBusTest, ExchangesOfOneRoundShareOneBoundAndAnOverrunLeavesTheWholeProcessAlone) {
+  // Each message is answered well inside the bound of one message, but three of them are not
+  // inside the bound of a round.
+  options.replyBound = kNeverThisLong;
+  options.roundBound = 300ms;
+  bus = MakeMessageBus(options);
+  std::atomic<int> calls{0};
+  ServedWindow slow("TThwin",
+                    [&](const CopyDataView&, const ReplyToSender&) -> std::int64_t {
+                      ++calls;
+                      std::this_thread::sleep_for(100ms);
+                      return 1;
+                    },
+                    options);
+  auto windows = bus->FindWindows("TThwin");
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(bus->SendCopyData(windows[0], 1, AsBytes("a"), {}), 1);
+  EXPECT_EQ(bus->SendCopyData(windows[0], 1, AsBytes("b"), {}), 1);
+  EXPECT_EQ(bus->SendCopyData(windows[0], 1, AsBytes("c"), {}), 0);
+  EXPECT_THAT(bus->FindWindows("TThwin"), IsEmpty());
+
+  // Another window of the same program is not asked either: it could be one of many.
+  ServedWindow sibling("TThwin", [](const CopyDataView&, const ReplyToSender&) -> std::int64_t { return 7; },
+                       options);
+  windows = bus->FindWindows("TThwin");
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_FALSE(bus->IsWindow(windows[0]));
+
+  // After the penalty every round starts with the whole bound again.
+  clock.Advance(options.penalty);
+  for (int round = 0; round < 2; ++round) {
+    windows = bus->FindWindows("TThwin");
+    ASSERT_EQ(windows.size(), 2u);
+    for (WindowHandle window : windows) EXPECT_NE(bus->SendCopyData(window, 1, AsBytes("d"), {}), 0);
+  }
+  EXPECT_EQ(calls.load(), 5);
+}
+
 TEST_F(MessageBusTest, WindowThatNeverServesIsNotVisible) {
   auto window = OfferWindow("TThwin", {}, options);
   ASSERT_TRUE(window);

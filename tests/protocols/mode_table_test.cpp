@@ -144,5 +144,18 @@ TEST(ModeReceiveTables, Yaesu3UnknownCharactersReadAsSsb) {
   for (char other : {'0', 'a', 'e', 'F', ';', ' '}) EXPECT_EQ(Yaesu3ReceiveName(other), "SSB") << other;
 }
 
+TEST(ModeVocabulary, HoldsEveryNameADialectSendsOrReportsAndNothingElse) {
+  for (const char* name : {"USB", "SSB", "SSB1", "LSB2", "RTY0", "CW-R", "PKT-R", "AM-S", "DIG", "WFM", "FSK-R",
+                           "C4FM", "FT8", "FT4", "PSK-R"})
+    EXPECT_TRUE(IsModeName(name)) << name;
+  for (const char* name : {"", "usb", "USB ", "XYZ", "DATA", "SSB3"}) EXPECT_FALSE(IsModeName(name)) << name;
+}
+
+TEST(ModeSideband, TheLoggersSplitLiesAtTenMegahertz) {
+  EXPECT_EQ(ResolveSideband("SSB", 9.0), "USB");
+  EXPECT_EQ(ResolveSideband("SSB", 9.0, kLoggerUpperSidebandFromMHz), "LSB");
+  EXPECT_EQ(ResolveSideband("SSB", 10.0, kLoggerUpperSidebandFromMHz), "USB");
+}
+
 }  // namespace
 }  // namespace tavro

@@ -22,6 +22,8 @@ TEST(ParseDecimal, FollowsStrtodPrefixRules) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseDecimal(c.text), c.value) << c.text;
   EXPECT_TRUE(std::isinf(ParseDecimal("1e999")));
+  EXPECT_TRUE(std::isnan(ParseDecimal("nan")));
+  EXPECT_TRUE(std::isnan(ParseDecimal(" -NaN(12)")));
   EXPECT_EQ(ParseDecimal("1e-999"), 0.0);
 }
 
@@ -39,6 +41,9 @@ TEST(ParseDecimal, AgreesWithStrtodOnSignsAndOutOfRangeTexts) {
       "1" + zeros + "e-800",              // huge digits, tiny exponent: about 1e-400
       "1e-400xe-5", "1e400", "-1e400", "1e-400", "0.0001e-400", "1" + zeros + "e-5",
       "0x1p-2000", "0x1p2000", "-0x1p2000", "0x0.0001p-1100", "0x1" + zeros + "p-3000",
+      // An exponent mark with no digits after it (a second sign included) is not part of the number.
+      "0x1p+-1", "0x1p-+1", "0x1p", "0x1.8p+", "0x1P-x", "1e+-1", "1e", "1.5E-x", "2e+", "-3e-+2",
+      "inf", "-INF", "infinity", "infx", " +Inf",
   };
   for (const std::string& text : texts) {
     const double expected = std::strtod(text.c_str(), nullptr);
@@ -50,6 +55,26 @@ TEST(ParseDecimal, AgreesWithStrtodOnSignsAndOutOfRangeTexts) {
       EXPECT_DOUBLE_EQ(got, expected);
     }
     EXPECT_EQ(std::signbit(got), std::signbit(expected));
+  }
+}
+
+TEST(ScanNumberStart, SkipsCWhiteSpaceAndOneSign) {
+  struct Case {
+    const char* text;
+    std::size_t digits;
+    bool negative;
+    bool sign;
+  };
+  const Case cases[] = {
+      {"7", 0, false, false},     {" \t\n\v\f\r-7", 7, true, true}, {"+-7", 1, false, true},
+      {"-", 1, true, true},       {"", 0, false, false},              {"\xE3\x80\x80-1", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const NumberStart start = ScanNumberStart(c.text);
+    EXPECT_EQ(start.digits, c.digits);
+    EXPECT_EQ(start.negative, c.negative);
+    EXPECT_EQ(start.sign, c.sign);
   }
 }
 

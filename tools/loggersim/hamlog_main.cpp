@@ -1,6 +1,6 @@
 // tavro-hamlog: plays the logging program HAMLOG on the local message bus (window class "TThwin").
 //
-//   tavro-hamlog [--freq MHZ] [--mode NAME] [--hidden] [--hang] [--answer-bytes N] [--verbose]
+//   tavro-hamlog [--freq MHZ] [--mode NAME] [--hidden] [--hang] [--answer-bytes N] [--delay MS] [--verbose]
 //
 // It answers the requests for its mode and frequency by sending the text back before its result,
 // and takes the mode and frequency it is sent. First line on standard output: "window TThwin".
@@ -11,13 +11,16 @@
 //   mode Y    the operator picks a mode
 //   quit
 // --hidden: the window is not visible. --hang: it never answers. --answer-bytes N: answers are
-// padded with blanks to N bytes.
+// padded with blanks to N bytes. --delay MS: every message is handled that many milliseconds late,
+// as a busy logger would.
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "standin.h"
@@ -38,12 +41,15 @@ struct Log {
   std::string freq = "14.074";
   std::string mode = "USB";
   std::size_t answerBytes = 0;
+  std::size_t delayMs = 0;
   bool verbose = false;
 };
 
 void Usage() {
-  std::fputs("usage: tavro-hamlog [--freq MHZ] [--mode NAME] [--hidden] [--hang] [--answer-bytes N] [--verbose]\n",
-             stderr);
+  std::fputs(
+      "usage: tavro-hamlog [--freq MHZ] [--mode NAME] [--hidden] [--hang] [--answer-bytes N] [--delay MS] "
+      "[--verbose]\n",
+      stderr);
 }
 
 std::int64_t Answer(Log& log, const std::string& text, const ReplyToSender& reply) {
@@ -54,6 +60,7 @@ std::int64_t Answer(Log& log, const std::string& text, const ReplyToSender& repl
 }
 
 std::int64_t Handle(Log& log, const CopyDataView& message, const ReplyToSender& reply) {
+  if (log.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(log.delayMs));
   std::unique_lock lock(log.mutex);
   switch (message.code) {
     case kAskMode: {
@@ -95,14 +102,15 @@ int main(int argc, char** argv) {
       options.hang = true;
     } else if (arg == "--verbose") {
       log.verbose = true;
-    } else if ((arg == "--freq" || arg == "--mode" || arg == "--answer-bytes") && i + 1 < argc) {
+    } else if ((arg == "--freq" || arg == "--mode" || arg == "--answer-bytes" || arg == "--delay") && i + 1 < argc) {
       const std::string value = argv[++i];
       if (arg == "--freq") {
         log.freq = value;
       } else if (arg == "--mode") {
         log.mode = value;
       } else {
-        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), log.answerBytes);
+        std::size_t& number = arg == "--delay" ? log.delayMs : log.answerBytes;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (ec != std::errc{} || end != value.data() + value.size()) {
           Usage();
           return 2;
