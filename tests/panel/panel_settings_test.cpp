@@ -366,7 +366,7 @@ TEST_F(DialScanFileTest, OverlongForeignOrUnknownTextsAreNotCarriedFromRunToRun)
 
 TEST_F(DialScanFileTest, ASaveThatCannotHoldAValueFailsAndOnlyTheFirstOfDuplicateKeysRemains) {
   StartPanelWith("SEL=3\nSEL=0\nM5=\"    7.074000\"\nm5=\"   14.074000\"\n");
-  EXPECT_EQ(panel.SelectedRow(StepColumn::Dial), 3);
+  EXPECT_EQ(panel.Steps().SelectedRow(StepColumn::Dial), 3);
   EXPECT_EQ(panel.MemoryScan().captions[5], "    7.074000");
   ASSERT_TRUE(ClosePanel());
   const std::string saved = ReadFile(path);
