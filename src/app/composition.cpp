@@ -10,6 +10,7 @@
 #include "panel/panel_settings.h"
 #include "platform/clock.h"
 #include "riglink/rig_page.h"
+#include "riglink/window_title.h"
 #include "ui/main_window.h"
 #include "ui/remote_panel_view.h"
 #include "ui/rig_page_view.h"
@@ -44,8 +45,8 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   m_rigctl->Start(m_profile, rigctl);
 }
 
-void GuiComposition::TitleToWindow::SetTitle(const std::string& title) {
-  if (window) window->SetTitle(title);
+void GuiComposition::TitleToWindow::ShowModeAndFrequency(const std::string& mode, const std::string& freq) {
+  if (window) window->SetTitle(FormatTitle(mode, freq));
 }
 
 GuiComposition::~GuiComposition() {

@@ -67,7 +67,7 @@ class GuiComposition {
   class TitleToWindow final : public ITitleSink {
    public:
     CTAVROMainDlg* window = nullptr;
-    void SetTitle(const std::string& title) override;
+    void ShowModeAndFrequency(const std::string& mode, const std::string& freq) override;
   } m_title;
   std::unique_ptr<CForm1Dlg> m_rigPage;
   std::unique_ptr<CTAVROMainDlg> m_mainWindow;

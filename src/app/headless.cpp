@@ -96,6 +96,8 @@ void HeadlessBridge::Start() {
     poll->SetFanOutListener([this](int winner, const std::string& freq, const std::string& mode) {
       m_lines(FormatFanOutLine(std::chrono::system_clock::now(), winner, mode, freq));
     });
+    // A value a rig cannot take is told once, on standard error beside the relayed changes.
+    poll->Notices().SetListener([](const RigNotice& notice) { std::fprintf(stderr, "%s\n", notice.text.c_str()); });
   }
   m_rigctl = std::make_unique<RigctlService>(*m_page, *m_panel, m_messages);
   m_rigctl->Start(m_profile, m_rigctlOverride);

@@ -64,7 +64,7 @@ class HeadlessBridge {
  private:
   class NoTitle final : public ITitleSink {
    public:
-    void SetTitle(const std::string&) override {}
+    void ShowModeAndFrequency(const std::string&, const std::string&) override {}
   };
 
   IMessageBox& m_messages;
