@@ -13,6 +13,7 @@
 #include "riglink/window_title.h"
 #include "ui/main_window.h"
 #include "ui/remote_panel_view.h"
+#include "ui/rig_notice_labels.h"
 #include "ui/rig_page_view.h"
 
 namespace tavro {
@@ -41,6 +42,8 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   // The page opens its ports here, so a port that fails shows its message over the window.
   m_rigPage->Initialize(m_profile);
   rigView->Refresh();
+  m_notices = std::make_unique<RigNoticeLabels>(*rigView, m_rigPage->Poll()->Notices());
+  m_rigPage->Poll()->Notices().SetChangeListener([this](int rig) { m_notices->Refresh(rig); });
   m_rigctl = std::make_unique<RigctlService>(*m_rigPage, m_panel, m_messages);
   m_rigctl->Start(m_profile, rigctl);
 }
@@ -60,6 +63,7 @@ GuiComposition::~GuiComposition() {
   // The page goes quiet and closes its ports before the window (and the view on it) goes; the
   // view must be gone before the page object itself.
   m_rigPage->Destroy(m_profile);
+  if (PollCycle* poll = m_rigPage->Poll()) poll->Notices().SetChangeListener({});
   m_panel.Destroy();
   m_memories.Destroy();
   SavePanelSettings(m_panel, m_profile);

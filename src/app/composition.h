@@ -26,6 +26,7 @@ namespace tavro {
 class CTAVROMainDlg;
 class CForm1Dlg;
 class RigPageView;
+class RigNoticeLabels;
 class RigctlService;
 
 class GuiComposition {
@@ -72,6 +73,7 @@ class GuiComposition {
   std::unique_ptr<CForm1Dlg> m_rigPage;
   std::unique_ptr<CTAVROMainDlg> m_mainWindow;
   std::unique_ptr<RigctlService> m_rigctl;
+  std::unique_ptr<RigNoticeLabels> m_notices;  // their labels belong to the rig page's view
   bool m_closeRequested = false;
 };
 

@@ -56,11 +56,14 @@ void RigNotices::Tell(int rig, const RigRow& row, SendSkip cause, double dialMHz
   if (told) return;
   standing.push_back({rig, cause, NoticeText(rig, row, cause, dialMHz, mode)});
   if (m_listener) m_listener(standing.back());
+  if (m_changed) m_changed(rig);
 }
 
 void RigNotices::Forget(int rig, bool frequencyCauses) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
-  std::erase_if(standing, [frequencyCauses](const RigNotice& n) { return IsFrequencyCause(n.cause) == frequencyCauses; });
+  const auto erased = std::erase_if(
+      standing, [frequencyCauses](const RigNotice& n) { return IsFrequencyCause(n.cause) == frequencyCauses; });
+  if (erased > 0 && m_changed) m_changed(rig);
 }
 
 std::string RigNotices::RowText(int rig) const {

@@ -31,6 +31,8 @@ class RigNotices {
   using Listener = std::function<void(const RigNotice&)>;
   // Told of every new notice, as it arises.
   void SetListener(Listener listener) { m_listener = std::move(listener); }
+  // Told whenever the notices standing for a rig change, so a view can repaint its row.
+  void SetChangeListener(std::function<void(int rig)> listener) { m_changed = std::move(listener); }
 
   // What SendPort does with a change for `rig`: each skip not yet told is told; a half the rig
   // takes forgets the causes of that half.
@@ -46,6 +48,7 @@ class RigNotices {
 
   std::array<std::vector<RigNotice>, kRigCount> m_standing{};
   Listener m_listener;
+  std::function<void(int rig)> m_changed;
 };
 
 }  // namespace tavro
