@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/paced_task.h"
 #include "platform/timers.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_ports.h"
@@ -58,9 +59,19 @@ class NoTimers final : public ITimerService {
   bool IsRunning(int) const override { return false; }
 };
 
+// Pauses that are over at once, so a tick runs to its end inside PollTick.
+class NoWaitPacer final : public IPacer {
+ public:
+  void After(std::chrono::milliseconds, std::function<void()> resume) override { resume(); }
+  void Cancel() override {}
+};
+
 class NoTitle final : public ITitleSink {
  public:
-  void SetTitle(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+  void ShowModeAndFrequency(const std::string& mode, const std::string& freq) override {
+    benchmark::DoNotOptimize(mode.data());
+    benchmark::DoNotOptimize(freq.data());
+  }
 };
 
 }  // namespace tavro::bench

@@ -2,10 +2,10 @@
 // command on a pseudo-terminal, and one drag move of the dial widget with its repaint.
 //
 // Dial step: the bridge runs in this process as `tavro --headless` runs it, with a simulated
-// ICOM rig read as Rig 1 and a simulated YAESU3 rig following as Rig 2. Each iteration turns the
-// dial one step and waits for the follower's command; the design's floor is the 10 ms wait
-// before a fan-out plus, on average, half a 5 ms tick. Reported: median and p99 in ms beside the
-// floor and the limit (1.2 x floor).
+// ICOM rig read as Rig 1 and a simulated ICOM or YAESU3 rig following as Rig 2. Each iteration
+// turns the dial one step on a quiet station and waits for the follower's command. Reported:
+// median and p99 in ms beside the 10 ms design pause, the old floor (that pause plus half a 5 ms
+// tick, which every step used to wait) and the limit, a third of the old floor.
 // Drag move: a 200x200 dial widget on the offscreen platform; each iteration is one mouse move
 // that turns the knob, and the repaint it makes. The aim is a median under 1 ms.
 //
@@ -45,8 +45,11 @@ using tavro::rigsim::RigSimConfig;
 using tavro::rigsim::RigSimulatorThread;
 using Millis = std::chrono::duration<double, std::milli>;
 
-constexpr double kFloorMs = 10.0 + 5.0 / 2;
-constexpr double kMedianLimit = 1.2;
+constexpr double kDesignPauseMs = 10.0;
+// The old floor of a step: the whole fan-out pause plus half a 5 ms tick. A step on a quiet station
+// waits for neither, so its goal is a third of that.
+constexpr double kFloorMs = kDesignPauseMs + 5.0 / 2;
+constexpr double kQuietLimitMs = kFloorMs / 3;
 
 QApplication& App() {
   static int argc = 1;
@@ -76,18 +79,21 @@ bool Pump(Done done, std::chrono::milliseconds bound) {
   return true;
 }
 
+// range(0): the follower's kind (0 ICOM, 3 YAESU3).
 void BM_DialStepToFollowerCommand(benchmark::State& state) {
+  const auto followerKind = static_cast<RigKind>(state.range(0));
   App();
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tavro-bench-panel-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   {
     RigSimulatorThread reader(Sim(RigKind::kIcom, 14'000'000, (folder / "rig1").string()));
-    RigSimulatorThread follower(Sim(RigKind::kYaesu3, 14'000'000, (folder / "rig2").string()));
+    RigSimulatorThread follower(Sim(followerKind, 14'000'000, (folder / "rig2").string()));
     reader.Start();
     follower.Start();
     const std::string settings = (folder / "tavro.ini").string();
     std::ofstream(settings) << "[Ports]\nCOM1=" << reader.LinkPath() << "\nCOM2=" << follower.LinkPath()
-                            << "\n[Rig1]\nUse=1\nRead=1\nMaker=0\nCom=0\n[Rig2]\nUse=1\nRead=0\nMaker=3\nCom=1\n";
+                            << "\n[Rig1]\nUse=1\nRead=1\nMaker=0\nCom=0\n[Rig2]\nUse=1\nRead=0\nMaker="
+                            << state.range(0) << "\nCom=1\n";
     tavro::StderrMessageBox messages;
     tavro::HeadlessBridge bridge(settings, messages, [](const std::string&) {});
     bridge.Start();
@@ -113,10 +119,9 @@ void BM_DialStepToFollowerCommand(benchmark::State& state) {
       const double ms = Millis(got->at - before).count();
       latencies.push_back(ms);
       state.SetIterationTime(ms / 1000.0);
-      // Let the bridge settle, then vary the moment of the next step against the 5 ms tick:
-      // pumping returns right after a tick, so the step waits a spread fraction of a tick
-      // without the event loop running.
-      Pump([] { return false; }, 10ms);
+      // Let the bridge settle until every rig has been quiet for the design pause, then vary the
+      // moment of the next step: it waits a spread fraction of a tick without the event loop running.
+      Pump([] { return false; }, 12ms);
       std::this_thread::sleep_for(std::chrono::microseconds((latencies.size() * 1'379) % 5'000));
     }
     bridge.Stop();
@@ -124,16 +129,17 @@ void BM_DialStepToFollowerCommand(benchmark::State& state) {
       const double median = Percentile(latencies, 0.5);
       state.counters["median_ms"] = median;
       state.counters["p99_ms"] = Percentile(latencies, 0.99);
-      state.counters["floor_ms"] = kFloorMs;
-      state.counters["limit_ms"] = kMedianLimit * kFloorMs;
-      state.counters["within_limit"] = median <= kMedianLimit * kFloorMs ? 1 : 0;
+      state.counters["design_pause_ms"] = kDesignPauseMs;
+      state.counters["old_floor_ms"] = kFloorMs;
+      state.counters["limit_ms"] = kQuietLimitMs;
+      state.counters["within_limit"] = median <= kQuietLimitMs ? 1 : 0;
     }
     state.counters["lost"] = lost;
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_DialStepToFollowerCommand)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialStepToFollowerCommand)->Arg(0)->Arg(3)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DialDragMoveWithRepaint(benchmark::State& state) {
   App();

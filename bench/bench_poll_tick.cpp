@@ -33,13 +33,14 @@ struct Bridge {
   RigLinkState state;
   SinkPorts ports;
   NoWaitClock clock;
+  bench::NoWaitPacer pacer;
   NoTimers timers;
   IdlePanelLink panel;
   AbsentHamlogLink hamlogLink;
   NoTitle title;
   RigLinkEnvironment env{rows, state, panel};
-  RigDialects dialects{ports, clock, env};
-  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers}};
+  RigDialects dialects{ports, pacer, env};
+  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers, pacer}};
 };
 
 void BM_PollTickNoNews(benchmark::State& s) {

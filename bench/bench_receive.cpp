@@ -46,10 +46,11 @@ class StreamPort final : public IPortIo {
   std::size_t m_arrived = 0;
 };
 
-class NoWaitClock final : public IClock {
+// Pauses that are over at once, so a receive call runs to its end before it returns.
+class NoWaitPacer final : public IPacer {
  public:
-  TimePoint Now() const override { return {}; }
-  void Sleep(std::chrono::milliseconds) override {}
+  void After(std::chrono::milliseconds, std::function<void()> resume) override { resume(); }
+  void Cancel() override {}
 };
 
 std::uint8_t Bcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4 | (value % 10)); }
@@ -99,12 +100,12 @@ Bytes Yaesu3Stream() {
 // chunk: bytes that arrive between two poll ticks.
 void RunDialect(benchmark::State& state, int kind, const Bytes& stream, std::size_t chunk) {
   StreamPort port(stream);
-  NoWaitClock clock;
+  NoWaitPacer pacer;
   IdleRigEnvironment env;
   env.rows[0].use = true;
   env.rows[0].read = true;
   env.rows[0].kind = kind;
-  RigDialects dialects(port, clock, env);
+  RigDialects dialects(port, pacer, env);
   std::string freq;
   std::string mode;
   std::int64_t decoded = 0;
@@ -112,7 +113,7 @@ void RunDialect(benchmark::State& state, int kind, const Bytes& stream, std::siz
     port.Rewind();
     dialects.ResetReceive(0);
     while (port.Arrive(chunk)) {
-      dialects.ReceivePort(0, freq, mode);
+      dialects.ReceivePort(0, freq, mode).Start({});
       decoded += freq.empty() ? 0 : 1;
       benchmark::DoNotOptimize(mode.data());
     }

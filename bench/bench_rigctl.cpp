@@ -4,7 +4,9 @@
 //
 // - "f" round trip on loopback: from sending the line until its answer is complete.
 // - "F" to the follower: from sending the line until the follower's frequency command is complete.
-//   The design's floor is the poll cycle's: the 10 ms wait before a fan-out plus half a 5 ms tick.
+//   A set on a quiet station (no rig has sent a byte for 10 ms) waits for neither the fan-out pause
+//   nor a tick: shown for an ICOM and a YAESU3 follower beside the 10 ms design pause, against a
+//   third of the old floor (that pause plus half a 5 ms tick).
 // - The same two, and the relay latency between the rigs, while 16 clients each ask "f" every
 //   10 ms (15 in the background and the measuring one).
 //
@@ -46,7 +48,11 @@ using tavro::rigsim::RigKind;
 using tavro::rigsim::RigSimulatorThread;
 
 constexpr double kRoundTripLimitMs = 0.5;
-constexpr double kFloorMs = 10.0 + 5.0 / 2;
+constexpr double kDesignPauseMs = 10.0;
+constexpr double kFloorMs = kDesignPauseMs + 5.0 / 2;
+constexpr double kQuietSetLimitMs = kFloorMs / 3;
+// Between a follower's command and the next set: every rig has been quiet for the design pause.
+constexpr auto kQuietGap = std::chrono::milliseconds(12);
 constexpr double kMedianLimit = 1.2;
 constexpr int kLoadClients = 15;
 
@@ -96,11 +102,12 @@ class Client {
   bool m_ok = false;
 };
 
-// Rig 1 an ICOM rig read, Rig 2 a YAESU3 rig following, the server on a free loopback port.
+// Rig 1 an ICOM rig read, Rig 2 a YAESU3 (or `follower`) rig following, the server on a free
+// loopback port.
 class Bridge : public BridgeProcess {
  public:
-  explicit Bridge(std::uint16_t port = FreePort())
-      : BridgeProcess(RigKind::kIcom, RigKind::kYaesu3, {"--rigctl", std::to_string(port)}), m_port(port) {}
+  explicit Bridge(RigKind follower = RigKind::kYaesu3, std::uint16_t port = FreePort())
+      : BridgeProcess(RigKind::kIcom, follower, {"--rigctl", std::to_string(port)}), m_port(port) {}
   std::uint16_t Port() const { return m_port; }
 
  private:
@@ -134,15 +141,35 @@ bool MeasureRoundTrip(const char* name, Client& client, int samples) {
   return Print(name, latencies, kRoundTripLimitMs);
 }
 
-bool MeasureSetToFollower(const char* name, Bridge& bridge, Client& client, int samples, int base) {
-  const Latencies latencies =
-      TimeToFollower(bridge.Follower(), samples, [&](int i) -> std::optional<std::int64_t> {
+bool MeasureSetToFollower(const char* name, Bridge& bridge, Client& client, int samples, int base,
+                          double limitMs = kMedianLimit * kFloorMs,
+                          std::chrono::microseconds gap = std::chrono::milliseconds(5)) {
+  const Latencies latencies = TimeToFollower(
+      bridge.Follower(), samples,
+      [&](int i) -> std::optional<std::int64_t> {
         const std::int64_t freqHz = 7'000'000 + (base + i) * 1'000;
         const auto answer = client.Ask("F " + std::to_string(freqHz) + "\n");
         if (!answer || *answer != "RPRT 0\n") return std::nullopt;
         return freqHz;
-      });
-  return Print(name, latencies, kMedianLimit * kFloorMs);
+      },
+      gap);
+  return Print(name, latencies, limitMs);
+}
+
+// A set on a quiet station, with a bridge of its own for a follower of `kind`.
+bool MeasureQuietSet(const char* name, RigKind kind, int samples) {
+  Bridge bridge(kind);
+  if (!bridge.WaitUntilRelaying()) {
+    std::printf("%-34s the bridge never relayed\n", name);
+    return false;
+  }
+  std::unique_ptr<Client> client;
+  for (int attempt = 0; attempt < 100 && !(client && client->Ok()); ++attempt) {
+    client = std::make_unique<Client>(bridge.Port());
+    if (!client->Ok()) std::this_thread::sleep_for(50ms);
+  }
+  if (!client->Ok()) return false;
+  return MeasureSetToFollower(name, bridge, *client, samples, 0, kQuietSetLimitMs, kQuietGap);
 }
 
 bool MeasureRelay(const char* name, Bridge& bridge, int samples) {
@@ -181,6 +208,9 @@ int main(int argc, char** argv) {
     std::printf("one client\n");
     ok = MeasureRoundTrip("  f round trip", *client, samples * 5) && ok;
     ok = MeasureSetToFollower("  F -> follower's command", bridge, *client, samples, 0) && ok;
+    std::printf("a quiet station (design pause %.1f ms, old floor %.1f ms)\n", kDesignPauseMs, kFloorMs);
+    ok = MeasureQuietSet("  F -> ICOM follower's command", RigKind::kIcom, samples) && ok;
+    ok = MeasureQuietSet("  F -> YAESU3 follower's command", RigKind::kYaesu3, samples) && ok;
 
     std::atomic<bool> stop{false};
     std::atomic<long> answered{0};

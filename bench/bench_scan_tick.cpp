@@ -82,13 +82,14 @@ struct ScanBridge {
   RigLinkState state;
   SinkPorts ports;
   NoWaitClock clock;
+  bench::NoWaitPacer pacer;
   HeldTimers timers;
   IdlePanelLink panelLink;
   AbsentHamlogLink hamlogLink;
   NoTitle title;
   RigLinkEnvironment env{rows, state, panelLink};
-  RigDialects dialects{ports, clock, env};
-  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panelLink, title, clock, timers}};
+  RigDialects dialects{ports, pacer, env};
+  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panelLink, title, clock, timers, pacer}};
   BenchPanel panel{state};
   MemoryBands bands;
   MemoryScan scan{panel, bands, timers};

@@ -146,9 +146,10 @@ struct Latencies {
 // For i = 1..samples: `change(i)` makes a change and returns the frequency the follower must then be
 // set to (nothing when the change itself failed); the time from the call until the follower's
 // "set-freq" command is complete is one sample. The moment of the next change varies against the
-// 5 ms tick.
+// 5 ms tick; `gap` is the least time between a follower's command and the next change.
 template <typename Change>
-Latencies TimeToFollower(rigsim::RigSimulatorThread& follower, int samples, Change change) {
+Latencies TimeToFollower(rigsim::RigSimulatorThread& follower, int samples, Change change,
+                         std::chrono::microseconds gap = std::chrono::milliseconds(5)) {
   using namespace std::chrono_literals;
   Latencies result;
   for (int i = 1; i <= samples; ++i) {
@@ -162,7 +163,7 @@ Latencies TimeToFollower(rigsim::RigSimulatorThread& follower, int samples, Chan
       continue;
     }
     result.ms.push_back(Millis(got->at - t0).count());
-    std::this_thread::sleep_for(std::chrono::microseconds(5'000 + (i * 1'379) % 5'000));
+    std::this_thread::sleep_for(gap + std::chrono::microseconds((i * 1'379) % 5'000));
   }
   return result;
 }

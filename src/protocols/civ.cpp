@@ -47,6 +47,10 @@ std::optional<std::string> FrequencyDigits(double freqMHz) {
   return digits;
 }
 
+std::vector<std::uint8_t> BuildReadRequest(std::uint8_t command, Addresses addresses) {
+  return {kPreamble, kPreamble, addresses.rig, addresses.pc, command, kEndOfMessage};
+}
+
 std::optional<std::vector<std::uint8_t>> BuildFrequencyFrame(double freqMHz, Addresses addresses,
                                                              bool trxSend) {
   const auto digits = FrequencyDigits(freqMHz);
@@ -71,21 +75,70 @@ std::string FrequencyTextFromBcd(const std::uint8_t* data) {
   return TrimText(text);
 }
 
-Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig) {
+namespace {
+
+// Who sent a frame, as the receive state machine and the receiver address tell it.
+enum class Sender { kController, kRigToAll, kRigToUs };
+
+enum class Field { kFreq, kMode, kVfoFreq, kVfoMode };
+
+// The frames that carry a value, and the lengths at which each is taken (0: no upper bound).
+struct FrameRule {
+  Sender sender;
+  std::uint8_t command;
+  int minLength;
+  int maxLength;
+  Field field;
+};
+
+constexpr FrameRule kFrameRules[] = {
+    {Sender::kRigToAll, kCmdTransceiveFreq, kFreqFrameLength, kFreqFrameLength, Field::kFreq},
+    {Sender::kRigToAll, kCmdTransceiveMode, 7, 8, Field::kMode},
+    {Sender::kController, kCmdSetFreq, kFreqFrameLength, 0, Field::kFreq},
+    {Sender::kController, kCmdSetMode, kMinFrameLength, 0, Field::kMode},
+    {Sender::kRigToUs, kCmdReadFreq, kFreqFrameLength, kFreqFrameLength, Field::kFreq},
+    {Sender::kRigToUs, kCmdReadMode, 7, 8, Field::kMode},
+    {Sender::kController, kCmdVfoFreq, kVfoFreqFrameLength, kVfoFreqFrameLength, Field::kVfoFreq},
+    {Sender::kRigToUs, kCmdVfoFreq, kVfoFreqFrameLength, kVfoFreqFrameLength, Field::kVfoFreq},
+    // 26 vfo mode [data [filter]]
+    {Sender::kController, kCmdVfoMode, 8, 10, Field::kVfoMode},
+    {Sender::kRigToUs, kCmdVfoMode, 8, 10, Field::kVfoMode},
+};
+
+}  // namespace
+
+Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig, std::uint8_t pcAddress) {
   // Checked first: a shorter frame has no command byte to look at.
   if (length < kMinFrameLength) return {};
   const std::uint8_t command = frame[4];
   const std::uint8_t receiver = frame[2];
-  if (command == kCmdTransceiveMode && length != 7 && length != 8) return {};
-  if (command == kCmdTransceiveFreq && length != kFreqFrameLength) return {};
-
   Decoded decoded;
-  if (length >= kFreqFrameLength && ((toRig && command == kCmdSetFreq) ||
-                                     (command == kCmdTransceiveFreq && receiver == kBroadcast))) {
-    decoded.freq = FrequencyTextFromBcd(frame + 5);
-  } else if ((toRig && command == kCmdSetMode) ||
-             (command == kCmdTransceiveMode && receiver == kBroadcast)) {
-    decoded.mode = std::string(IcomReceiveName(frame[5]));
+  for (const FrameRule& rule : kFrameRules) {
+    if (rule.command != command) continue;
+    const bool senderMatches = rule.sender == Sender::kController ? toRig
+                               : rule.sender == Sender::kRigToAll ? !toRig && receiver == kBroadcast
+                                                                  : !toRig && receiver == pcAddress;
+    if (!senderMatches) continue;
+    if (length < rule.minLength || (rule.maxLength != 0 && length > rule.maxLength)) continue;
+    switch (rule.field) {
+      case Field::kFreq:
+        decoded.freq = FrequencyTextFromBcd(frame + 5);
+        break;
+      case Field::kMode:
+        decoded.mode = std::string(IcomReceiveName(frame[5]));
+        break;
+      case Field::kVfoFreq:
+        // Only the VFO the rig transmits and receives on is the link's frequency.
+        if (frame[5] == kSelectedVfo) decoded.freq = FrequencyTextFromBcd(frame + 6);
+        break;
+      case Field::kVfoMode:
+        if (frame[5] == kSelectedVfo) {
+          const bool data = length >= 9 && frame[7] != 0x00;
+          decoded.mode = std::string(IcomReceiveName(frame[6], data));
+        }
+        break;
+    }
+    return decoded;
   }
   return decoded;
 }
@@ -120,7 +173,7 @@ Decoded ReceiveByte(ReceiveState& state, std::uint8_t byte) {
     return {};
   }
   state.rxCount = 0;
-  return DecodeFrame(state.rxBuffer.data(), n + 1, state.civToRig);
+  return DecodeFrame(state.rxBuffer.data(), n + 1, state.civToRig, state.civPcAddress);
 }
 
 }  // namespace tavro::civ

@@ -45,6 +45,9 @@ std::uint8_t ParseAddress(std::string_view hexText);
 // FE FE 00 rig 01 code [filter] FD.
 std::vector<std::uint8_t> BuildModeFrame(const IcomModeCode& code, Addresses addresses, bool trxSend);
 
+// Read request: FE FE rig pc command FD (03 frequency, 04 mode).
+std::vector<std::uint8_t> BuildReadRequest(std::uint8_t command, Addresses addresses);
+
 // The ten-digit whole-hertz text of a frequency in MHz, or nothing when the frequency has no
 // CI-V field (negative, 10 GHz and more, not a number).
 std::optional<std::string> FrequencyDigits(double freqMHz);
@@ -61,8 +64,10 @@ std::string FrequencyTextFromBcd(const std::uint8_t* data);
 // have been set when the frame began. Returns what a frame completed by this byte carried.
 Decoded ReceiveByte(ReceiveState& state, std::uint8_t byte);
 
-// Checks and decodes a complete frame of `length` bytes (FE FE .. FD).
-Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig);
+// Checks and decodes a complete frame of `length` bytes (FE FE .. FD). `toRig`: another controller
+// is talking to the rig; otherwise the rig is talking, and its answers count when they are
+// addressed to `pcAddress`, the address this program uses.
+Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig, std::uint8_t pcAddress);
 
 }  // namespace civ
 }  // namespace tavro

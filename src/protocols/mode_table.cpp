@@ -71,6 +71,17 @@ constexpr std::string_view kIcomReceive[0x14] = {
     "PSK", "PSK-R",
 };
 
+// The data forms of ICOM modes, by mode byte.
+struct IcomDataRow {
+  std::uint8_t code;
+  std::string_view name;
+};
+constexpr IcomDataRow kIcomDataReceive[] = {
+    {0x00, "PKT-L"},
+    {0x01, "PKT-U"},
+    {0x05, "PKT-FM"},
+};
+
 // Empty entries mark codes whose reply is ignored as a whole.
 constexpr std::string_view kYaesu1Receive[16] = {
     "LSB", "USB", "CW", "CW-R", "AM", "", "WFM", "", "FM", "", "DIG", "", "PKT", "", "", "",
@@ -153,7 +164,12 @@ std::string_view Yaesu3ModeAnswer(std::string_view name, double panelMHz) {
   return text ? *text : kYaesu3AnswerUnknown;
 }
 
-std::string_view IcomReceiveName(std::uint8_t code) {
+std::string_view IcomReceiveName(std::uint8_t code, bool dataMode) {
+  if (dataMode) {
+    for (const auto& row : kIcomDataReceive) {
+      if (row.code == code) return row.name;
+    }
+  }
   return code < std::size(kIcomReceive) ? kIcomReceive[code] : std::string_view{};
 }
 

@@ -44,8 +44,9 @@ std::optional<std::string_view> Yaesu3SendText(std::string_view name, double fre
 std::string_view Yaesu3ModeAnswer(std::string_view name, double panelMHz);
 
 // Receive tables.
-// ICOM mode byte; an unknown code gives the empty name.
-std::string_view IcomReceiveName(std::uint8_t code);
+// ICOM mode byte; an unknown code gives the empty name. With `dataMode` (the data byte of command
+// 26 set), a mode that has a data form gives that name ("USB" -> "PKT-U"); the others keep theirs.
+std::string_view IcomReceiveName(std::uint8_t code, bool dataMode = false);
 // YAESU1: low four bits of the fifth reply byte; empty when the whole reply must be ignored.
 std::optional<std::string_view> Yaesu1ReceiveName(std::uint8_t lowNibble);
 // YAESU2: status byte 7 and bit 7 of status byte 8.

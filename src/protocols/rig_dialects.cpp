@@ -32,14 +32,14 @@ void Apply(const Decoded& decoded, std::string& freq, std::string& mode) {
 
 struct RigDialects::Impl {
   IPortIo& ports;
-  IClock& clock;
+  IPacer& pacer;
   const IRigEnvironment& env;
   std::array<SlotState, kSlotCount> slots{};
   // Only one rig is read at a time, so these are shared by all slots.
   yaesu::StallState stall;
   int modePollCount = 0;
 
-  Impl(IPortIo& p, IClock& c, const IRigEnvironment& e) : ports(p), clock(c), env(e) {}
+  Impl(IPortIo& p, IPacer& c, const IRigEnvironment& e) : ports(p), pacer(c), env(e) {}
 
   static bool ValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
@@ -57,9 +57,9 @@ struct RigDialects::Impl {
     }
   }
   // Binary YAESU rigs need a clean receive side and a moment before each command.
-  void WriteBinaryCommand(int slot, const yaesu::Command& command) {
+  Task WriteBinaryCommand(int slot, yaesu::Command command) {
     ports.PurgeReceive(slot);
-    clock.Sleep(yaesu::kCommandSettle);
+    co_await Pause(pacer, yaesu::kCommandSettle);
     Write(slot, command);
   }
 
@@ -169,26 +169,26 @@ struct RigDialects::Impl {
     }
   }
 
-  void PollYaesu2(int slot) {
+  Task PollYaesu2(int slot) {
     ReceiveState& rx = slots[slot].rx;
     if (rx.rxCount == 0) {
       stall = {};
-      if (!ports.IsOpen(slot)) return;
+      if (!ports.IsOpen(slot)) co_return;
       ports.PurgeReceive(slot);
       Write(slot, yaesu::kYaesu2StatusRequest);
-      clock.Sleep(yaesu::kStatusSettle);
+      co_await Pause(pacer, yaesu::kStatusSettle);
     } else if (yaesu::CountStall(stall, rx.rxCount)) {
       // A frame that stays short would otherwise stop every further status request.
       rx.rxCount = 0;
     }
   }
 
-  void PollYaesu3(int slot) {
-    if (env.TuneDirection() != 0) return;
+  Task PollYaesu3(int slot) {
+    if (env.TuneDirection() != 0) co_return;
     if (ports.IsOpen(slot)) {
-      clock.Sleep(yaesu::kCommandSettle);
+      co_await Pause(pacer, yaesu::kCommandSettle);
       WriteText(slot, yaesu::kYaesu3AskFrequency);
-      clock.Sleep(yaesu::kCommandSettle);
+      co_await Pause(pacer, yaesu::kCommandSettle);
     }
     if (modePollCount >= yaesu::kModePollEvery) {
       modePollCount = 0;
@@ -198,24 +198,24 @@ struct RigDialects::Impl {
   }
 };
 
-RigDialects::RigDialects(IPortIo& ports, IClock& clock, const IRigEnvironment& env)
-    : m_impl(std::make_unique<Impl>(ports, clock, env)) {}
+RigDialects::RigDialects(IPortIo& ports, IPacer& pacer, const IRigEnvironment& env)
+    : m_impl(std::make_unique<Impl>(ports, pacer, env)) {}
 
 RigDialects::~RigDialects() = default;
 
-void RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
+Task RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
   freq.clear();
   mode.clear();
-  if (!Impl::ValidSlot(slot)) return;
+  if (!Impl::ValidSlot(slot)) co_return;
   Impl& impl = *m_impl;
   const RigRow& row = impl.env.Row(slot);
   ReceiveState& rx = impl.slots[slot].rx;
   if (!row.use || !row.read) {
     rx.rxCount = 0;
-    return;
+    co_return;
   }
   const int kind = row.kind;
-  if (kind < kKindIcom || kind > kKindYaesu3) return;
+  if (kind < kKindIcom || kind > kKindYaesu3) co_return;
 
   while (impl.BytesWaiting(slot)) {
     if (rx.rxCount == 0) {
@@ -246,14 +246,26 @@ void RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
       impl.PollYaesu1(slot);
       break;
     case kKindYaesu2:
-      impl.PollYaesu2(slot);
+      co_await impl.PollYaesu2(slot);
       break;
     case kKindYaesu3:
-      impl.PollYaesu3(slot);
+      co_await impl.PollYaesu3(slot);
       break;
     default:
       break;  // ICOM rigs report by themselves
   }
+}
+
+Task RigDialects::AskState(int slot) {
+  if (!Impl::ValidSlot(slot)) co_return;
+  Impl& impl = *m_impl;
+  const RigRow& row = impl.env.Row(slot);
+  if (row.kind != kKindIcom || !impl.ports.IsOpen(slot)) co_return;
+  const civ::Addresses addresses{civ::ParseAddress(row.rigId), civ::ParseAddress(row.pcId)};
+  impl.Write(slot, civ::BuildReadRequest(civ::kCmdReadFreq, addresses));
+  // The line is shared: the rig's answer to the first request goes out before the second.
+  co_await Pause(impl.pacer, civ::kAskSettle);
+  impl.Write(slot, civ::BuildReadRequest(civ::kCmdReadMode, addresses));
 }
 
 double DialFrequencyMHz(const RigRow& row, const std::string& freq) {
@@ -262,25 +274,74 @@ double DialFrequencyMHz(const RigRow& row, const std::string& freq) {
   return freqMHz;
 }
 
-bool FrequencyFieldHolds(const RigRow& row, const std::string& freq) {
-  const double freqMHz = DialFrequencyMHz(row, freq);
+namespace {
+
+SendSkip FrequencySkip(const RigRow& row, double freqMHz) {
+  bool fits = true;
   switch (row.kind) {
     case kKindIcom:
-      return civ::FrequencyDigits(freqMHz).has_value();
+      fits = civ::FrequencyDigits(freqMHz).has_value();
+      break;
     case kKindYaesu1:
     case kKindYaesu2:
-      return yaesu::TenHzDigits(freqMHz).has_value();
+      fits = yaesu::TenHzDigits(freqMHz).has_value();
+      break;
     case kKindYaesu3:
-      return yaesu::BuildYaesu3Frequency(freqMHz, yaesu::ParseDigitCount(row.digits)).has_value();
+      fits = yaesu::BuildYaesu3Frequency(freqMHz, yaesu::ParseDigitCount(row.digits)).has_value();
+      break;
+    default:
+      break;
+  }
+  if (fits) return SendSkip::kNone;
+  if (freqMHz < 0.0) return SendSkip::kNegative;
+  if (row.kind == kKindYaesu3) {
+    // Wider than the digit count, unless it is beyond what any YAESU3 field holds.
+    const std::string hertz = FormatFixed(freqMHz * 1000000.0, 0);
+    if (hertz.size() > static_cast<std::size_t>(yaesu::ParseDigitCount(row.digits)) &&
+        yaesu::BuildYaesu3Frequency(freqMHz, static_cast<int>(hertz.size())).has_value())
+      return SendSkip::kTooManyDigits;
+  }
+  return SendSkip::kOutOfRange;
+}
+
+bool ModeHasCode(int kind, std::string_view mode, double freqMHz) {
+  switch (kind) {
+    case kKindIcom:
+      return IcomSendCode(mode, freqMHz).has_value();
+    case kKindYaesu1:
+      return Yaesu1SendCommand(mode, freqMHz).has_value();
+    case kKindYaesu2:
+      return Yaesu2SendCommand(mode, freqMHz).has_value();
+    case kKindYaesu3:
+      return Yaesu3SendText(mode, freqMHz).has_value();
     default:
       return true;
   }
 }
 
-void RigDialects::SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
-                           bool modeChanged) {
-  if (!freqChanged && !modeChanged) return;
-  if (!Impl::ValidSlot(slot)) return;
+}  // namespace
+
+bool FrequencyFieldHolds(const RigRow& row, const std::string& freq) {
+  return FrequencySkip(row, DialFrequencyMHz(row, freq)) == SendSkip::kNone;
+}
+
+SendPlan PlanSend(const RigRow& row, const std::string& freq, const std::string& mode, bool freqChanged,
+                  bool modeChanged) {
+  SendPlan plan;
+  if (row.kind < kKindIcom || row.kind > kKindYaesu3 || (!freqChanged && !modeChanged)) return plan;
+  plan.dialMHz = DialFrequencyMHz(row, freq);
+  plan.freqTried = freqChanged;
+  if (freqChanged) plan.freqSkip = FrequencySkip(row, plan.dialMHz);
+  // The binary YAESU dialects send any mode they are handed, the others only a changed one.
+  const bool binary = row.kind == kKindYaesu1 || row.kind == kKindYaesu2;
+  plan.modeTried = !mode.empty() && (binary || modeChanged);
+  plan.modeSkipped = plan.modeTried && !ModeHasCode(row.kind, mode, plan.dialMHz);
+  return plan;
+}
+
+Task RigDialects::SendPort(int slot, std::string freq, std::string mode, bool freqChanged, bool modeChanged) {
+  if (!freqChanged && !modeChanged) co_return;
+  if (!Impl::ValidSlot(slot)) co_return;
   Impl& impl = *m_impl;
   const RigRow& row = impl.env.Row(slot);
   const double freqMHz = DialFrequencyMHz(row, freq);
@@ -302,27 +363,27 @@ void RigDialects::SendPort(int slot, const std::string& freq, const std::string&
     }
     case kKindYaesu1:
       if (!mode.empty()) {
-        if (const auto command = Yaesu1SendCommand(mode, freqMHz)) impl.WriteBinaryCommand(slot, *command);
+        if (const auto command = Yaesu1SendCommand(mode, freqMHz)) co_await impl.WriteBinaryCommand(slot, *command);
       }
       if (freqChanged) {
-        if (const auto command = yaesu::BuildYaesu1Frequency(freqMHz)) impl.WriteBinaryCommand(slot, *command);
+        if (const auto command = yaesu::BuildYaesu1Frequency(freqMHz)) co_await impl.WriteBinaryCommand(slot, *command);
       }
       break;
     case kKindYaesu2: {
       if (!mode.empty()) {
-        if (const auto command = Yaesu2SendCommand(mode, freqMHz)) impl.WriteBinaryCommand(slot, *command);
+        if (const auto command = Yaesu2SendCommand(mode, freqMHz)) co_await impl.WriteBinaryCommand(slot, *command);
       }
       // Picks up a waiting status frame first, so the clarifier below is the rig's current one.
       std::string scratchFreq;
       std::string scratchMode;
-      ReceivePort(slot, scratchFreq, scratchMode);
+      co_await ReceivePort(slot, scratchFreq, scratchMode);
       if (freqChanged) {
-        if (const auto command = yaesu::BuildYaesu2Frequency(freqMHz)) impl.WriteBinaryCommand(slot, *command);
+        if (const auto command = yaesu::BuildYaesu2Frequency(freqMHz)) co_await impl.WriteBinaryCommand(slot, *command);
       }
       if (row.read && freqChanged) {
         const SlotState& state = impl.slots[slot];
         for (const auto& command : yaesu::BuildYaesu2Clarifier(state.clarifierHz, state.clarifierTx)) {
-          impl.WriteBinaryCommand(slot, command);
+          co_await impl.WriteBinaryCommand(slot, command);
         }
       }
       break;

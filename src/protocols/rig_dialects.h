@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/paced_task.h"
 #include "protocols/port_io.h"
 #include "protocols/rig_environment.h"
 
@@ -22,17 +22,42 @@ double DialFrequencyMHz(const RigRow& row, const std::string& freq);
 // valid kind sends nothing and so holds everything.
 bool FrequencyFieldHolds(const RigRow& row, const std::string& freq);
 
-// The two calls the poll cycle makes into the dialects, as an interface so the cycle can also be
-// driven by a scripted stand-in.
+// Why SendPort leaves half of a change out for a rig: the value has no place in its dialect.
+enum class SendSkip {
+  kNone,
+  kNegative,       // the frequency is below zero after the rig's offset
+  kTooManyDigits,  // wider than a YAESU3 rig's digit count
+  kOutOfRange,     // beyond the dialect's frequency field (YAESU1/2 from 1000 MHz, ICOM from 10 GHz)
+  kUnknownMode,    // the dialect has no code for the mode name
+};
+
+// What SendPort does with a change for this row: which halves it tries and which of those it
+// leaves out. A row without a valid kind tries nothing.
+struct SendPlan {
+  bool freqTried = false;
+  SendSkip freqSkip = SendSkip::kNone;
+  bool modeTried = false;
+  bool modeSkipped = false;
+  double dialMHz = 0.0;  // the frequency as it would go on the rig's dial
+};
+SendPlan PlanSend(const RigRow& row, const std::string& freq, const std::string& mode, bool freqChanged,
+                  bool modeChanged);
+
+// The calls the poll cycle makes into the dialects, as an interface so the cycle can also be
+// driven by a scripted stand-in. Each is a task: the protocol's pauses between the bytes are
+// awaited on the pacer, so the caller must keep the task, and what it refers to, alive until it
+// ends.
 class IRigDialects {
  public:
   virtual ~IRigDialects() = default;
   // Empties `freq` and `mode`, reads what waits on the read rig's port, decodes it and sends the
-  // dialect's poll request. On return `freq` and/or `mode` hold newly decoded values.
-  virtual void ReceivePort(int slot, std::string& freq, std::string& mode) = 0;
+  // dialect's poll request. When the task ends `freq` and/or `mode` hold newly decoded values.
+  virtual Task ReceivePort(int slot, std::string& freq, std::string& mode) = 0;
   // Sends what the flags call for to the rig on `slot`, in its dialect, after its own offset.
-  virtual void SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
-                        bool modeChanged) = 0;
+  virtual Task SendPort(int slot, std::string freq, std::string mode, bool freqChanged, bool modeChanged) = 0;
+  // Asks a rig that reports by itself (ICOM) once for its frequency and mode, so the link starts
+  // from the rig's real state; the answers arrive as reports. Nothing for the other dialects.
+  virtual Task AskState(int slot) = 0;
   // rxCount of a slot: bytes of a partially received frame. The page and the poll cycle only
   // ever reset it.
   virtual int RxCount(int slot) const = 0;
@@ -41,14 +66,14 @@ class IRigDialects {
 
 class RigDialects final : public IRigDialects {
  public:
-  RigDialects(IPortIo& ports, IClock& clock, const IRigEnvironment& env);
+  RigDialects(IPortIo& ports, IPacer& pacer, const IRigEnvironment& env);
   ~RigDialects() override;
   RigDialects(const RigDialects&) = delete;
   RigDialects& operator=(const RigDialects&) = delete;
 
-  void ReceivePort(int slot, std::string& freq, std::string& mode) override;
-  void SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
-                bool modeChanged) override;
+  Task ReceivePort(int slot, std::string& freq, std::string& mode) override;
+  Task SendPort(int slot, std::string freq, std::string mode, bool freqChanged, bool modeChanged) override;
+  Task AskState(int slot) override;
   int RxCount(int slot) const override;
   void ResetReceive(int slot) override;
 

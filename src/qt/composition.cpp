@@ -10,7 +10,9 @@
 #include "riglink/rig_page.h"
 #include "qt/main_window.h"
 #include "qt/remote_panel_view.h"
+#include "qt/rig_notice_labels.h"
 #include "qt/rig_page_view.h"
+#include "riglink/window_title.h"
 
 namespace tavro {
 
@@ -40,10 +42,12 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   // The station opens the ports here, so a port that fails shows its message over the window.
   m_station.Start();
   rigView->Refresh();
+  m_notices = std::make_unique<RigNoticeLabels>(*rigView, m_station.RigPage().Poll()->Notices());
+  m_station.RigPage().Poll()->Notices().SetChangeListener([this](int rig) { m_notices->Refresh(rig); });
 }
 
-void GuiComposition::TitleToWindow::SetTitle(const std::string& title) {
-  if (window) window->SetTitle(title);
+void GuiComposition::TitleToWindow::ShowModeAndFrequency(const std::string& mode, const std::string& freq) {
+  if (window) window->SetTitle(FormatTitle(mode, freq));
 }
 
 GuiComposition::~GuiComposition() {
@@ -51,6 +55,7 @@ GuiComposition::~GuiComposition() {
   // the window's writes the file once.
   ProfileUpdate update(m_station.Profile());
   m_messages.SetParent(nullptr);
+  if (PollCycle* poll = m_station.RigPage().Poll()) poll->Notices().SetChangeListener({});
   m_station.Stop();
   m_title.window = nullptr;
   // The views go before the parts they show, which the station takes down after this.

@@ -21,6 +21,7 @@ namespace tavro {
 
 class CTAVROMainDlg;
 class RigPageView;
+class RigNoticeLabels;
 
 class GuiComposition {
  public:
@@ -57,11 +58,12 @@ class GuiComposition {
   class TitleToWindow final : public ITitleSink {
    public:
     CTAVROMainDlg* window = nullptr;
-    void SetTitle(const std::string& title) override;
+    void ShowModeAndFrequency(const std::string& mode, const std::string& freq) override;
   } m_title;
   Station m_station;
   // Goes before the station: its views point into the station's parts.
   std::unique_ptr<CTAVROMainDlg> m_mainWindow;
+  std::unique_ptr<RigNoticeLabels> m_notices;  // their labels belong to the rig page's view
   bool m_closeRequested = false;
 };
 

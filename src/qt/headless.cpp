@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 
 #include "qt/qt_readable_watch.h"
 #include "qt/qt_timer_service.h"
@@ -35,7 +36,12 @@ HeadlessBridge::~HeadlessBridge() {
   m_timers.reset();
 }
 
-void HeadlessBridge::Start() { m_station->Start(); }
+void HeadlessBridge::Start() {
+  m_station->Start();
+  // A value a rig cannot take is told once, on standard error beside the relayed changes.
+  if (PollCycle* poll = m_station->RigPage().Poll())
+    poll->Notices().SetListener([](const RigNotice& notice) { std::fprintf(stderr, "%s\n", notice.text.c_str()); });
+}
 
 void HeadlessBridge::Stop() { m_station->Stop(); }
 

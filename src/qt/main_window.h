@@ -22,7 +22,7 @@ namespace tavro {
 
 class IProfile;
 
-class CTAVROMainDlg final : public QDialog, public ITitleSink {
+class CTAVROMainDlg final : public QDialog {
   Q_OBJECT
 
  public:
@@ -40,7 +40,7 @@ class CTAVROMainDlg final : public QDialog, public ITitleSink {
   ~CTAVROMainDlg() override;
 
   // The poll cycle's title, mode and frequency included (UTF-8).
-  void SetTitle(const std::string& title) override;
+  void SetTitle(const std::string& title);
 
   // What a double click on the link line opens; an empty address makes the line inert. The
   // opener defaults to the desktop's handler for the address.

@@ -65,11 +65,12 @@ class AbsentHamlogLink : public IHamlogLink {
   void UpdateKMWpc(const std::string&, const std::string&) override {}
 };
 
-// Where the poll cycle puts the main window's title (UTF-8).
+// Where the poll cycle shows the link's mode and frequency after a change: the main window's
+// title, formatted by the front end (FormatTitle in window_title.h).
 class ITitleSink {
  public:
   virtual ~ITitleSink() = default;
-  virtual void SetTitle(const std::string& title) = 0;
+  virtual void ShowModeAndFrequency(const std::string& mode, const std::string& freq) = 0;
 };
 
 }  // namespace tavro

@@ -12,79 +12,9 @@ bool IsNews(const std::string& value, const std::string& last) { return !value.e
 
 void TrimInPlace(std::string& text) { text = TrimText(text); }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+bool IsRig(int source) { return source >= 0 && source < kRigCount; }
 
 }  // namespace
-
-void ToFullWidth(std::string& text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == ' ') {
-      AppendUtf8(out, U'\u3000');
-    } else if (c >= 0x21 && c <= 0x7E) {
-      AppendUtf8(out, static_cast<char32_t>(0xFF01 + (c - 0x21)));
-    } else {
-      out += ch;
-    }
-  }
-  text = std::move(out);
-}
-
-std::size_t ShiftJisWidth(std::string_view utf8) {
-  std::size_t width = 0;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = 1;
-    char32_t cp = lead;
-    if (lead >= 0xF0) {
-      len = 4;
-    } else if (lead >= 0xE0) {
-      len = 3;
-      cp = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      len = 2;
-      cp = lead & 0x1F;
-    }
-    if (len == 2 || len == 3) {
-      for (std::size_t k = 1; k < len && i + k < utf8.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    const bool single = cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F);  // ASCII, half-width kana
-    width += single ? 1 : 2;
-    i += len;
-  }
-  return width;
-}
-
-std::string FormatTitle(std::string_view mode, std::string_view freq) {
-  std::string wideMode = TrimText(mode);
-  std::string wideFreq = TrimText(freq);
-  ToFullWidth(wideMode);
-  ToFullWidth(wideFreq);
-  constexpr std::size_t kModeField = 10;
-  const std::size_t modeWidth = ShiftJisWidth(wideMode);
-  std::string title(kBaseTitle);
-  title += "  ";
-  if (modeWidth < kModeField) title.append(kModeField - modeWidth, ' ');
-  title += wideMode;
-  title += "  ";
-  title += wideFreq;
-  return title;
-}
 
 double ReadDecimal(std::string_view text) {
   // A text that reads as infinity or NaN is no number a rig could be set to.
@@ -126,61 +56,64 @@ PollCycle::~PollCycle() {
   m_l.state.changeRequested = nullptr;
 }
 
+// ---- the poll timer and the watch ----
+
+void PollCycle::EnterState(TimerState next, bool promptTick) {
+  const auto timerRuns = [](TimerState t) { return t == TimerState::kTicking || t == TimerState::kTickingUnwatchable; };
+  const TimerState previous = m_timerState;
+  m_timerState = next;
+  m_l.state.pollTimerOn = next != TimerState::kOff;
+  if (previous == TimerState::kWatching && next != TimerState::kWatching && m_l.readable) m_l.readable->Stop();
+  if (timerRuns(previous) && !timerRuns(next)) m_l.timers.KillTimer(kPollTimerId);
+  if (!timerRuns(previous) && timerRuns(next)) {
+    if (promptTick) {
+      // The first tick runs as soon as the event loop is free; the period resumes after it.
+      m_l.timers.SetTimer(kPollTimerId, std::chrono::milliseconds{0}, [this](int id) {
+        m_l.timers.SetTimer(kPollTimerId, kPollPeriod, [this](int i) { OnTimer(i); });
+        OnTimer(id);
+      });
+    } else {
+      m_l.timers.SetTimer(kPollTimerId, kPollPeriod, [this](int id) { OnTimer(id); });
+    }
+  }
+  if (next == TimerState::kWatching && previous != TimerState::kWatching)
+    m_l.readable->Watch(m_l.ports.ReadHandle(WatchedRig()), [this] { OnReadable(); });
+}
+
 void PollCycle::UpdatePollTimer(int rig) {
   bool anyInUse = m_l.hamlog.use;
   for (const RigRow& row : m_l.rows) anyInUse = anyInUse || row.use;
-  RigLinkState& s = m_l.state;
+  if (IsRig(rig)) m_askPending[static_cast<std::size_t>(rig)] = m_l.ports.IsOpen(rig);
   // A port was opened or closed: whatever was watched may be gone, and the new set of rigs may
   // have news at once, so the cycle starts awake and settles after its first tick.
-  StopWatch();
-  m_watchUseless = false;
+  EnterState(TimerState::kOff);
   if (anyInUse) {
-    if (m_awake) m_l.timers.KillTimer(kPollTimerId);
-    s.pollTimerOn = true;
-    StartTicking();
+    EnterState(TimerState::kTicking);
   } else {
     m_l.dialects.ResetReceive(rig);
-    s.pollTimerOn = false;
-    m_awake = false;
-    m_l.timers.KillTimer(kPollTimerId);
   }
 }
 
 void PollCycle::OnTimer(int timerId) {
   if (timerId != kPollTimerId || m_l.state.pageBusy) return;
   PollTick();
-  Settle();
 }
 
 void PollCycle::StopTimer() {
-  StopWatch();
-  if (m_l.state.pollTimerOn) {
-    m_l.timers.KillTimer(kPollTimerId);
-    m_l.state.pollTimerOn = false;
-  }
-  m_awake = false;
+  m_l.pacer.Cancel();
+  m_tick.Reset();
+  EnterState(TimerState::kOff);
 }
 
 void PollCycle::Wake() {
-  if (!m_l.state.pollTimerOn || m_awake) return;
-  StopWatch();
-  StartTicking();
+  // A request waits for no timer period: on a quiet station it goes out at once.
+  if (m_timerState == TimerState::kWatching || m_timerState == TimerState::kAsleep)
+    EnterState(TimerState::kTicking, /*promptTick=*/true);
 }
 
 void PollCycle::SettingsChanged() {
-  m_watchUseless = false;
+  if (m_timerState == TimerState::kTickingUnwatchable) EnterState(TimerState::kTicking);
   Wake();
-}
-
-void PollCycle::StartTicking() {
-  m_l.timers.SetTimer(kPollTimerId, kPollPeriod, [this](int id) { OnTimer(id); });
-  m_awake = true;
-}
-
-void PollCycle::StopWatch() {
-  if (!m_watching) return;
-  m_watching = false;
-  if (m_l.readable) m_l.readable->Stop();
 }
 
 int PollCycle::WatchedRig() const {
@@ -195,6 +128,7 @@ int PollCycle::WatchedRig() const {
 }
 
 bool PollCycle::NeedsPolling() {
+  if (m_timerState == TimerState::kTickingUnwatchable) return true;
   int listening = 0;
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
@@ -205,11 +139,13 @@ bool PollCycle::NeedsPolling() {
     ++listening;
     // More arrived during the tick: it is read at the next tick, as it always was.
     if (m_l.ports.BytesWaiting(r) > 0) return true;
+    // Not yet asked for its state since its port opened.
+    if (m_askPending[static_cast<std::size_t>(r)]) return true;
   }
   if (listening > 1) return true;
   if (listening == 1) {
     const int rig = WatchedRig();
-    if (m_l.readable == nullptr || m_watchUseless || m_l.ports.ReadHandle(rig) == kNoDeviceHandle) return true;
+    if (m_l.readable == nullptr || m_l.ports.ReadHandle(rig) == kNoDeviceHandle) return true;
   }
   if (m_l.hamlog.use && m_l.hamlog.read) return true;  // HAMLOG says nothing unless asked
   const IPanelLink& panel = m_l.panel;
@@ -222,64 +158,111 @@ bool PollCycle::NeedsPolling() {
 }
 
 void PollCycle::Settle() {
-  if (!m_l.state.pollTimerOn) return;
+  if (m_timerState == TimerState::kOff) return;
   if (NeedsPolling()) {
-    StopWatch();
-    if (!m_awake) StartTicking();
+    if (!Awake()) EnterState(TimerState::kTicking);
     return;
   }
-  if (m_awake) {
-    m_l.timers.KillTimer(kPollTimerId);
-    m_awake = false;
-  }
-  const int rig = WatchedRig();
-  if (rig < 0) {
-    StopWatch();
-    return;
-  }
-  m_watching = true;
-  m_l.readable->Watch(m_l.ports.ReadHandle(rig), [this] { OnReadable(); });
+  // Leaving kWatching first, so a watch is always set up afresh on the rig that is read now.
+  EnterState(TimerState::kAsleep);
+  if (WatchedRig() >= 0) EnterState(TimerState::kWatching);
 }
 
 void PollCycle::OnReadable() {
-  StopWatch();
-  if (!m_l.state.pollTimerOn || m_awake) return;  // woken meanwhile: the timer reads the port
+  if (m_timerState != TimerState::kWatching) return;
   const int rig = WatchedRig();
   if (rig >= 0 && m_l.ports.BytesWaiting(rig) == 0) {
     // Readable with nothing to read: the device hung up or failed. Watching it again would wake
     // the cycle without pause, so the timer polls it, as it did before watching existed.
-    m_watchUseless = true;
-  } else if (!m_l.state.pageBusy) {
-    // The report is relayed now rather than at the next tick of a timer that was asleep.
-    PollTick();
+    EnterState(TimerState::kTickingUnwatchable);
+    return;
   }
-  Settle();
+  // The report is relayed now rather than at the next tick of a timer that was asleep; the tick
+  // settles the timer when it ends.
+  EnterState(TimerState::kAsleep);
+  if (m_l.state.pageBusy) {
+    Settle();
+    return;
+  }
+  PollTick();
 }
 
-bool PollCycle::RigStep(std::string& freq, std::string& mode, int& winner) {
+// ---- the tick ----
+
+void PollCycle::PollTick() {
+  if (TickInFlight()) return;
+  m_tick = Tick();
+  m_tick.Start([this] { TickEnded(); });
+}
+
+void PollCycle::TickEnded() { Settle(); }
+
+Task PollCycle::Tick() {
   RigLinkState& s = m_l.state;
+  TrimInPlace(s.currentFreq);
+  TrimInPlace(s.currentMode);
+  m_askedFreq = s.currentFreq;
+  m_askedMode = s.currentMode;
+
+  co_await AskOpenedRigs();
+  News news;
+  co_await RigStep(news);
+  if (news.winner < 0 && !HamlogStep(news) && !PanelStep(news)) co_return;
+
+  co_await WaitBeforeFanOut(news.winner);
+  bool changed = false;
+  co_await SendToRigs(news, changed);
+  UpdateHamlog(news, changed);
+  ShowOnPanel(news);
+  if (m_fanOutListener) m_fanOutListener(news.winner, news.freq, news.mode);
+  TakeOverCurrentValues(news, changed);
+}
+
+Task PollCycle::AskOpenedRigs() {
+  for (int r = 0; r < kRigCount; ++r) {
+    const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
+    bool& pending = m_askPending[static_cast<std::size_t>(r)];
+    if (!pending || !row.use || !row.read || row.kind != kKindIcom || !m_l.ports.IsOpen(r)) continue;
+    pending = false;
+    co_await m_l.dialects.AskState(r);
+  }
+}
+
+void PollCycle::NoteRigTraffic() {
+  for (int r = 0; r < kRigCount; ++r) {
+    int& seen = m_waitingSeen[static_cast<std::size_t>(r)];
+    const int waiting = m_l.ports.IsOpen(r) ? m_l.ports.BytesWaiting(r) : 0;
+    // Bytes that were not there at the last look: the rig has spoken since.
+    if (waiting > 0 && waiting != seen) m_lastRigByte = m_l.clock.Now();
+    seen = waiting;
+  }
+}
+
+Task PollCycle::RigStep(News& news) {
+  RigLinkState& s = m_l.state;
+  NoteRigTraffic();
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
     if (!row.use || !row.read || !m_l.ports.IsOpen(r)) continue;
     s.tuneDirection = TuneDirectionFor(row.kind, m_l.panel);
-    freq.clear();
-    mode.clear();
-    m_l.dialects.ReceivePort(r, freq, mode);
+    co_await m_l.dialects.ReceivePort(r, news.freq, news.mode);
+    NoteRigTraffic();
     // lastFreq holds the rig's value with its offset added, so compare like with like; otherwise
     // a polled rig with an offset would be news on every tick, with a fan-out wait each time.
-    if (row.offsetOn && !freq.empty()) freq = AddOffset(row.offsetMHz, freq);
-    if (!IsNews(freq, s.lastFreq[static_cast<std::size_t>(r)]) &&
-        !IsNews(mode, s.lastMode[static_cast<std::size_t>(r)]))
+    if (row.offsetOn && !news.freq.empty()) news.freq = AddOffset(row.offsetMHz, news.freq);
+    if (!IsNews(news.freq, s.lastFreq[static_cast<std::size_t>(r)]) &&
+        !IsNews(news.mode, s.lastMode[static_cast<std::size_t>(r)]))
       continue;
-    winner = r;
-    return true;
+    news.winner = r;
+    co_return;
   }
-  return false;
 }
 
-bool PollCycle::HamlogStep(std::string& freq, std::string& mode, int& winner) {
+bool PollCycle::HamlogStep(News& news) {
   if (!m_l.hamlog.use || !m_l.hamlog.read) return false;
   RigLinkState& s = m_l.state;
+  std::string& freq = news.freq;
+  std::string& mode = news.mode;
   m_l.hamlogLink.ReadHamlog(freq, mode);
   if (m_l.hamlog.modeOff) mode.clear();
   std::string& lastFreq = s.lastFreq[kSourceHamlog];
@@ -294,17 +277,17 @@ bool PollCycle::HamlogStep(std::string& freq, std::string& mode, int& winner) {
   if (!IsNews(freq, lastFreq) && !IsNews(mode, lastMode)) return false;
   if (!mode.empty()) lastMode = mode;
   if (!freq.empty()) lastFreq = freq;
-  winner = kSourceHamlog;
+  news.winner = kSourceHamlog;
   m_l.hamlogLink.UpdateKMWpc(lastFreq, lastMode);
   return true;
 }
 
-bool PollCycle::PanelStep(std::string& freq, std::string& mode, int& winner) {
+bool PollCycle::PanelStep(News& news) {
   RigLinkState& s = m_l.state;
-  TrimInPlace(s.currentFreq);
-  TrimInPlace(s.currentMode);
-  freq = s.currentFreq;
-  mode = s.currentMode;
+  std::string& freq = news.freq;
+  std::string& mode = news.mode;
+  freq = m_askedFreq;
+  mode = m_askedMode;
   std::string& lastFreq = s.lastFreq[kSourcePanel];
   std::string& lastMode = s.lastMode[kSourcePanel];
   if (!IsNews(freq, lastFreq) && !IsNews(mode, lastMode)) return false;
@@ -317,84 +300,99 @@ bool PollCycle::PanelStep(std::string& freq, std::string& mode, int& winner) {
     if (freq == lastFreq) freq.clear();
     else lastFreq = freq;
   }
-  winner = kSourcePanel;
+  news.winner = kSourcePanel;
   m_l.hamlogLink.UpdateKMWpc(lastFreq, lastMode);
   return true;
 }
 
-void PollCycle::FanOut(const std::string& freq, const std::string& mode, int winner) {
-  RigLinkState& s = m_l.state;
-  m_l.clock.Sleep(kFanOutWait);
-  bool changed = false;
+Task PollCycle::WaitBeforeFanOut(int winner) {
+  std::chrono::milliseconds wait = kFanOutWait;
+  // A rig's own report has just been read: that rig is still on the line. A change from
+  // anywhere else only waits out what is left of the pause since a rig last spoke.
+  if (!IsRig(winner)) {
+    if (!m_lastRigByte) {
+      wait = std::chrono::milliseconds{0};
+    } else {
+      const auto quiet = m_l.clock.Now() - *m_lastRigByte;
+      wait = std::chrono::ceil<std::chrono::milliseconds>(kFanOutWait - quiet);
+    }
+  }
+  co_await Pause(m_l.pacer, wait);
+}
 
+Task PollCycle::SendToRigs(const News& news, bool& changed) {
+  RigLinkState& s = m_l.state;
   for (int i = 0; i < kRigCount; ++i) {
     if (!m_l.ports.IsOpen(i)) continue;
     std::string& lastFreq = s.lastFreq[static_cast<std::size_t>(i)];
     std::string& lastMode = s.lastMode[static_cast<std::size_t>(i)];
-    const bool freqChanged = IsNews(freq, lastFreq);
-    const bool modeChanged = IsNews(mode, lastMode);
-    if (m_l.rows[static_cast<std::size_t>(i)].use && i != winner)
-      m_l.dialects.SendPort(i, freq, mode, freqChanged, modeChanged);
+    const bool freqChanged = IsNews(news.freq, lastFreq);
+    const bool modeChanged = IsNews(news.mode, lastMode);
+    const RigRow& row = m_l.rows[static_cast<std::size_t>(i)];
+    if (row.use && i != news.winner) {
+      m_notices.Judge(i, row, PlanSend(row, news.freq, news.mode, freqChanged, modeChanged), news.mode);
+      co_await m_l.dialects.SendPort(i, news.freq, news.mode, freqChanged, modeChanged);
+    }
     if (modeChanged) {
-      lastMode = mode;
+      lastMode = news.mode;
       changed = true;
     }
     if (freqChanged) {
-      lastFreq = freq;
+      lastFreq = news.freq;
       changed = true;
     }
   }
+}
 
-  if (m_l.hamlog.use) {
-    std::string& lastFreq = s.lastFreq[kSourceHamlog];
-    std::string& lastMode = s.lastMode[kSourceHamlog];
-    const bool modeDiffers = IsNews(mode, lastMode);
-    const bool freqDiffers = IsNews(freq, lastFreq);
-    if (modeDiffers) lastMode = mode;
-    if (freqDiffers) lastFreq = freq;
-    changed = changed || modeDiffers || freqDiffers;
-    if (winner != kSourceHamlog && (modeDiffers || freqDiffers)) {
-      m_l.hamlogLink.WriteHamlog(lastFreq, lastMode);
-      s.hamlogEcho = true;
-      // The write may have trimmed the text; keep the value as relayed.
-      if (!mode.empty()) lastMode = mode;
-      if (!freq.empty()) lastFreq = freq;
-      m_l.hamlogLink.UpdateKMWpc(lastFreq, lastMode);
-    }
+void PollCycle::UpdateHamlog(const News& news, bool& changed) {
+  if (!m_l.hamlog.use) return;
+  RigLinkState& s = m_l.state;
+  std::string& lastFreq = s.lastFreq[kSourceHamlog];
+  std::string& lastMode = s.lastMode[kSourceHamlog];
+  const bool modeDiffers = IsNews(news.mode, lastMode);
+  const bool freqDiffers = IsNews(news.freq, lastFreq);
+  if (modeDiffers) lastMode = news.mode;
+  if (freqDiffers) lastFreq = news.freq;
+  changed = changed || modeDiffers || freqDiffers;
+  if (news.winner != kSourceHamlog && (modeDiffers || freqDiffers)) {
+    m_l.hamlogLink.WriteHamlog(lastFreq, lastMode);
+    s.hamlogEcho = true;
+    // The write may have trimmed the text; keep the value as relayed.
+    if (!news.mode.empty()) lastMode = news.mode;
+    if (!news.freq.empty()) lastFreq = news.freq;
+    m_l.hamlogLink.UpdateKMWpc(lastFreq, lastMode);
   }
+}
 
+void PollCycle::ShowOnPanel(const News& news) {
+  const RigLinkState& s = m_l.state;
+  if (news.winner == kSourcePanel) return;
+  if (!IsNews(news.freq, s.lastFreq[kSourcePanel]) && !IsNews(news.mode, s.lastMode[kSourcePanel])) return;
+  m_l.panel.ShowRigState(news.freq, news.mode);
+  if (!news.mode.empty()) m_l.panel.ShowMode(news.mode);
+  if (ReadDecimal(news.freq) != 0.0) m_l.panel.SetFrequencyFromText(news.freq);
+}
+
+void PollCycle::TakeOverCurrentValues(const News& news, bool changed) {
+  RigLinkState& s = m_l.state;
   std::string& panelFreq = s.lastFreq[kSourcePanel];
   std::string& panelMode = s.lastMode[kSourcePanel];
-  if (winner != kSourcePanel && (IsNews(freq, panelFreq) || IsNews(mode, panelMode))) {
-    m_l.panel.ShowRigState(freq, mode);
-    if (!mode.empty()) m_l.panel.ShowMode(mode);
-    if (ReadDecimal(freq) != 0.0) m_l.panel.SetFrequencyFromText(freq);
-  }
-
-  if (m_fanOutListener) m_fanOutListener(winner, freq, mode);
-
-  if (IsNews(mode, panelMode)) {
-    panelMode = mode;
+  if (IsNews(news.mode, panelMode)) {
+    panelMode = news.mode;
     changed = true;
   }
-  if (IsNews(freq, panelFreq)) {
-    panelFreq = freq;
+  if (IsNews(news.freq, panelFreq)) {
+    panelFreq = news.freq;
   } else if (!changed) {
     return;
   }
 
-  const auto w = static_cast<std::size_t>(winner);
-  s.currentMode = s.lastMode[w];
-  s.currentFreq = s.lastFreq[w];
-  m_l.title.SetTitle(FormatTitle(s.currentMode, s.currentFreq));
-}
-
-void PollCycle::PollTick() {
-  std::string freq;
-  std::string mode;
-  int winner = -1;
-  if (RigStep(freq, mode, winner) || HamlogStep(freq, mode, winner) || PanelStep(freq, mode, winner))
-    FanOut(freq, mode, winner);
+  const auto w = static_cast<std::size_t>(news.winner);
+  // A request written while this tick waited is newer than the tick's news: it stays for the
+  // next tick to relay.
+  if (s.currentMode == m_askedMode) s.currentMode = s.lastMode[w];
+  if (s.currentFreq == m_askedFreq) s.currentFreq = s.lastFreq[w];
+  m_l.title.ShowModeAndFrequency(s.lastMode[w], s.lastFreq[w]);
 }
 
 }  // namespace tavro

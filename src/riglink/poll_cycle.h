@@ -2,14 +2,20 @@
 // The 5 ms poll cycle: on every tick it looks for news from the read rig, then HAMLOG, then the
 // remote panel, and relays the first it finds to every other rig in use, to HAMLOG and KMWpc, to
 // the panel and into the main window's title.
+//
+// A tick is a task: the protocol's pauses (before the fan-out, around the YAESU commands) are
+// awaited on the pacer, so the event loop serves the window, the network clients and the loggers
+// meanwhile. One tick is in flight at a time; what is asked while it waits is taken by the next.
 
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/paced_task.h"
 #include "platform/readable_watch.h"
 #include "platform/timers.h"
 #include "protocols/port_io.h"
@@ -18,14 +24,17 @@
 #include "protocols/rig_row.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_link_state.h"
+#include "riglink/rig_notices.h"
 #include "riglink/rig_ports.h"
-#include "tavro_version.h"
 
 namespace tavro {
 
 inline constexpr int kPollTimerId = 153;
+// The one-shot timer on which a tick's pauses are awaited.
+inline constexpr int kPauseTimerId = 155;
 inline constexpr std::chrono::milliseconds kPollPeriod{5};
-// Pause before relaying news, so a rig that has just reported is not talked over.
+// Pause before relaying news, so a rig that has just spoken is not talked over. It is counted
+// from the last byte any rig was seen to send; a rig's own report always waits it in full.
 inline constexpr std::chrono::milliseconds kFanOutWait{10};
 
 // The HAMLOG group of the rig-control page.
@@ -36,18 +45,6 @@ struct HamlogGroup {
   std::string folder;    // 1171: HAMLOG's program folder
   bool kmwpc = false;    // 1173 "KMWpc更新": also update KMWpc
 };
-
-// Converts the printable ASCII of `text` (UTF-8) to its full-width form in place: '!'..'~' become
-// U+FF01..U+FF5E and the blank becomes U+3000. Everything else is left as it is.
-void ToFullWidth(std::string& text);
-
-// Bytes `utf8` would take in Shift-JIS: one for ASCII and half-width katakana, two otherwise.
-std::size_t ShiftJisWidth(std::string_view utf8);
-
-// The main window's title for a mode and a frequency as the link holds them: the base title, two
-// blanks, the full-width mode right-aligned in ten Shift-JIS bytes, two blanks, the full-width
-// frequency. Both texts are trimmed first. UTF-8.
-std::string FormatTitle(std::string_view mode, std::string_view freq);
 
 // A decimal text read as far as it is a number ("7.1", " 116 ", "12abc" -> 12), as the dialects
 // read it; 0 when it does not start with one or reads as infinity or NaN.
@@ -92,6 +89,8 @@ struct PollCycleLinks {
   ITitleSink& title;
   IClock& clock;
   ITimerService& timers;
+  // Where the tick's pauses are awaited; the dialects' pauses go through the same one.
+  IPacer& pacer;
   // Where the event loop watches the read rig's port. Without one the timer keeps running
   // while a rig that reports by itself is read, as it has no other way to learn of its reports.
   IReadableWatch* readable = nullptr;
@@ -105,18 +104,22 @@ struct PollCycleLinks {
 class PollCycle {
  public:
   explicit PollCycle(const PollCycleLinks& links);
-  ~PollCycle();  // stops the timer and the watch it started, so nothing can reach a dead cycle
+  ~PollCycle();  // abandons a tick in flight and stops the timer and the watch it started
   PollCycle(const PollCycle&) = delete;
   PollCycle& operator=(const PollCycle&) = delete;
 
-  // One run of the cycle.
+  // Starts one run of the cycle, unless one is still in flight; it ends after its pauses.
   void PollTick();
+  // A tick has started and not yet ended.
+  bool TickInFlight() const { return !m_tick.Done(); }
   // Called after rig `rig`'s port was opened or closed: runs the timer while any rig or HAMLOG
-  // is in use, else stops it and drops the rig's half-received frame.
+  // is in use, else stops it and drops the rig's half-received frame. An ICOM read rig whose
+  // port was opened is asked once for its frequency and mode by the next tick.
   void UpdatePollTimer(int rig);
   // Timer handler: ticks of the poll timer while the page is not busy.
   void OnTimer(int timerId);
-  // Stops the timer when it runs, and the watch on the read rig's port.
+  // Stops the timer when it runs and the watch on the read rig's port, and abandons a tick in
+  // flight where it stands: the ports are about to close.
   void StopTimer();
   // Starts the sleeping timer again when the cycle is switched on: a request was written into
   // currentFreq/currentMode, or a setting changed. Nothing when the timer runs already.
@@ -126,7 +129,7 @@ class PollCycle {
   // Whether the cycle must keep polling, judged as after a tick.
   bool NeedsPolling();
   // The timer runs (the cycle is switched on and awake).
-  bool Awake() const { return m_awake; }
+  bool Awake() const { return m_timerState == TimerState::kTicking || m_timerState == TimerState::kTickingUnwatchable; }
 
   // Told of every fan-out, after the rigs, HAMLOG and the panel have had it: the winning source
   // (0..2 Rig 1..3, 3 HAMLOG, 4 the panel) and the tick's frequency and mode as they were relayed
@@ -134,13 +137,42 @@ class PollCycle {
   using FanOutListener = std::function<void(int winner, const std::string& freq, const std::string& mode)>;
   void SetFanOutListener(FanOutListener listener) { m_fanOutListener = std::move(listener); }
 
+  // What the operator is told about values a rig could not take.
+  RigNotices& Notices() { return m_notices; }
+  const RigNotices& Notices() const { return m_notices; }
+
  private:
-  bool RigStep(std::string& freq, std::string& mode, int& winner);
-  bool HamlogStep(std::string& freq, std::string& mode, int& winner);
-  bool PanelStep(std::string& freq, std::string& mode, int& winner);
-  void FanOut(const std::string& freq, const std::string& mode, int winner);
-  void StartTicking();
-  void StopWatch();
+  // Where the poll timer stands. Only EnterState changes it.
+  enum class TimerState {
+    kOff,                 // nothing in use: neither timer nor watch
+    kTicking,             // the timer runs
+    kWatching,            // the timer sleeps; input on the ICOM read rig's port runs a tick
+    kAsleep,              // the timer sleeps; only a request or a setting wakes the cycle
+    kTickingUnwatchable,  // the watched port was readable with nothing to read (a hung-up device):
+                          // the timer runs until a port or setting changes
+  };
+  // The news a tick found and relays.
+  struct News {
+    std::string freq;
+    std::string mode;
+    int winner = -1;
+  };
+
+  Task Tick();
+  Task AskOpenedRigs();
+  Task RigStep(News& news);
+  bool HamlogStep(News& news);
+  bool PanelStep(News& news);
+  Task WaitBeforeFanOut(int winner);
+  Task SendToRigs(const News& news, bool& changed);
+  void UpdateHamlog(const News& news, bool& changed);
+  void ShowOnPanel(const News& news);
+  void TakeOverCurrentValues(const News& news, bool changed);
+
+  void NoteRigTraffic();
+  void TickEnded();
+  // `promptTick`: a timer started here fires its first tick at once.
+  void EnterState(TimerState next, bool promptTick = false);
   // After a tick or a wake: keeps the timer running when something must be polled, else stops
   // it and watches the read rig's port instead.
   void Settle();
@@ -151,11 +183,17 @@ class PollCycle {
 
   PollCycleLinks m_l;
   FanOutListener m_fanOutListener;
-  bool m_awake = false;
-  bool m_watching = false;
-  // The watched port said it was readable with nothing to read (a hung-up device): it would
-  // wake the cycle for ever, so the timer polls instead until a port or setting changes.
-  bool m_watchUseless = false;
+  RigNotices m_notices;
+  TimerState m_timerState = TimerState::kOff;
+  Task m_tick;
+  // The request texts as the running tick found them: a newer request is left for the next tick.
+  std::string m_askedFreq;
+  std::string m_askedMode;
+  // An ICOM rig's port opened and the rig has not been asked for its state since.
+  std::array<bool, kRigCount> m_askPending{};
+  // What each port held the last time it was looked at, and when a rig was last seen sending.
+  std::array<int, kRigCount> m_waitingSeen{};
+  std::optional<IClock::TimePoint> m_lastRigByte;
 };
 
 }  // namespace tavro

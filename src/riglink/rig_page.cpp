@@ -146,7 +146,9 @@ struct CForm1Dlg::StoredKey {
 };
 
 CForm1Dlg::CForm1Dlg(RigPageServices services)
-    : m_services(std::move(services)), m_env(m_rows, m_state, m_services.panel) {}
+    : m_services(std::move(services)),
+      m_env(m_rows, m_state, m_services.panel),
+      m_pacer(m_services.timers, kPauseTimerId) {}
 
 CForm1Dlg::~CForm1Dlg() {
   // Without Destroy the ports still close (the slots close themselves), but the timer must not
@@ -160,11 +162,11 @@ CForm1Dlg::~CForm1Dlg() {
 void CForm1Dlg::Initialize(IProfile& profile) {
   m_ports = m_services.makePorts ? m_services.makePorts(m_rows, profile)
                                  : std::make_unique<PortSlots>(m_rows, m_services.messages, &profile);
-  m_dialects = m_services.makeDialects ? m_services.makeDialects(*m_ports, m_services.clock, m_env)
-                                       : std::make_unique<RigDialects>(*m_ports, m_services.clock, m_env);
+  m_dialects = m_services.makeDialects ? m_services.makeDialects(*m_ports, m_pacer, m_env)
+                                       : std::make_unique<RigDialects>(*m_ports, m_pacer, m_env);
   m_poll = std::make_unique<PollCycle>(PollCycleLinks{m_rows, m_hamlog, m_state, *m_ports, *m_dialects,
                                                       m_services.hamlog, m_services.panel, m_services.title,
-                                                      m_services.clock, m_services.timers,
+                                                      m_services.clock, m_services.timers, m_pacer,
                                                       m_services.readable});
   m_destroyed = false;
 

@@ -58,7 +58,7 @@ struct RowEnabling {
 // are built; tests put fake rigs behind them.
 using PortsFactory =
     std::function<std::unique_ptr<IRigPorts>(std::array<RigRow, kRigCount>& rows, const IProfile& profile)>;
-using DialectsFactory = std::function<std::unique_ptr<IRigDialects>(IRigPorts& ports, IClock& clock,
+using DialectsFactory = std::function<std::unique_ptr<IRigDialects>(IRigPorts& ports, IPacer& pacer,
                                                                     const IRigEnvironment& env)>;
 
 struct RigPageServices {
@@ -146,6 +146,8 @@ class CForm1Dlg {
   std::array<RowEnabling, kRigCount> m_enabling{};
   RigLinkState m_state;
   RigLinkEnvironment m_env;
+  // The poll tick's pauses, the dialects' included, on a timer of the page's timer service.
+  TimerPacer m_pacer;
   std::unique_ptr<IRigPorts> m_ports;
   std::unique_ptr<IRigDialects> m_dialects;
   std::unique_ptr<PollCycle> m_poll;

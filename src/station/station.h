@@ -91,7 +91,7 @@ class Station {
  private:
   class NoTitle final : public ITitleSink {
    public:
-    void SetTitle(const std::string&) override {}
+    void ShowModeAndFrequency(const std::string&, const std::string&) override {}
   };
   class NoKeysHeld final : public IKeyState {
    public:

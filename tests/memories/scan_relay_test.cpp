@@ -9,10 +9,7 @@
 
 #include "fake_scan_panel.h"
 #include "memories/memory_scan.h"
-#include "protocols/rig_dialects.h"
-#include "riglink/poll_cycle.h"
-#include "support/fake_rig_ports.h"
-#include "support/fakes.h"
+#include "support/poll_cycle_fixture.h"
 
 namespace tavro {
 namespace {
@@ -39,21 +36,11 @@ class ScannedPanelLink final : public IPanelLink {
   const MemoryScan& m_scan;
 };
 
-class NoTitle final : public ITitleSink {
- public:
-  void SetTitle(const std::string&) override {}
-};
-
-class ScanRelayTest : public ::testing::Test {
+class ScanRelayTest : public testing::PollCycleFixture {
  protected:
   ScanRelayTest() {
-    state.pageBusy = false;
-    for (int r : {0, 1}) {
-      rows[static_cast<std::size_t>(r)].use = true;
-      rows[static_cast<std::size_t>(r)].kind = kKindYaesu3;
-      ports.OpenPort(r);
-    }
-    rows[0].read = true;
+    UseRig(0, kKindYaesu3, /*read=*/true);
+    UseRig(1, kKindYaesu3);
     panel.link = &state;
     panel.ScanStep(2000);
   }
@@ -66,21 +53,14 @@ class ScanRelayTest : public ::testing::Test {
     return fresh;
   }
 
-  std::array<RigRow, kRigCount> rows{};
-  HamlogGroup hamlog;
-  RigLinkState state;
-  testing::FakeRigPorts ports;
-  testing::FakeClock clock;
-  testing::FakeTimers timers;
   testing::FakeScanPanel panel;
   MemoryBands bands;
   MemoryScan scan{panel, bands, timers};
   ScannedPanelLink panelLink{panel, scan};
   AbsentHamlogLink hamlogLink;
-  NoTitle title;
   RigLinkEnvironment env{rows, state, panelLink};
-  RigDialects dialects{ports, clock, env};
-  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panelLink, title, clock, timers}};
+  RigDialects dialects{ports, pacer, env};
+  PollCycle cycle{Links(dialects, panelLink, hamlogLink)};
   std::array<std::size_t, kRigCount> m_seen{};
 };
 
@@ -95,7 +75,7 @@ TEST_F(ScanRelayTest, ThreeMemoriesReachTheFollowerStepByStepAndTheReadRigIsTold
   std::vector<std::string> readRig;
   std::vector<int> directions;
   auto pollOnce = [&] {
-    cycle.PollTick();
+    RunTick(cycle);
     follower.push_back(Sent(1));
     readRig.push_back(Sent(0));
     directions.push_back(state.tuneDirection);

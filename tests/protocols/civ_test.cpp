@@ -89,7 +89,7 @@ TEST(CivDecode, FrameShorterThanACommandIsDroppedWithoutReadingPastIt) {
     const Bytes prefix{0xFE, 0xFE, 0x00, 0x6E, 0xFD};
     auto frame = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(length > 0 ? length : 1));
     for (int i = 0; i < length; ++i) frame[static_cast<std::size_t>(i)] = prefix[static_cast<std::size_t>(std::min(i, 4))];
-    const Decoded decoded = DecodeFrame(frame.get(), length, true);
+    const Decoded decoded = DecodeFrame(frame.get(), length, true, 0x50);
     EXPECT_FALSE(decoded.freq.has_value());
     EXPECT_FALSE(decoded.mode.has_value());
   }

@@ -14,18 +14,26 @@ namespace {
 using testing::FakePort;
 using Bytes = std::vector<std::uint8_t>;
 
-// Puts every wait into the port's trace, so a test sees it between the bytes.
-class TracingClock final : public IClock {
+// Puts every pause into the port's trace, so a test sees it between the bytes, and goes on at
+// once, so a dialect's task runs to its end inside the call that starts it.
+class TracingPacer final : public IPacer {
  public:
-  explicit TracingClock(FakePort& port) : m_port(port) {}
-  TimePoint Now() const override { return {}; }
-  void Sleep(std::chrono::milliseconds duration) override {
+  explicit TracingPacer(FakePort& port) : m_port(port) {}
+  void After(std::chrono::milliseconds duration, std::function<void()> resume) override {
     m_port.Mark("sleep" + std::to_string(duration.count()));
+    resume();
   }
+  void Cancel() override {}
 
  private:
   FakePort& m_port;
 };
+
+// Runs a dialect's task; with the tracing pacer it has ended when this returns.
+void RunToEnd(Task task) {
+  task.Start({});
+  EXPECT_TRUE(task.Done());
+}
 
 struct Reading {
   std::string freq;
@@ -48,15 +56,15 @@ class RigDialectsTest : public ::testing::Test {
   }
   Reading Receive(int slot = 0) {
     Reading r{"stale", "stale"};
-    dialects.ReceivePort(slot, r.freq, r.mode);
+    RunToEnd(dialects.ReceivePort(slot, r.freq, r.mode));
     return r;
   }
   void Send(int slot, const std::string& freq, const std::string& mode, bool freqChanged, bool modeChanged) {
-    dialects.SendPort(slot, freq, mode, freqChanged, modeChanged);
+    RunToEnd(dialects.SendPort(slot, freq, mode, freqChanged, modeChanged));
   }
 
   FakePort port;
-  TracingClock clock{port};
+  TracingPacer clock{port};
   IdleRigEnvironment env;
   RigDialects dialects{port, clock, env};
 };
@@ -80,7 +88,43 @@ const IcomStream kIcomStreams[] = {
     {"our own command echoed", {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
     {"the rig's OK", {0xFE, 0xFE, 0x50, 0x6E, 0xFB, 0xFD}, {"", ""}},
     {"traffic between other devices", {0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
-    {"the rig answers a read command", {0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
+    {"the rig answers our frequency read", {0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD},
+     {"14.074000", ""}},
+    {"the rig answers our mode read", {0xFE, 0xFE, 0x50, 0x6E, 0x04, 0x01, 0x02, 0xFD}, {"", "USB"}},
+    {"the rig answers another controller's read",
+     {0xFE, 0xFE, 0xE1, 0x6E, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD, 0xFE, 0xFE, 0xE1, 0x6E, 0x04, 0x01, 0xFD},
+     {"", ""}},
+    {"our own read request echoed", {0xFE, 0xFE, 0x6E, 0x50, 0x03, 0xFD}, {"", ""}},
+    // Commands 25 and 26 of current controllers: the first data byte names the VFO.
+    {"another controller sets the selected VFO",
+     {0xFE, 0xFE, 0x6E, 0xE1, 0x25, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"14.074000", ""}},
+    {"another controller sets the selected VFO, then the rig's OK",
+     {0xFE, 0xFE, 0x6E, 0xE1, 0x25, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD, 0xFE, 0xFE, 0xE1, 0x6E, 0xFB, 0xFD},
+     {"14.074000", ""}},
+    {"another controller sets the unselected VFO",
+     {0xFE, 0xFE, 0x6E, 0xE1, 0x25, 0x01, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
+    {"another controller sets another rig's VFO",
+     {0xFE, 0xFE, 0x94, 0xE1, 0x25, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}, {"", ""}},
+    {"our own VFO frequency echoed", {0xFE, 0xFE, 0x6E, 0x50, 0x25, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD},
+     {"", ""}},
+    {"another controller reads the VFO", {0xFE, 0xFE, 0x6E, 0xE1, 0x25, 0x00, 0xFD}, {"", ""}},
+    {"the rig answers our VFO read", {0xFE, 0xFE, 0x50, 0x6E, 0x25, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD},
+     {"7.100000", ""}},
+    {"the rig answers another controller's VFO read",
+     {0xFE, 0xFE, 0xE1, 0x6E, 0x25, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD}, {"", ""}},
+    {"another controller sets USB with data", {0xFE, 0xFE, 0x6E, 0xE1, 0x26, 0x00, 0x01, 0x01, 0x01, 0xFD},
+     {"", "PKT-U"}},
+    {"another controller sets LSB without data", {0xFE, 0xFE, 0x6E, 0xE1, 0x26, 0x00, 0x00, 0x00, 0x02, 0xFD},
+     {"", "LSB"}},
+    {"another controller sets FM with data, no filter", {0xFE, 0xFE, 0x6E, 0xE1, 0x26, 0x00, 0x05, 0x02, 0xFD},
+     {"", "PKT-FM"}},
+    {"data on a mode without a data form keeps the mode",
+     {0xFE, 0xFE, 0x6E, 0xE1, 0x26, 0x00, 0x03, 0x01, 0x01, 0xFD}, {"", "CW"}},
+    {"another controller sets the unselected VFO's mode",
+     {0xFE, 0xFE, 0x6E, 0xE1, 0x26, 0x01, 0x01, 0x01, 0x01, 0xFD}, {"", ""}},
+    {"our own VFO mode echoed", {0xFE, 0xFE, 0x6E, 0x50, 0x26, 0x00, 0x01, 0x01, 0x01, 0xFD}, {"", ""}},
+    {"the rig answers our VFO mode read", {0xFE, 0xFE, 0x50, 0x6E, 0x26, 0x00, 0x00, 0x01, 0x01, 0xFD},
+     {"", "PKT-L"}},
     {"all-zero frequency", {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFD}, {"0.000000", ""}},
     {"a nameless mode code replaces an earlier mode",
      {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD, 0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x06, 0xFD}, {"", ""}},
@@ -202,7 +246,7 @@ TEST_F(RigDialectsTest, EmptyReadAddsNoPhantomZeroByteToAFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakePort p;
-    TracingClock quiet{p};
+    TracingPacer quiet{p};
     IdleRigEnvironment e;
     e.rows[0].use = e.rows[0].read = true;
     e.rows[0].kind = c.kind;
@@ -210,14 +254,14 @@ TEST_F(RigDialectsTest, EmptyReadAddsNoPhantomZeroByteToAFrame) {
     RigDialects d{p, quiet, e};
     std::string freq, mode;
     p.Feed(0, c.head);
-    d.ReceivePort(0, freq, mode);
+    RunToEnd(d.ReceivePort(0, freq, mode));
     const int held = d.RxCount(0);
     p.Feed(0, c.tail);
     p.DeliverNothing(0, 1);  // bytes are waiting, but this read brings none
-    d.ReceivePort(0, freq, mode);
+    RunToEnd(d.ReceivePort(0, freq, mode));
     EXPECT_EQ(d.RxCount(0), held);
     EXPECT_EQ(p.Pending(0), c.tail.size());
-    d.ReceivePort(0, freq, mode);
+    RunToEnd(d.ReceivePort(0, freq, mode));
     EXPECT_EQ((Reading{freq, mode}), c.expected);
   }
 }
@@ -226,7 +270,7 @@ TEST_F(RigDialectsTest, PortThatReportsBytesButDeliversNoneEndsTheReceiveCall) {
   for (int kind : {kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3}) {
     SCOPED_TRACE(kind);
     FakePort p;
-    TracingClock quiet{p};
+    TracingPacer quiet{p};
     IdleRigEnvironment e;
     e.rows[0].use = e.rows[0].read = true;
     e.rows[0].kind = kind;
@@ -234,7 +278,7 @@ TEST_F(RigDialectsTest, PortThatReportsBytesButDeliversNoneEndsTheReceiveCall) {
     p.Feed(0, {0xFE, 0xFE, 0x00});
     p.DeliverNothing(0);
     std::string freq, mode;
-    d.ReceivePort(0, freq, mode);
+    RunToEnd(d.ReceivePort(0, freq, mode));
     EXPECT_EQ(p.ReadCount(0), 1);
     EXPECT_EQ(d.RxCount(0), 0);
   }
@@ -590,6 +634,65 @@ TEST_F(RigDialectsTest, Yaesu3SendWritesTextWithoutPurge) {
     EXPECT_EQ(port.PurgeReceiveCount(1), 0);
   }
 }
+
+}  // namespace
+}  // namespace tavro
+
+namespace tavro {
+namespace {
+
+struct PlanCase {
+  const char* name;
+  int kind;
+  const char* digits;
+  const char* offsetMHz;  // "" for no offset
+  const char* freq;
+  const char* mode;
+  bool freqChanged, modeChanged;
+  SendSkip freqSkip;
+  bool modeTried, modeSkipped;
+};
+
+class SendPlanOf : public ::testing::TestWithParam<PlanCase> {};
+
+// What SendPort leaves out, and why, as the operator is told of it.
+TEST_P(SendPlanOf, NamesWhatTheDialectCannotHold) {
+  const PlanCase& c = GetParam();
+  RigRow row;
+  row.kind = c.kind;
+  row.digits = c.digits;
+  row.offsetOn = c.offsetMHz[0] != '\0';
+  row.offsetMHz = c.offsetMHz;
+  const SendPlan plan = PlanSend(row, c.freq, c.mode, c.freqChanged, c.modeChanged);
+  EXPECT_EQ(plan.freqTried, c.freqChanged);
+  EXPECT_EQ(plan.freqSkip, c.freqSkip);
+  EXPECT_EQ(plan.modeTried, c.modeTried);
+  EXPECT_EQ(plan.modeSkipped, c.modeSkipped);
+  EXPECT_EQ(FrequencyFieldHolds(row, c.freq), c.freqSkip == SendSkip::kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SendPlanOf,
+    ::testing::Values(
+        PlanCase{"Yaesu3EightDigitsAt144", kKindYaesu3, "8", "", "144.300000", "", true, false,
+                 SendSkip::kTooManyDigits, false, false},
+        PlanCase{"Yaesu3NineDigitsAt144", kKindYaesu3, "9", "", "144.300000", "", true, false, SendSkip::kNone,
+                 false, false},
+        PlanCase{"Yaesu1From1000MHz", kKindYaesu1, "9", "", "1296.000000", "", true, false,
+                 SendSkip::kOutOfRange, false, false},
+        PlanCase{"Yaesu2Below1000MHz", kKindYaesu2, "9", "", "999.990000", "", true, false, SendSkip::kNone,
+                 false, false},
+        PlanCase{"IcomFrom10GHz", kKindIcom, "9", "", "10368.000000", "", true, false, SendSkip::kOutOfRange,
+                 false, false},
+        PlanCase{"NegativeAfterTheOffset", kKindIcom, "9", "116", "28.100000", "", true, false,
+                 SendSkip::kNegative, false, false},
+        PlanCase{"UnknownModeForYaesu3", kKindYaesu3, "9", "", "", "PSK", false, true, SendSkip::kNone, true, true},
+        PlanCase{"KnownModeForIcom", kKindIcom, "9", "", "", "PSK", false, true, SendSkip::kNone, true, false},
+        PlanCase{"UnchangedModeIsNotTriedByIcom", kKindIcom, "9", "", "7.1", "XYZ", true, false, SendSkip::kNone,
+                 false, false},
+        PlanCase{"Yaesu1SendsAnyModeItIsHanded", kKindYaesu1, "9", "", "7.1", "RTTY", true, false,
+                 SendSkip::kNone, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavro

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "support/pty.h"
 #include "riglink/poll_cycle.h"
 #include "riglink/rig_page.h"
+#include "riglink/window_title.h"
 #include "qt/jog_dial_widget.h"
 #include "qt/main_window.h"
 
@@ -62,6 +64,10 @@ TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
     page.State().currentMode = "USB";
     page.State().RequestChange();
     page.Poll()->PollTick();
+    // The tick waits out its protocol pauses on the event loop.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (page.Poll()->TickInFlight() && std::chrono::steady_clock::now() < deadline)
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(composition.MainWindow().windowTitle().toStdString(), FormatTitle("USB", "7.1"));
   }
   const std::string saved = ReadAll(settings);

@@ -43,18 +43,20 @@ using tavro::testing::FakeRigPorts;
 
 class SilentDialects final : public IRigDialects {
  public:
-  void ReceivePort(int, std::string& freq, std::string& mode) override {
+  Task ReceivePort(int, std::string& freq, std::string& mode) override {
     freq.clear();
     mode.clear();
+    co_return;
   }
-  void SendPort(int, const std::string&, const std::string&, bool, bool) override {}
+  Task SendPort(int, std::string, std::string, bool, bool) override { co_return; }
+  Task AskState(int) override { co_return; }
   int RxCount(int) const override { return 0; }
   void ResetReceive(int) override {}
 };
 
 class NullTitle final : public ITitleSink {
  public:
-  void SetTitle(const std::string&) override {}
+  void ShowModeAndFrequency(const std::string&, const std::string&) override {}
 };
 
 class RigPageViewTest : public ::testing::Test {
@@ -75,7 +77,7 @@ class RigPageViewTest : public ::testing::Test {
       ports = fake.get();
       return fake;
     };
-    services.makeDialects = [](IRigPorts&, IClock&, const IRigEnvironment&) {
+    services.makeDialects = [](IRigPorts&, IPacer&, const IRigEnvironment&) {
       return std::make_unique<SilentDialects>();
     };
     page = std::make_unique<CForm1Dlg>(services);

@@ -9,17 +9,13 @@
 #include <deque>
 #include <utility>
 
-#include "support/fake_rig_ports.h"
-#include "support/fakes.h"
+#include "support/poll_cycle_fixture.h"
 
 namespace tavro {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::FakeClock;
-using testing::FakeRigPorts;
-using testing::FakeTimers;
 
 struct Sent {
   int slot;
@@ -31,18 +27,23 @@ struct Sent {
 // Each ReceivePort call takes the next scripted reply of its slot; no reply decodes nothing.
 class ScriptedDialects final : public IRigDialects {
  public:
-  void ReceivePort(int slot, std::string& freq, std::string& mode) override {
+  Task ReceivePort(int slot, std::string& freq, std::string& mode) override {
     freq.clear();
     mode.clear();
     received.push_back(slot);
     auto& q = replies[static_cast<std::size_t>(slot)];
-    if (q.empty()) return;
+    if (q.empty()) co_return;
     freq = q.front().first;
     mode = q.front().second;
     q.pop_front();
   }
-  void SendPort(int slot, const std::string& freq, const std::string& mode, bool fc, bool mc) override {
+  Task SendPort(int slot, std::string freq, std::string mode, bool fc, bool mc) override {
     sent.push_back({slot, freq, mode, fc, mc});
+    co_return;
+  }
+  Task AskState(int slot) override {
+    asked.push_back(slot);
+    co_return;
   }
   int RxCount(int) const override { return 0; }
   void ResetReceive(int slot) override { resets.push_back(slot); }
@@ -51,6 +52,7 @@ class ScriptedDialects final : public IRigDialects {
   std::vector<int> received;
   std::vector<Sent> sent;
   std::vector<int> resets;
+  std::vector<int> asked;
 };
 
 class RecordingPanel final : public IdlePanelLink {
@@ -84,22 +86,8 @@ class ScriptedHamlog final : public IHamlogLink {
   std::vector<std::string> kmwpc;
 };
 
-class RecordingTitle final : public ITitleSink {
- public:
-  void SetTitle(const std::string& t) override { titles.push_back(t); }
-  std::vector<std::string> titles;
-};
-
-class PollCycleTest : public ::testing::Test {
+class PollCycleTest : public testing::PollCycleFixture {
  protected:
-  PollCycleTest() { state.pageBusy = false; }
-
-  void UseRig(int r, bool read = false, int kind = kKindIcom) {
-    rows[static_cast<std::size_t>(r)].use = true;
-    rows[static_cast<std::size_t>(r)].read = read;
-    rows[static_cast<std::size_t>(r)].kind = kind;
-    ports.OpenPort(r);
-  }
   void RigReports(int r, std::string freq, std::string mode) {
     dialects.replies[static_cast<std::size_t>(r)].emplace_back(std::move(freq), std::move(mode));
   }
@@ -109,26 +97,19 @@ class PollCycleTest : public ::testing::Test {
     return s;
   }
 
-  std::array<RigRow, kRigCount> rows{};
-  HamlogGroup hamlog;
-  RigLinkState state;
-  FakeRigPorts ports;
   ScriptedDialects dialects;
   ScriptedHamlog hamlogLink;
   RecordingPanel panel;
-  RecordingTitle title;
-  FakeClock clock;
-  FakeTimers timers;
-  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers}};
+  PollCycle cycle{Links(dialects, panel, hamlogLink)};
 };
 
 TEST_F(PollCycleTest, ReadRigNewsReachesEveryOtherOpenRigButNotItself) {
-  UseRig(0, /*read=*/true);
-  UseRig(1);
-  UseRig(2, false, kKindYaesu3);
+  UseRig(0, kKindIcom, /*read=*/true);
+  UseRig(1, kKindIcom);
+  UseRig(2, kKindYaesu3);
   RigReports(0, "7.074000", "USB");
 
-  cycle.PollTick();
+  RunTick(cycle);
 
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{1, "7.074000", "USB", true, true},
                                          Sent{2, "7.074000", "USB", true, true}));
@@ -144,33 +125,33 @@ TEST_F(PollCycleTest, ReadRigNewsReachesEveryOtherOpenRigButNotItself) {
 
   // The same report again is not news: one receive call, nothing relayed.
   RigReports(0, "7.074000", "USB");
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_EQ(dialects.sent.size(), 2u);
   EXPECT_EQ(clock.sleeps.size(), 1u);
   EXPECT_THAT(dialects.received, ElementsAre(0, 0));
 }
 
 TEST_F(PollCycleTest, EachTargetIsJudgedAgainstItsOwnLastValues) {
-  UseRig(0, true);
-  UseRig(1);
-  UseRig(2);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
+  UseRig(2, kKindIcom);
   state.lastFreq[1] = "7.074000";
   state.lastMode[2] = "USB";
   RigReports(0, "7.074000", "USB");
 
-  cycle.PollTick();
+  RunTick(cycle);
 
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{1, "7.074000", "USB", false, true},
                                          Sent{2, "7.074000", "USB", true, false}));
 }
 
 TEST_F(PollCycleTest, ClosedOrUnusedRigsAreNeitherReadNorSent) {
-  UseRig(0, true);
-  UseRig(1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
   ports.ClosePort(1);          // in use but its port is closed
   rows[2].read = true;         // read but not in use
   RigReports(0, "14.074000", "");
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_THAT(dialects.received, ElementsAre(0));
   EXPECT_THAT(dialects.sent, IsEmpty());
   EXPECT_EQ(state.lastFreq[0], "14.074000");
@@ -188,13 +169,13 @@ class ReadRigOffset : public PollCycleTest, public ::testing::WithParamInterface
 
 TEST_P(ReadRigOffset, IsAddedToWhatTheRigReports) {
   const OffsetCase& c = GetParam();
-  UseRig(0, true);
-  UseRig(1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
   rows[0].offsetOn = c.offsetOn;
   rows[0].offsetMHz = c.offsetMHz;
   RigReports(0, c.received, "FM");
 
-  cycle.PollTick();
+  RunTick(cycle);
 
   ASSERT_EQ(dialects.sent.size(), 1u);
   EXPECT_EQ(dialects.sent[0].freq, c.relayed);
@@ -221,17 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Regression: the read rig's report was compared before its offset was added, against a last
 // value stored with the offset, so a polled rig repeating its frequency was news on every tick.
 TEST_F(PollCycleTest, RepeatedReportOfAnOffsetRigIsNotNewsAgain) {
-  UseRig(0, true, kKindYaesu3);
-  UseRig(1);
+  UseRig(0, kKindYaesu3, true);
+  UseRig(1, kKindIcom);
   rows[0].offsetOn = true;
   rows[0].offsetMHz = "116";
   RigReports(0, "28.100000", "USB");
   RigReports(0, "28.100000", "USB");
   RigReports(0, "28.200000", "USB");
 
-  cycle.PollTick();
-  cycle.PollTick();
-  cycle.PollTick();
+  RunTick(cycle);
+  RunTick(cycle);
+  RunTick(cycle);
 
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{1, "144.100000", "USB", true, true},
                                          Sent{1, "144.200000", "USB", true, false}));
@@ -239,14 +220,14 @@ TEST_F(PollCycleTest, RepeatedReportOfAnOffsetRigIsNotNewsAgain) {
 }
 
 TEST_F(PollCycleTest, ModeOnlyFrameRelaysTheModeAloneEvenWithOffset) {
-  UseRig(0, true);
-  UseRig(1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
   rows[0].offsetOn = true;
   rows[0].offsetMHz = "116";
   state.lastFreq[0] = state.lastFreq[1] = state.lastFreq[kSourcePanel] = "144.100000";
   RigReports(0, "", "CW");
 
-  cycle.PollTick();
+  RunTick(cycle);
 
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{1, "", "CW", false, true}));
   EXPECT_THAT(panel.calls, ElementsAre("rig  CW", "mode CW"));  // no frequency from an empty text
@@ -265,14 +246,14 @@ class OneSourcePerTick : public PollCycleTest, public ::testing::WithParamInterf
 
 TEST_P(OneSourcePerTick, RigBeatsHamlogBeatsPanel) {
   const PriorityCase& c = GetParam();
-  UseRig(0, true);
-  UseRig(1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
   hamlog.use = hamlog.read = true;
   if (c.rigNews) RigReports(0, "7.000000", "");
   if (c.hamlogNews) hamlogLink.answers.emplace_back("14.000000", "");
   if (c.panelNews) state.currentFreq = "21.000000";
 
-  cycle.PollTick();
+  RunTick(cycle);
 
   EXPECT_EQ(state.currentFreq, c.relayedFreq);
   EXPECT_EQ(hamlogLink.reads, c.rigNews ? 0 : 1);
@@ -292,12 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PollCycleTest, PanelRequestReachesEveryOpenRigIncludingTheReadRig) {
-  UseRig(0, true);
-  UseRig(1, false, kKindYaesu1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindYaesu1);
   state.currentFreq = " 7.1\t";
   state.currentMode = "LSB";
 
-  cycle.PollTick();
+  RunTick(cycle);
 
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{0, "7.1", "LSB", true, true}, Sent{1, "7.1", "LSB", true, true}));
   EXPECT_THAT(hamlogLink.kmwpc, ElementsAre("7.1 LSB"));
@@ -307,23 +288,23 @@ TEST_F(PollCycleTest, PanelRequestReachesEveryOpenRigIncludingTheReadRig) {
 
   // Asking again for the same frequency with a new mode sends the mode alone.
   state.currentMode = "USB";
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_EQ(dialects.sent.back(), (Sent{1, "", "USB", false, true}));
 }
 
 TEST_F(PollCycleTest, PanelRequestWithoutOpenRigsChangesNothingVisible) {
   state.currentFreq = "7.1";
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_EQ(state.lastFreq[kSourcePanel], "7.1");
   EXPECT_THAT(title.titles, IsEmpty());
 }
 
 TEST_F(PollCycleTest, HamlogEchoOfOurOwnWriteIsNotNews) {
-  UseRig(0, true);
-  UseRig(1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
   hamlog.use = hamlog.read = true;
   RigReports(0, "7.074000", "USB");
-  cycle.PollTick();
+  RunTick(cycle);
   ASSERT_THAT(hamlogLink.writes, ElementsAre("7.074000 USB"));
   EXPECT_TRUE(state.hamlogEcho);
   // The relayed value is kept, not the text the link rewrote.
@@ -332,7 +313,7 @@ TEST_F(PollCycleTest, HamlogEchoOfOurOwnWriteIsNotNews) {
 
   // HAMLOG reports the value back in its own formatting: taken over, not relayed.
   hamlogLink.answers.emplace_back("7.0740", "USB");
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_FALSE(state.hamlogEcho);
   EXPECT_EQ(state.lastFreq[kSourceHamlog], "7.0740");
   EXPECT_EQ(dialects.sent.size(), 1u);
@@ -340,9 +321,9 @@ TEST_F(PollCycleTest, HamlogEchoOfOurOwnWriteIsNotNews) {
   // The same again is no news either; a real change in HAMLOG is.
   hamlogLink.answers.emplace_back("7.0740", "USB");
   hamlogLink.answers.emplace_back("10.120000", "CW");
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_EQ(dialects.sent.size(), 1u);
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{1, "7.074000", "USB", true, true},
                                          Sent{0, "10.120000", "CW", true, true},
                                          Sent{1, "10.120000", "CW", true, true}));
@@ -351,24 +332,24 @@ TEST_F(PollCycleTest, HamlogEchoOfOurOwnWriteIsNotNews) {
 }
 
 TEST_F(PollCycleTest, ModeOffKeepsHamlogModeOutOfTheNews) {
-  UseRig(0);
+  UseRig(0, kKindIcom);
   hamlog.use = hamlog.read = hamlog.modeOff = true;
   hamlogLink.answers.emplace_back("", "CW");
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_THAT(dialects.sent, IsEmpty());
   hamlogLink.answers.emplace_back("3.550000", "CW");
-  cycle.PollTick();
+  RunTick(cycle);
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{0, "3.550000", "", true, false}));
 }
 
 TEST_F(PollCycleTest, HamlogNotFoundSeesWhatTheReadRigLeft) {
-  UseRig(0, true);
-  UseRig(1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
   hamlog.use = hamlog.read = true;
   state.lastFreq[0] = "7.000000";
   state.lastFreq[kSourceHamlog] = "3.500000";
   RigReports(0, "7.000000", "");  // the rig repeats itself: no news from it
-  cycle.PollTick();
+  RunTick(cycle);
   // HAMLOG leaves the rig's text in place, and it differs from HAMLOG's own last value.
   EXPECT_EQ(state.lastFreq[kSourceHamlog], "7.000000");
   EXPECT_THAT(dialects.sent, ElementsAre(Sent{0, "7.000000", "", false, false},
@@ -389,8 +370,8 @@ class EmptyText : public PollCycleTest, public ::testing::WithParamInterface<Emp
 
 TEST_P(EmptyText, IsNeverNews) {
   const EmptyCase& c = GetParam();
-  UseRig(0, true);
-  UseRig(1);
+  UseRig(0, kKindIcom, true);
+  UseRig(1, kKindIcom);
   hamlog.use = hamlog.read = true;
   state.lastFreq = {"7.0", "7.0", "7.0", "7.0", "7.0"};
   state.lastMode = {"CW", "CW", "CW", "CW", "CW"};
@@ -399,7 +380,7 @@ TEST_P(EmptyText, IsNeverNews) {
   state.currentFreq = c.panelFreq;
   state.currentMode = c.panelMode;
 
-  cycle.PollTick();
+  RunTick(cycle);
 
   EXPECT_THAT(dialects.sent, IsEmpty());
   EXPECT_THAT(clock.sleeps, IsEmpty());
@@ -413,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, EmptyText,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PollCycleTest, PollTimerRunsWhileAnythingIsInUse) {
-  UseRig(1);
+  UseRig(1, kKindIcom);
   cycle.UpdatePollTimer(1);
   ASSERT_TRUE(timers.IsRunning(kPollTimerId));
   EXPECT_EQ(timers.timers[kPollTimerId].period, kPollPeriod);
@@ -436,7 +417,7 @@ TEST_F(PollCycleTest, PollTimerRunsWhileAnythingIsInUse) {
 }
 
 TEST_F(PollCycleTest, TicksAreSkippedWhileThePageIsBusy) {
-  UseRig(0, true);
+  UseRig(0, kKindIcom, true);
   cycle.UpdatePollTimer(0);
   state.pageBusy = true;
   timers.Fire(kPollTimerId);
@@ -449,9 +430,9 @@ TEST_F(PollCycleTest, TicksAreSkippedWhileThePageIsBusy) {
 }
 
 TEST_F(PollCycleTest, DestroyedCycleLeavesNoTimerBehind) {
-  UseRig(0);
+  UseRig(0, kKindIcom);
   {
-    PollCycle shortLived{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers}};
+    PollCycle shortLived{Links(dialects, panel, hamlogLink)};
     shortLived.UpdatePollTimer(0);
     ASSERT_TRUE(timers.IsRunning(kPollTimerId));
   }
@@ -511,8 +492,12 @@ TEST_F(PollCycleTest, ReadRigIsToldTheTuningDirectionBeforeItIsRead) {
   class Probe final : public IRigDialects {
    public:
     explicit Probe(const RigLinkState& s) : m_s(s) {}
-    void ReceivePort(int, std::string&, std::string&) override { seen.push_back(m_s.tuneDirection); }
-    void SendPort(int, const std::string&, const std::string&, bool, bool) override {}
+    Task ReceivePort(int, std::string&, std::string&) override {
+      seen.push_back(m_s.tuneDirection);
+      co_return;
+    }
+    Task SendPort(int, std::string, std::string, bool, bool) override { co_return; }
+    Task AskState(int) override { co_return; }
     int RxCount(int) const override { return 0; }
     void ResetReceive(int) override {}
     std::vector<int> seen;
@@ -522,53 +507,12 @@ TEST_F(PollCycleTest, ReadRigIsToldTheTuningDirectionBeforeItIsRead) {
   } probe(state);
   TuningPanel p;
   p.up = true;
-  PollCycle c{PollCycleLinks{rows, hamlog, state, ports, probe, hamlogLink, p, title, clock, timers}};
-  UseRig(0, true, kKindYaesu3);
-  c.PollTick();
+  PollCycle c{Links(probe, p, hamlogLink)};
+  UseRig(0, kKindYaesu3, true);
+  RunTick(c);
   rows[0].kind = kKindIcom;
-  c.PollTick();
+  RunTick(c);
   EXPECT_THAT(probe.seen, ElementsAre(1, 0));
-}
-
-struct TitleCase {
-  const char* name;
-  const char* mode;
-  const char* freq;
-  const char* title;
-};
-
-class Title : public ::testing::TestWithParam<TitleCase> {};
-
-TEST_P(Title, IsFullWidthWithTheModeRightAlignedInTenBytes) {
-  const TitleCase& c = GetParam();
-  EXPECT_EQ(FormatTitle(c.mode, c.freq), c.title);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Title,
-    ::testing::Values(
-        TitleCase{"ThreeLetterModeGetsFourBlanks", "USB", "7.074000",
-                  "TAVRO v1.03 (64bit)        ＵＳＢ  ７．０７４０００"},
-        TitleCase{"FourCharacterMode", "CW-R", "14.050000",
-                  "TAVRO v1.03 (64bit)      ＣＷ－Ｒ  １４．０５００００"},
-        TitleCase{"LongModeIsNotCut", "PKTUSB", "1.9", "TAVRO v1.03 (64bit)    ＰＫＴＵＳＢ  １．９"},
-        TitleCase{"TextsAreTrimmed", " FM\t", " 145.000000 ",
-                  "TAVRO v1.03 (64bit)          ＦＭ  １４５．００００００"},
-        TitleCase{"NoMode", "", "7.1", "TAVRO v1.03 (64bit)                ７．１"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(FullWidth, MapsPrintableAsciiAndTheBlank) {
-  struct Case {
-    std::string in, out;
-  };
-  for (const Case& c : {Case{"!~", "！～"}, Case{"A z", "Ａ　ｚ"}, Case{"", ""}, Case{"7.0\n", "７．０\n"},
-                        Case{"ｱ", "ｱ"}}) {
-    std::string text = c.in;
-    ToFullWidth(text);
-    EXPECT_EQ(text, c.out) << c.in;
-  }
-  EXPECT_EQ(ShiftJisWidth("ＵＳＢ"), 6u);
-  EXPECT_EQ(ShiftJisWidth("ｱA"), 2u);
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
-#include "protocols/rig_dialects.h"
-#include "riglink/poll_cycle.h"
-#include "support/fake_rig_ports.h"
-#include "support/fakes.h"
+#include "support/poll_cycle_fixture.h"
 
 namespace tavro {
 namespace {
@@ -19,45 +18,47 @@ using Bytes = std::vector<std::uint8_t>;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class RecordingTitle final : public ITitleSink {
- public:
-  void SetTitle(const std::string& t) override { titles.push_back(t); }
-  std::vector<std::string> titles;
-};
+using PollCycleWireTest = testing::WiredPollCycleFixture<>;
 
-class PollCycleWireTest : public ::testing::Test {
- protected:
-  PollCycleWireTest() { state.pageBusy = false; }
-
-  RigRow& UseRig(int r, int kind, bool read = false) {
-    RigRow& row = rows[static_cast<std::size_t>(r)];
-    row.use = true;
-    row.read = read;
-    row.kind = kind;
-    ports.OpenPort(r);
-    return row;
+// Everything on the wire in order: each run of bytes to one rig as "R<n>:" and hex, purges as
+// "R<n>:purge", and the pauses between them.
+std::string WireTrace(const testing::FakePort& port) {
+  using Event = testing::FakePort::Event;
+  std::string out;
+  int run = -1;
+  for (const Event& e : port.Trace()) {
+    const std::string rig = "R" + std::to_string(e.slot + 1) + ":";
+    if (!out.empty()) out += ' ';
+    switch (e.kind) {
+      case Event::kWrite: {
+        if (e.slot != run) out += rig;
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", e.byte);
+        out += hex;
+        run = e.slot;
+        continue;
+      }
+      case Event::kPurgeReceive:
+        out += rig + "purge";
+        break;
+      case Event::kPurgeAll:
+        out += rig + "purgeAll";
+        break;
+      case Event::kMark:
+        out += e.note;
+        break;
+    }
+    run = -1;
   }
-
-  std::array<RigRow, kRigCount> rows{};
-  HamlogGroup hamlog;
-  RigLinkState state;
-  testing::FakeRigPorts ports;
-  testing::FakeClock clock;
-  testing::FakeTimers timers;
-  IdlePanelLink panel;
-  AbsentHamlogLink hamlogLink;
-  RecordingTitle title;
-  RigLinkEnvironment env{rows, state, panel};
-  RigDialects dialects{ports, clock, env};
-  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers}};
-};
+  return out;
+}
 
 TEST_F(PollCycleWireTest, IcomReportReachesTheYaesu3FollowerAndNotBack) {
   UseRig(0, kKindIcom, /*read=*/true);
   UseRig(1, kKindYaesu3);
   ports.rig.Feed(0, Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD});
 
-  cycle.PollTick();
+  RunTick();
 
   EXPECT_EQ(ports.rig.WrittenText(1), "FA014074000;");
   EXPECT_THAT(ports.rig.Written(0), IsEmpty());
@@ -88,7 +89,7 @@ TEST_P(TransverterOffset, ReadRigOffsetIsAddedAndEachTargetsOffsetSubtracted) {
   // 28.100000 MHz reported by the transverter rig.
   ports.rig.Feed(0, Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x10, 0x28, 0x00, 0xFD});
 
-  cycle.PollTick();
+  RunTick();
 
   EXPECT_EQ(ports.rig.Written(1), c.frame);
   EXPECT_EQ(state.currentFreq, "144.100000");
@@ -111,7 +112,7 @@ TEST_F(PollCycleWireTest, ModeOnlyReportSendsTheModeAlone) {
   UseRig(1, kKindIcom);
   ports.rig.Feed(0, Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD});
 
-  cycle.PollTick();
+  RunTick();
 
   EXPECT_EQ(ports.rig.Written(1), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD}));
   EXPECT_EQ(state.currentMode, "CW");
@@ -124,26 +125,212 @@ TEST_F(PollCycleWireTest, PanelRequestReachesTheReadRigToo) {
   state.currentFreq = "7.1";
   state.RequestChange();
 
-  cycle.PollTick();
+  RunTick();
 
   EXPECT_EQ(ports.rig.Written(0), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD}));
   EXPECT_EQ(ports.rig.WrittenText(1), "FA007100000;");
   EXPECT_THAT(title.titles, ElementsAre("TAVRO v1.03 (64bit)" + std::string(14, ' ') + "  ７．１"));
-  EXPECT_THAT(clock.sleeps, ElementsAre(kFanOutWait));
+  EXPECT_THAT(clock.sleeps, IsEmpty());  // no rig has spoken: nothing to wait for
 }
 
 TEST_F(PollCycleWireTest, PolledYaesu3ReadRigIsAskedEveryTickAndRelaysItsAnswer) {
   UseRig(0, kKindYaesu3, true);
   UseRig(1, kKindIcom);
 
-  cycle.PollTick();  // nothing waiting yet: the poll request goes out, nothing is relayed
+  RunTick();  // nothing waiting yet: the poll request goes out, nothing is relayed
   EXPECT_EQ(ports.rig.WrittenText(0), "FA;");
   EXPECT_THAT(ports.rig.Written(1), IsEmpty());
 
   ports.rig.FeedText(0, "FA021074000;");
-  cycle.PollTick();
+  RunTick();
   EXPECT_EQ(ports.rig.Written(1), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x21, 0x00, 0xFD}));
   EXPECT_EQ(state.lastFreq[0], "21.074000");
+}
+
+// A tick's pauses are awaited on the timer seam, yet the bytes and pauses come out as a blocking
+// tick put them: the polled read rig's "FA;" between its two pauses, the fan-out pause, then each
+// follower in slot order, the YAESU1 command after its purge and pause.
+TEST_F(PollCycleWireTest, PausedTickKeepsTheOrderOnTheWire) {
+  UseRig(0, kKindYaesu3, /*read=*/true);
+  UseRig(1, kKindYaesu1);
+  UseRig(2, kKindIcom);
+  ports.rig.FeedText(0, "FA014074000;");
+
+  cycle.PollTick();
+  // Stopped at its first pause, with the event loop free: the next timed tick is not started.
+  ASSERT_TRUE(cycle.TickInFlight());
+  ASSERT_TRUE(timers.IsRunning(kPauseTimerId));
+  cycle.PollTick();
+  FinishPauses();
+
+  EXPECT_FALSE(cycle.TickInFlight());
+  EXPECT_EQ(WireTrace(ports.rig),
+            "sleep10 R1:46 41 3B sleep10 "                     // the poll of the read rig, "FA;"
+            "sleep10 "                                          // the fan-out pause
+            "R2:purge sleep10 R2:01 40 74 00 01 "               // YAESU1 frequency command
+            "R3:FE FE 00 6E 00 00 40 07 14 00 FD");             // ICOM broadcast
+  EXPECT_EQ(ports.rig.ReadCount(0), 12);  // the second PollTick read nothing
+}
+
+TEST_F(PollCycleWireTest, RequestMadeDuringAPauseIsTakenByTheNextTick) {
+  UseRig(0, kKindIcom, /*read=*/true);
+  UseRig(1, kKindYaesu3);
+  ports.rig.Feed(0, Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD});
+  cycle.PollTick();
+  ASSERT_TRUE(cycle.TickInFlight());
+
+  // The panel asks while the rig's report waits out its fan-out pause.
+  state.currentFreq = "7.1";
+  state.RequestChange();
+  FinishPauses();
+
+  EXPECT_EQ(ports.rig.WrittenText(1), "FA014074000;");  // not mixed into the running tick
+  EXPECT_EQ(state.currentFreq, "7.1");                  // nor overwritten by it
+  EXPECT_EQ(state.lastFreq[kSourcePanel], "14.074000");
+  EXPECT_TRUE(cycle.NeedsPolling());
+
+  RunTick();
+  EXPECT_EQ(ports.rig.WrittenText(1), "FA014074000;FA007100000;");
+  EXPECT_EQ(ports.rig.Written(0), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD}));
+  EXPECT_EQ(state.currentFreq, "7.1");
+}
+
+TEST_F(PollCycleWireTest, DestroyedCycleAbandonsItsPausedTick) {
+  UseRig(0, kKindIcom, /*read=*/true);
+  UseRig(1, kKindYaesu1);
+  {
+    PollCycle shortLived{Links(dialects, panel, hamlogLink)};
+    ports.rig.Feed(0, Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD});
+    shortLived.PollTick();
+    ASSERT_TRUE(timers.IsRunning(kPauseTimerId));
+  }
+  EXPECT_FALSE(timers.IsRunning(kPauseTimerId));
+  EXPECT_THAT(ports.rig.Written(1), IsEmpty());
+}
+
+struct QuietCase {
+  const char* name;
+  std::chrono::milliseconds sinceFollowerSpoke;  // negative: no rig has spoken at all
+  std::vector<std::chrono::milliseconds> pauses;
+};
+
+class ChangeFromOutside : public PollCycleWireTest, public ::testing::WithParamInterface<QuietCase> {};
+
+// The fan-out pause keeps the program from talking over a rig that has just spoken; a change asked
+// by the panel waits only for what is left of it since any rig last sent a byte.
+TEST_P(ChangeFromOutside, WaitsOnlyWhatIsLeftOfTenQuietMilliseconds) {
+  const QuietCase& c = GetParam();
+  UseRig(0, kKindIcom, /*read=*/true);
+  UseRig(1, kKindIcom);
+  UseRig(2, kKindYaesu3);
+  if (c.sinceFollowerSpoke.count() >= 0) {
+    ports.rig.Feed(1, Bytes{0xFE, 0xFE, 0x50, 0x6E, 0xFB, 0xFD});  // a follower's OK, never read
+    RunTick();                                                     // seen by a tick without news
+    clock.Advance(c.sinceFollowerSpoke);
+  }
+  state.currentFreq = "7.1";
+  RunTick();
+  EXPECT_EQ(clock.sleeps, c.pauses);
+  EXPECT_EQ(ports.rig.WrittenText(2), "FA007100000;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quiet, ChangeFromOutside,
+    ::testing::Values(QuietCase{"NoRigHasSpoken", std::chrono::milliseconds{-1}, {}},
+                      QuietCase{"FollowerSpoke4msAgo", std::chrono::milliseconds{4}, {std::chrono::milliseconds{6}}},
+                      QuietCase{"FollowerSpokeJustNow", std::chrono::milliseconds{0}, {kFanOutWait}},
+                      QuietCase{"FollowerQuietFor10ms", std::chrono::milliseconds{10}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PollCycleWireTest, ReportOfTheReadRigAlwaysWaitsTheWholePause) {
+  UseRig(0, kKindIcom, /*read=*/true);
+  UseRig(1, kKindYaesu3);
+  clock.Advance(std::chrono::seconds(5));
+  ports.rig.Feed(0, Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD});
+  RunTick();
+  EXPECT_THAT(clock.sleeps, ElementsAre(kFanOutWait));
+}
+
+// 14.074000 MHz USB as the rig answers our own reads, after the echo of our request.
+const Bytes kOwnReadEcho{0xFE, 0xFE, 0x6E, 0x50, 0x03, 0xFD};
+const Bytes kFreqAnswer{0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+const Bytes kModeAnswer{0xFE, 0xFE, 0x50, 0x6E, 0x04, 0x01, 0x02, 0xFD};
+
+TEST_F(PollCycleWireTest, IcomReadRigIsAskedOnceForItsStateWhenItsPortOpens) {
+  UseRig(0, kKindIcom, /*read=*/true);
+  UseRig(1, kKindYaesu3);
+  cycle.UpdatePollTimer(0);
+  RunTick();
+  EXPECT_EQ(WireTrace(ports.rig), "R1:FE FE 6E 50 03 FD sleep50 R1:FE FE 6E 50 04 FD");
+  EXPECT_THAT(ports.rig.Written(1), IsEmpty());
+
+  // The answers come back as reports, our own echo dropped.
+  ports.rig.Feed(0, kOwnReadEcho);
+  ports.rig.Feed(0, kFreqAnswer);
+  ports.rig.Feed(0, kModeAnswer);
+  RunTick();
+  EXPECT_EQ(ports.rig.WrittenText(1), "MD02;FA014074000;");
+  EXPECT_EQ(state.currentFreq, "14.074000");
+  EXPECT_EQ(state.currentMode, "USB");
+
+  // Never asked again while the port stays open; asked again after it reopens.
+  RunTick();
+  EXPECT_EQ(ports.rig.Written(0).size(), 12u);
+  ports.ClosePort(0);
+  cycle.UpdatePollTimer(0);
+  ports.OpenPort(0);
+  cycle.UpdatePollTimer(0);
+  RunTick();
+  EXPECT_EQ(ports.rig.Written(0).size(), 24u);
+}
+
+TEST_F(PollCycleWireTest, OnlyAnIcomReadRigIsAsked) {
+  UseRig(0, kKindIcom);                    // follows
+  UseRig(1, kKindYaesu3, /*read=*/true);   // polled as always
+  cycle.UpdatePollTimer(0);
+  cycle.UpdatePollTimer(1);
+  RunTick();
+  EXPECT_THAT(ports.rig.Written(0), IsEmpty());
+  EXPECT_EQ(ports.rig.WrittenText(1), "FA;");
+
+  // Made the read rig while its port stays open: asked at the next tick.
+  rows[1].read = false;
+  rows[0].read = true;
+  RunTick();
+  EXPECT_EQ(ports.rig.Written(0), (Bytes{0xFE, 0xFE, 0x6E, 0x50, 0x03, 0xFD, 0xFE, 0xFE, 0x6E, 0x50, 0x04, 0xFD}));
+}
+
+// 144.300000 MHz, 14.074000 MHz and 144.310000 MHz as an ICOM rig announces them; mode PSK-R.
+const Bytes kReport1443{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x30, 0x44, 0x01, 0xFD};
+const Bytes kReport14074{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+const Bytes kReport14431{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x31, 0x44, 0x01, 0xFD};
+const Bytes kReportPskR{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x13, 0xFD};
+
+TEST_F(PollCycleWireTest, FollowerThatCannotTakeAValueIsToldOncePerCauseUntilItTakesOneAgain) {
+  UseRig(0, kKindIcom, /*read=*/true);
+  UseRig(1, kKindYaesu3).digits = "8";
+  std::vector<std::string> told;
+  cycle.Notices().SetListener([&](const RigNotice& n) { told.push_back(n.text); });
+
+  for (const Bytes& report : {kReport1443, kReport14431, kReportPskR}) {
+    ports.rig.Feed(0, report);
+    RunTick();
+  }
+  EXPECT_THAT(ports.rig.Written(1), IsEmpty());  // skipping stays
+  EXPECT_THAT(told, ElementsAre("Rig2: 144.300000 MHz does not fit 8 digits",
+                                "Rig2: YAESU3(FTDX5K) has no code for mode PSK-R"));
+  EXPECT_EQ(cycle.Notices().RowText(1), "144.300000 MHz does not fit 8 digits; YAESU3(FTDX5K) has no code for mode PSK-R");
+
+  ports.rig.Feed(0, kReport14074);  // taken: the frequency notice is over, the mode's stands
+  RunTick();
+  EXPECT_EQ(ports.rig.WrittenText(1), "FA14074000;");
+  EXPECT_EQ(cycle.Notices().RowText(1), "YAESU3(FTDX5K) has no code for mode PSK-R");
+
+  ports.rig.Feed(0, kReport1443);  // out of reach again: told again
+  RunTick();
+  EXPECT_EQ(told.size(), 3u);
+  EXPECT_EQ(told.back(), "Rig2: 144.300000 MHz does not fit 8 digits");
+  EXPECT_THAT(cycle.Notices().Standing(0), IsEmpty());
 }
 
 }  // namespace

@@ -8,10 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "protocols/rig_dialects.h"
-#include "riglink/poll_cycle.h"
-#include "support/fake_rig_ports.h"
-#include "support/fakes.h"
+#include "support/poll_cycle_fixture.h"
 
 namespace tavro {
 namespace {
@@ -25,11 +22,6 @@ using testing::FakeRigPorts;
 const Bytes kReport14074{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
 const Bytes kReport14075{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x50, 0x07, 0x14, 0x00, 0xFD};
 
-class NoTitle final : public ITitleSink {
- public:
-  void SetTitle(const std::string&) override {}
-};
-
 class TuningPanel final : public IdlePanelLink {
  public:
   bool dragging = false, up = false, down = false, scan = false;
@@ -39,18 +31,8 @@ class TuningPanel final : public IdlePanelLink {
   bool ScanRunning() const override { return scan; }
 };
 
-class PollTimerSleepTest : public ::testing::Test {
+class PollTimerSleepTest : public testing::WiredPollCycleFixture<TuningPanel, /*Watched=*/true> {
  protected:
-  PollTimerSleepTest() { state.pageBusy = false; }
-
-  RigRow& UseRig(int r, int kind, bool read = false) {
-    RigRow& row = rows[static_cast<std::size_t>(r)];
-    row.use = true;
-    row.read = read;
-    row.kind = kind;
-    ports.OpenPort(r);
-    return row;
-  }
   // ICOM Rig 1 read, YAESU3 Rig 2 following, the cycle switched on as the page does.
   void IcomReaderAndFollower() {
     UseRig(0, kKindIcom, /*read=*/true);
@@ -58,21 +40,13 @@ class PollTimerSleepTest : public ::testing::Test {
     cycle.UpdatePollTimer(1);
   }
   bool TimerRuns() const { return timers.IsRunning(kPollTimerId); }
-  bool Tick() { return timers.Fire(kPollTimerId); }
-
-  std::array<RigRow, kRigCount> rows{};
-  HamlogGroup hamlog;
-  RigLinkState state;
-  FakeRigPorts ports;
-  testing::FakeClock clock;
-  testing::FakeTimers timers;
-  testing::FakeReadableWatch watch;
-  TuningPanel panel;
-  AbsentHamlogLink hamlogLink;
-  NoTitle title;
-  RigLinkEnvironment env{rows, state, panel};
-  RigDialects dialects{ports, clock, env};
-  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers, &watch}};
+  bool Tick() { return FirePollTimer(); }
+  // Input on the watched port, and the tick it runs, to its end.
+  bool FireWatch() {
+    const bool fired = watch.Fire();
+    FinishPauses();
+    return fired;
+  }
 };
 
 TEST_F(PollTimerSleepTest, QuietIcomReadRigSleepsAndItsFirstByteIsRelayedAtOnce) {
@@ -87,7 +61,7 @@ TEST_F(PollTimerSleepTest, QuietIcomReadRigSleepsAndItsFirstByteIsRelayedAtOnce)
 
   // Long afterwards the rig reports: the tick runs on the wake itself, with the same fan-out.
   ports.rig.Feed(0, kReport14074);
-  ASSERT_TRUE(watch.Fire());
+  ASSERT_TRUE(FireWatch());
   EXPECT_EQ(ports.rig.WrittenText(1), "FA014074000;");
   EXPECT_THAT(clock.sleeps, ElementsAre(kFanOutWait));
   EXPECT_EQ(state.currentFreq, "14.074000");
@@ -109,7 +83,7 @@ TEST_F(PollTimerSleepTest, ReportArrivingDuringTheFanOutIsReadAtTheNextTimedTick
     }
   });
   ports.rig.Feed(0, kReport14074);
-  watch.Fire();
+  FireWatch();
   ASSERT_TRUE(TimerRuns());
   EXPECT_FALSE(watch.Watching());
 
@@ -183,12 +157,14 @@ TEST_F(PollTimerSleepTest, RequestWakesTheTimerAndItsTickRelaysIt) {
   state.currentFreq = "7.1";
   state.RequestChange();
   ASSERT_TRUE(TimerRuns());
-  EXPECT_EQ(timers.timers[kPollTimerId].period, kPollPeriod);
+  // The woken timer's first tick waits for no period; the period resumes after it.
+  EXPECT_EQ(timers.timers[kPollTimerId].period, std::chrono::milliseconds{0});
   EXPECT_FALSE(watch.Watching());
   state.RequestChange();  // already awake: the running timer is left alone
   EXPECT_EQ(timers.starts[kPollTimerId], 2);
 
   ASSERT_TRUE(Tick());
+  EXPECT_EQ(timers.starts[kPollTimerId], 3);  // the period resumed before the tick ran
   EXPECT_EQ(ports.rig.Written(0), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00, 0xFD}));
   EXPECT_EQ(ports.rig.WrittenText(1), "FA007100000;");
   EXPECT_FALSE(TimerRuns());
@@ -235,7 +211,7 @@ TEST_F(PollTimerSleepTest, HungUpPortIsPolledInsteadOfWatched) {
   IcomReaderAndFollower();
   Tick();
   // Readable with nothing to read: watching it again would wake the cycle without pause.
-  ASSERT_TRUE(watch.Fire());
+  ASSERT_TRUE(FireWatch());
   EXPECT_TRUE(TimerRuns());
   EXPECT_FALSE(watch.Watching());
   Tick();
@@ -251,7 +227,7 @@ TEST_F(PollTimerSleepTest, HungUpPortIsPolledInsteadOfWatched) {
 }
 
 TEST_F(PollTimerSleepTest, WithoutAWatchAnIcomReadRigIsPolled) {
-  PollCycle unwatched{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers}};
+  PollCycle unwatched{Links(dialects, panel, hamlogLink)};
   UseRig(0, kKindIcom, true);
   unwatched.UpdatePollTimer(0);
   Tick();

@@ -23,8 +23,7 @@ using testing::MemoryProfile;
 
 class NullTitle final : public ITitleSink {
  public:
-  void SetTitle(const std::string& t) override { titles.push_back(t); }
-  std::vector<std::string> titles;
+  void ShowModeAndFrequency(const std::string&, const std::string&) override {}
 };
 
 class RigPageTest : public ::testing::Test {
@@ -34,6 +33,11 @@ class RigPageTest : public ::testing::Test {
   }
 
   void Start() { page.Initialize(profile); }
+  // The poll timer fires, and the tick it starts runs out its pauses.
+  void Tick() {
+    timers.Fire(kPollTimerId);
+    for (int guard = 0; guard < 100 && timers.IsRunning(kPauseTimerId); ++guard) timers.Fire(kPauseTimerId);
+  }
   std::string Saved(const std::string& section, const std::string& key) const {
     return saved.GetString(section, key, "<missing>");
   }
@@ -342,7 +346,7 @@ TEST_F(RigPageTest, ReadClickIsExclusiveAndDropsTheHalfReceivedFrame) {
   profile.Set("Rig3", "Use", "1");
   Start();
   ports->rig.Feed(1, {0xFE, 0xFE, 0x00});  // a frame broken off
-  timers.Fire(kPollTimerId);
+  Tick();
   ASSERT_EQ(page.Dialects()->RxCount(1), 3);
 
   page.Row(2).read = true;
@@ -368,7 +372,7 @@ TEST_F(RigPageTest, TimerTicksRelayOnlyAfterLoading) {
   Start();
   ASSERT_TRUE(timers.IsRunning(kPollTimerId));
   ports->rig.Feed(0, {0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD});
-  timers.Fire(kPollTimerId);
+  Tick();
   EXPECT_EQ(page.State().currentMode, "CW");
   EXPECT_EQ(ports->rig.Written(1), (std::vector<std::uint8_t>{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD}));
 }
@@ -386,7 +390,7 @@ TEST_P(PageEditWakes, TheSleepingPollTimer) {
   profile.Set("Rig1", "Read", "1");
   profile.Set("Rig2", "Use", "1");
   Start();
-  timers.Fire(kPollTimerId);
+  Tick();
   ASSERT_FALSE(timers.IsRunning(kPollTimerId));
   ASSERT_TRUE(watch.Watching());
 
@@ -424,7 +428,7 @@ TEST_F(RigPageTest, ReadRigSwitchedOffIsNoLongerWatchedOnceItsPortCloses) {
   profile.Set("Rig1", "Read", "1");
   profile.Set("Rig2", "Use", "1");
   Start();
-  timers.Fire(kPollTimerId);
+  Tick();
   ASSERT_TRUE(watch.Watching());
   bool portOpenWhenWatchEnded = false;
   watch.onStop = [&](DeviceHandle) { portOpenWhenWatchEnded = ports->IsOpen(0); };
@@ -433,7 +437,7 @@ TEST_F(RigPageTest, ReadRigSwitchedOffIsNoLongerWatchedOnceItsPortCloses) {
   page.OnUseClicked(0);
   EXPECT_TRUE(portOpenWhenWatchEnded);
   EXPECT_FALSE(ports->IsOpen(0));
-  timers.Fire(kPollTimerId);  // Rig 2 alone: nothing to watch or poll
+  Tick();  // Rig 2 alone: nothing to watch or poll
   EXPECT_FALSE(watch.Watching());
   EXPECT_FALSE(timers.IsRunning(kPollTimerId));
 }
@@ -442,7 +446,7 @@ TEST_F(RigPageTest, DestroyEndsTheWatchBeforeClosingThePorts) {
   profile.Set("Rig1", "Use", "1");
   profile.Set("Rig1", "Read", "1");
   Start();
-  timers.Fire(kPollTimerId);
+  Tick();
   ASSERT_TRUE(watch.Watching());
   bool portOpenWhenWatchEnded = false;
   watch.onStop = [&](DeviceHandle) { portOpenWhenWatchEnded = ports->IsOpen(0); };

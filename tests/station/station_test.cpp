@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "memories/memory_scan.h"
+#include "riglink/window_title.h"
 #include "platform/scratch_folder.h"
 #include "support/fake_message_bus.h"
 #include "support/fake_rig_ports.h"
@@ -28,7 +29,9 @@ using testing::WriteFile;
 
 class RecordingTitle final : public ITitleSink {
  public:
-  void SetTitle(const std::string& title) override { titles.push_back(title); }
+  void ShowModeAndFrequency(const std::string& mode, const std::string& freq) override {
+    titles.push_back(FormatTitle(mode, freq));
+  }
   std::vector<std::string> titles;
 };
 

@@ -1,0 +1,79 @@
+#include "riglink/rig_notices.h"
+
+#include <algorithm>
+
+#include "protocols/number_text.h"
+#include "protocols/yaesu.h"
+
+namespace tavro {
+
+namespace {
+
+constexpr const char* kKindNames[] = {"ICOM", "YAESU1(817)", "YAESU2(1000MKV)", "YAESU3(FTDX5K)"};
+
+const char* KindName(int kind) {
+  return kind >= kKindIcom && kind <= kKindYaesu3 ? kKindNames[kind] : "this rig";
+}
+
+bool IsFrequencyCause(SendSkip cause) { return cause != SendSkip::kUnknownMode; }
+
+}  // namespace
+
+std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode) {
+  std::string text = "Rig" + std::to_string(rig + 1) + ": ";
+  const std::string mhz = FormatFixed(dialMHz, 6) + " MHz";
+  switch (cause) {
+    case SendSkip::kTooManyDigits:
+      return text + mhz + " does not fit " + std::to_string(yaesu::ParseDigitCount(row.digits)) + " digits";
+    case SendSkip::kOutOfRange:
+      return text + mhz + " is out of range for " + KindName(row.kind);
+    case SendSkip::kNegative:
+      return text + mhz + " after the offset is below zero";
+    case SendSkip::kUnknownMode:
+      return text + KindName(row.kind) + " has no code for mode " + mode;
+    case SendSkip::kNone:
+      break;
+  }
+  return text;
+}
+
+void RigNotices::Judge(int rig, const RigRow& row, const SendPlan& plan, const std::string& mode) {
+  if (rig < 0 || rig >= kRigCount) return;
+  if (plan.freqTried) {
+    if (plan.freqSkip == SendSkip::kNone) Forget(rig, true);
+    else Tell(rig, row, plan.freqSkip, plan.dialMHz, mode);
+  }
+  if (plan.modeTried) {
+    if (!plan.modeSkipped) Forget(rig, false);
+    else Tell(rig, row, SendSkip::kUnknownMode, plan.dialMHz, mode);
+  }
+}
+
+void RigNotices::Tell(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode) {
+  auto& standing = m_standing[static_cast<std::size_t>(rig)];
+  const bool told = std::any_of(standing.begin(), standing.end(),
+                                [cause](const RigNotice& n) { return n.cause == cause; });
+  if (told) return;
+  standing.push_back({rig, cause, NoticeText(rig, row, cause, dialMHz, mode)});
+  if (m_listener) m_listener(standing.back());
+  if (m_changed) m_changed(rig);
+}
+
+void RigNotices::Forget(int rig, bool frequencyCauses) {
+  auto& standing = m_standing[static_cast<std::size_t>(rig)];
+  const auto erased = std::erase_if(
+      standing, [frequencyCauses](const RigNotice& n) { return IsFrequencyCause(n.cause) == frequencyCauses; });
+  if (erased > 0 && m_changed) m_changed(rig);
+}
+
+std::string RigNotices::RowText(int rig) const {
+  std::string text;
+  for (const RigNotice& n : Standing(rig)) {
+    if (!text.empty()) text += "; ";
+    // The row already names its rig.
+    text += n.text.substr(n.text.find(": ") + 2);
+  }
+  return text;
+}
+
+}  // namespace tavro
