@@ -29,6 +29,12 @@ void WriteToStdout(const std::string& line) {
   std::fflush(stdout);
 }
 
+void WriteToStderr(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 std::string_view SourceName(int winner) {
@@ -69,7 +75,8 @@ HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& mes
       m_readable(std::make_unique<QtReadableWatch>()),
       m_bus(MakeMessageBus()),
       m_hamlog(*m_bus),
-      m_rigctlOverride(std::move(rigctl)) {
+      m_rigctlOverride(std::move(rigctl)),
+      m_notices(WriteToStderr) {
   m_page = std::make_unique<CForm1Dlg>(RigPageServices{m_messages, RealClock(), *m_timers, *m_panel, m_hamlog,
                                                        m_title, {}, {}, m_readable.get()});
   m_panel->AttachLink(&m_page->State());
@@ -97,6 +104,10 @@ void HeadlessBridge::Start() {
       m_lines(FormatFanOutLine(std::chrono::system_clock::now(), winner, mode, freq));
     });
   }
+  if (PortHealth* health = m_page->Health()) {
+    health->SetNoticeListener([this](const PortNotice& notice) { m_notices(PortNoticeText(notice)); });
+    if (m_reportStatus) m_status = std::make_unique<LinkStatusReport>(*m_timers, *health, m_notices);
+  }
   m_rigctl = std::make_unique<RigctlService>(*m_page, *m_panel, m_messages);
   m_rigctl->Start(m_profile, m_rigctlOverride);
 }
@@ -108,12 +119,13 @@ void HeadlessBridge::Stop() {
   // The server asks the page for its state, so it goes first.
   m_rigctl->Stop(m_profile);
   m_rigctl.reset();
+  m_status.reset();
   m_page->Destroy(m_profile);
   m_panel->Destroy();
   SavePanelSettings(*m_panel, m_profile);
 }
 
-int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl) {
+int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl, bool status) {
   // Qt sees no options of ours.
   static int qtArgc = 1;
   static char qtName[] = "tavro";
@@ -126,6 +138,7 @@ int RunHeadlessBridge(const std::string& settingsPath, const std::optional<Rigct
 
   StderrMessageBox messages;
   HeadlessBridge bridge(settingsPath, messages, {}, rigctl);
+  bridge.ReportStatus(status);
   bridge.Start();
   TerminationNotifier notifier([] { QCoreApplication::quit(); });
   QCoreApplication::exec();

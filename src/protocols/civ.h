@@ -54,6 +54,10 @@ std::optional<std::string> FrequencyDigits(double freqMHz);
 std::optional<std::vector<std::uint8_t>> BuildFrequencyFrame(double freqMHz, Addresses addresses,
                                                              bool trxSend);
 
+// A question to the rig, addressed to it from us: FE FE rig pc cmd FD (cmd kCmdReadFreq or
+// kCmdReadMode).
+std::vector<std::uint8_t> BuildReadRequest(std::uint8_t command, Addresses addresses);
+
 // The trimmed MHz text of five BCD data bytes, least significant first.
 std::string FrequencyTextFromBcd(const std::uint8_t* data);
 

@@ -12,6 +12,8 @@ inline constexpr std::uint8_t kCmdTransceiveFreq = 0x00;  // frequency report, a
 inline constexpr std::uint8_t kCmdTransceiveMode = 0x01;  // mode report, also our broadcast mode
 inline constexpr std::uint8_t kCmdSetFreq = 0x05;      // another controller setting the rig
 inline constexpr std::uint8_t kCmdSetMode = 0x06;      // set mode, ours and other controllers'
+inline constexpr std::uint8_t kCmdReadFreq = 0x03;     // asks the rig for its frequency
+inline constexpr std::uint8_t kCmdReadMode = 0x04;     // asks the rig for its mode
 
 inline constexpr int kBufferSize = 256;      // receive buffer of one slot
 inline constexpr int kDropLength = 255;      // a frame this long without FD is noise

@@ -256,6 +256,15 @@ void RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
   }
 }
 
+void RigDialects::AskReadRig(int slot) {
+  if (!Impl::ValidSlot(slot)) return;
+  const RigRow& row = m_impl->env.Row(slot);
+  if (row.kind != kKindIcom) return;
+  const civ::Addresses addresses{civ::ParseAddress(row.rigId), civ::ParseAddress(row.pcId)};
+  m_impl->Write(slot, civ::BuildReadRequest(civ::kCmdReadFreq, addresses));
+  m_impl->Write(slot, civ::BuildReadRequest(civ::kCmdReadMode, addresses));
+}
+
 double DialFrequencyMHz(const RigRow& row, const std::string& freq) {
   double freqMHz = ParseDecimal(freq);
   if (row.offsetOn) freqMHz = freqMHz - ParseDecimal(row.offsetMHz) + kTargetNudgeMHz;

@@ -35,6 +35,10 @@ class IRigDialects {
                         bool modeChanged) = 0;
   // rxCount of a slot: bytes of a partially received frame. The page and the poll cycle only
   // ever reset it.
+  // A read rig whose port has just opened again is asked for what it shows now, where its
+  // dialect can ask: an ICOM rig for its frequency and mode. The polled YAESU rigs are asked at
+  // every tick anyway.
+  virtual void AskReadRig(int /*slot*/) {}
   virtual int RxCount(int slot) const = 0;
   virtual void ResetReceive(int slot) = 0;
 };
@@ -49,6 +53,7 @@ class RigDialects final : public IRigDialects {
   void ReceivePort(int slot, std::string& freq, std::string& mode) override;
   void SendPort(int slot, const std::string& freq, const std::string& mode, bool freqChanged,
                 bool modeChanged) override;
+  void AskReadRig(int slot) override;
   int RxCount(int slot) const override;
   void ResetReceive(int slot) override;
 

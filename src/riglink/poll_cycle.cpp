@@ -146,6 +146,13 @@ void PollCycle::UpdatePollTimer(int rig) {
   }
 }
 
+// Port return.
+void PollCycle::PortReturned(int rig) {
+  m_l.dialects.ResetReceive(rig);
+  m_catchUp.Mark(rig, m_l.state);
+  UpdatePollTimer(rig);
+}
+
 void PollCycle::OnTimer(int timerId) {
   if (timerId != kPollTimerId || m_l.state.pageBusy) return;
   PollTick();
@@ -195,6 +202,7 @@ int PollCycle::WatchedRig() const {
 }
 
 bool PollCycle::NeedsPolling() {
+  if (m_catchUp.Pending()) return true;  // port return
   int listening = 0;
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
@@ -246,9 +254,11 @@ void PollCycle::OnReadable() {
   if (!m_l.state.pollTimerOn || m_awake) return;  // woken meanwhile: the timer reads the port
   const int rig = WatchedRig();
   if (rig >= 0 && m_l.ports.BytesWaiting(rig) == 0) {
-    // Readable with nothing to read: the device hung up or failed. Watching it again would wake
-    // the cycle without pause, so the timer polls it, as it did before watching existed.
-    m_watchUseless = true;
+    // Readable with nothing to read: the device hung up or failed. A port that can tell is lost
+    // now (port return); otherwise watching it again would wake the cycle without pause, so the
+    // timer polls it, as it did before watching existed.
+    m_l.ports.CheckDevice(rig);
+    if (m_l.ports.IsOpen(rig)) m_watchUseless = true;
   } else if (!m_l.state.pageBusy) {
     // The report is relayed now rather than at the next tick of a timer that was asleep.
     PollTick();
@@ -390,6 +400,7 @@ void PollCycle::FanOut(const std::string& freq, const std::string& mode, int win
 }
 
 void PollCycle::PollTick() {
+  m_catchUp.Run(m_l.rows, m_l.state, m_l.ports, m_l.dialects);  // port return
   std::string freq;
   std::string mode;
   int winner = -1;

@@ -17,6 +17,7 @@
 #include "protocols/rig_environment.h"
 #include "protocols/rig_row.h"
 #include "riglink/link_seams.h"
+#include "riglink/rig_catch_up.h"
 #include "riglink/rig_link_state.h"
 #include "riglink/rig_ports.h"
 #include "tavro_version.h"
@@ -127,6 +128,9 @@ class PollCycle {
   bool NeedsPolling();
   // The timer runs (the cycle is switched on and awake).
   bool Awake() const { return m_awake; }
+  // Port return: rig `rig`'s port was lost and is open again. Its half-received frame is
+  // dropped, and the next tick, which starts at once, brings it up to date.
+  void PortReturned(int rig);
 
   // Told of every fan-out, after the rigs, HAMLOG and the panel have had it: the winning source
   // (0..2 Rig 1..3, 3 HAMLOG, 4 the panel) and the tick's frequency and mode as they were relayed
@@ -151,6 +155,7 @@ class PollCycle {
 
   PollCycleLinks m_l;
   FanOutListener m_fanOutListener;
+  RigCatchUp m_catchUp;  // port return
   bool m_awake = false;
   bool m_watching = false;
   // The watched port said it was readable with nothing to read (a hung-up device): it would

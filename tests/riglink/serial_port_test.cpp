@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -299,16 +300,52 @@ TEST_F(PortSlotsOnPty, OpeningAnOpenSlotKeepsItsFirstSettings) {
   EXPECT_EQ(pty.Receive(1), Bytes{0x42});
 }
 
-TEST_F(PortSlotsOnPty, VanishedFarSideFailsReadsAndWritesAtOnce) {
-  ASSERT_TRUE(Use(0, true));
-  pty.CloseFarSide();
-  EXPECT_EQ(slots.BytesWaiting(0), 0);
-  EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
-  EXPECT_EQ(slots.WriteByte(0, 0x01), 1);
-  EXPECT_TRUE(slots.IsOpen(0));  // the slot stays open until the rig is taken out of use
-  Use(0, false);
-  EXPECT_FALSE(slots.IsOpen(0));
-  EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
+// A device that fails while open is closed at once and its slot lost, however the failure shows:
+// a failed read, a failed write, or a look at an idle line. Whoever listens is told once.
+TEST_F(PortSlotsOnPty, VanishedFarSideLosesTheSlotOnceWhicheverCallFindsIt) {
+  struct Case {
+    const char* label;
+    std::function<void()> find;
+    std::string reason;
+  } cases[] = {
+      {"read", [&] { EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed); }, std::strerror(EIO)},
+      {"write", [&] { EXPECT_EQ(slots.WriteByte(0, 0x01), 1); }, std::strerror(EIO)},
+      {"idle", [&] { slots.CheckDevice(0); }, "the device hung up"},
+  };
+  std::vector<int> lost;
+  slots.SetLossListener([&](int slot) {
+    EXPECT_EQ(slots.State(slot), PortState::Lost);  // already lost while it is told
+    lost.push_back(slot);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    lost.clear();
+    PseudoTerminal line;
+    ASSERT_TRUE(line.Ok());
+    profile.Set("Ports", "COM5", line.DevicePath());
+    ASSERT_TRUE(Use(0, true));
+    slots.CheckDevice(0);
+    ASSERT_EQ(slots.State(0), PortState::Open);  // a live line is left alone
+
+    line.CloseFarSide();
+    EXPECT_EQ(slots.BytesWaiting(0), 0);
+    c.find();
+    EXPECT_FALSE(slots.IsOpen(0));
+    EXPECT_EQ(slots.State(0), PortState::Lost);
+    EXPECT_EQ(slots.Fault(0).path, line.DevicePath());
+    EXPECT_EQ(slots.Fault(0).reason, c.reason);
+    // Closed once: later calls find a closed slot and are not reported again.
+    EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
+    EXPECT_EQ(slots.WriteByte(0, 0x02), 0);
+    slots.CheckDevice(0);
+    EXPECT_EQ(lost, std::vector<int>{0});
+    EXPECT_FALSE(slots.Reopen(0));  // its device is gone for good
+    EXPECT_TRUE(box.messages.empty());
+
+    Use(0, false);  // taken out of use: closed, no longer lost
+    EXPECT_EQ(slots.State(0), PortState::Closed);
+    EXPECT_FALSE(slots.Reopen(0));
+  }
 }
 
 TEST(SerialDeviceTest, WriteGivesUpWhenTheLineStaysFull) {
