@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -378,6 +381,66 @@ TEST(SerialDeviceTest, RefusesSettingsItCannotRepresent) {
     EXPECT_FALSE(device->ApplyLineSettings(s)) << s.baudRate << " " << s.dataBits << " " << s.stopBits;
   }
   EXPECT_TRUE(device->ApplyLineSettings({115200, 8, 2}));
+}
+
+}  // namespace
+}  // namespace tavro
+
+namespace tavro {
+namespace {
+
+// A device the user may not open: the reason says which group to join. As root nothing is
+// refused, so the open is tried by a child that has given up root.
+TEST(SerialDeviceTest, RefusedPermissionNamesTheGroupToJoin) {
+  char dirTemplate[] = "/tmp/tavro-perm-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  const std::string dir = dirTemplate;
+  const std::string device = dir + "/ttyUSB0";
+  std::ofstream(device) << "";
+  ASSERT_EQ(::chmod(dir.c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+  std::string group = "dialout";
+  const ::group* dialout = ::getgrnam("dialout");
+  if (::geteuid() != 0 || dialout == nullptr) {
+    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+    group = ::getgrgid(::getegid())->gr_name;
+  } else {
+    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+  }
+
+  auto tryOpen = [&] {
+    std::string reason;
+    EXPECT_EQ(SerialDevice::Open(device, reason), nullptr);
+    return reason;
+  };
+  std::string reason;
+  if (::geteuid() != 0) {
+    reason = tryOpen();
+  } else {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      std::string why;
+      SerialDevice::Open(device, why);
+      (void)!::write(fds[1], why.data(), why.size());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) reason.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(reason, std::string(std::strerror(EACCES)) + " (the device belongs to group " + group +
+                        ": add your user to it, for example `sudo adduser $USER " + group + "`, and log in again)");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
