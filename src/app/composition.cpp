@@ -12,6 +12,7 @@
 #include "riglink/rig_page.h"
 #include "ui/main_window.h"
 #include "ui/remote_panel_view.h"
+#include "ui/rig_link_health_view.h"
 #include "ui/rig_page_view.h"
 
 namespace tavro {
@@ -40,6 +41,7 @@ GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& docu
   // The page opens its ports here, so a port that fails shows its message over the window.
   m_rigPage->Initialize(m_profile);
   rigView->Refresh();
+  new RigLinkHealthView(*rigView, *m_rigPage, m_profile);  // owned by the view
   m_rigctl = std::make_unique<RigctlService>(*m_rigPage, m_panel, m_messages);
   m_rigctl->Start(m_profile, rigctl);
 }
