@@ -24,9 +24,8 @@ namespace tavro {
 class CForm1Dlg;
 class RigPageView;
 
+// Connects only lambdas and plain members, so it needs no meta-object of its own.
 class RigLinkHealthView final : public QObject {
-  Q_OBJECT
-
  public:
   using PortLister = std::function<std::vector<SerialPortEntry>()>;
   // After the page's Initialize; `view`, `page` and `profile` must outlive this object, which
