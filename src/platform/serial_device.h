@@ -63,6 +63,10 @@ class SerialDevice {
   SerialRead ReadByte(std::uint8_t& byte);
   // Sends one byte, waiting at most the write bound; false when it could not go.
   bool WriteByte(std::uint8_t byte);
+  // Whether the device has hung up or gone (the cable pulled, the adapter unplugged, the radio
+  // switched off), learnt without reading, writing or waiting; the reason is kept in LastError().
+  // An idle port learns of its loss only this way.
+  bool Gone();
 
  private:
   struct Line;  // the operating system's view of the line settings

@@ -1,7 +1,9 @@
 #include "platform/serial_device.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -24,6 +26,21 @@ struct SerialDevice::Line {
 namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
+
+// Why `path` cannot be opened, in words that point at the cure. A refused permission almost
+// always means the user is not in the group that owns serial devices.
+std::string OpenReason(const std::string& path, int error) {
+  std::string reason = Reason(error);
+  if (error != EACCES && error != EPERM) return reason;
+  struct stat info {};
+  std::string owner = "dialout";
+  if (::stat(path.c_str(), &info) == 0) {
+    if (const struct group* entry = ::getgrgid(info.st_gid); entry != nullptr && entry->gr_name != nullptr)
+      owner = entry->gr_name;
+  }
+  return reason + " (the device belongs to group " + owner +
+         ": add your user to it, for example `sudo adduser $USER " + owner + "`, and log in again)";
+}
 
 bool SpeedFor(int baudRate, speed_t& speed) {
   switch (baudRate) {
@@ -55,7 +72,7 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path, std::s
   // Opening without waiting: a port whose carrier line is down would otherwise block here.
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    reason = Reason(errno);
+    reason = OpenReason(path, errno);
     return nullptr;
   }
   auto refuse = [&](std::string why) {
@@ -198,6 +215,21 @@ SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
   if (n == 0 || errno == EAGAIN) return SerialRead::Nothing;
   Fail();
   return SerialRead::Failed;
+}
+
+bool SerialDevice::Gone() {
+  pollfd p{m_fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&p, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) {
+    Fail();
+    return true;
+  }
+  if ((p.revents & POLLHUP) != 0) return !Fail("the device hung up");
+  if ((p.revents & (POLLERR | POLLNVAL)) != 0) return !Fail(Reason(EIO));
+  return false;
 }
 
 bool SerialDevice::WriteByte(std::uint8_t byte) {

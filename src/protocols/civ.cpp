@@ -33,6 +33,10 @@ std::vector<std::uint8_t> BuildModeFrame(const IcomModeCode& code, Addresses add
   return frame;
 }
 
+std::vector<std::uint8_t> BuildReadRequest(std::uint8_t command, Addresses addresses) {
+  return {kPreamble, kPreamble, addresses.rig, addresses.pc, command, kEndOfMessage};
+}
+
 // Rounding to whole hertz takes a value that ends in exactly half a hertz (14.0740005) up or down
 // depending on how its binary form falls; a hundredth of a hertz makes every such half go up.
 constexpr double kHalfHertzUp = 0.01;
@@ -45,10 +49,6 @@ std::optional<std::string> FrequencyDigits(double freqMHz) {
   }
   digits.insert(0, static_cast<std::size_t>(kFreqDigits) - digits.size(), '0');
   return digits;
-}
-
-std::vector<std::uint8_t> BuildReadRequest(std::uint8_t command, Addresses addresses) {
-  return {kPreamble, kPreamble, addresses.rig, addresses.pc, command, kEndOfMessage};
 }
 
 std::optional<std::vector<std::uint8_t>> BuildFrequencyFrame(double freqMHz, Addresses addresses,

@@ -13,11 +13,22 @@
 
 namespace tavro {
 
+namespace {
+
+void WriteLineToStderr(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& messages, LineSink lines,
                                std::optional<RigctlSettings> rigctl)
     : m_lines(lines ? std::move(lines) : LineSink(WriteLineToStdout)),
       m_timers(std::make_unique<QtTimerService>()),
-      m_readable(std::make_unique<QtReadableWatch>()) {
+      m_readable(std::make_unique<QtReadableWatch>()),
+      m_notices(WriteLineToStderr) {
   m_station = std::make_unique<Station>(
       settingsPath,
       StationBindings{
@@ -40,12 +51,19 @@ void HeadlessBridge::Start() {
   m_station->Start();
   // A value a rig cannot take is told once, on standard error beside the relayed changes.
   if (PollCycle* poll = m_station->RigPage().Poll())
-    poll->Notices().SetListener([](const RigNotice& notice) { std::fprintf(stderr, "%s\n", notice.text.c_str()); });
+    poll->Notices().SetListener([this](const RigNotice& notice) { m_notices(notice.text); });
+  if (PortHealth* health = Page().Health()) {
+    health->SetNoticeListener([this](const PortNotice& notice) { m_notices(PortNoticeText(notice)); });
+    if (m_reportStatus && !m_status) m_status = std::make_unique<LinkStatusReport>(*m_timers, *health, m_notices);
+  }
 }
 
-void HeadlessBridge::Stop() { m_station->Stop(); }
+void HeadlessBridge::Stop() {
+  m_status.reset();
+  m_station->Stop();
+}
 
-int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl) {
+int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl, bool status) {
   // Qt sees no options of ours.
   static int qtArgc = 1;
   static char qtName[] = "tavro";
@@ -58,6 +76,7 @@ int RunHeadlessBridge(const std::string& settingsPath, const std::optional<Rigct
 
   StderrMessageBox messages;
   HeadlessBridge bridge(settingsPath, messages, {}, rigctl);
+  bridge.ReportStatus(status);
   bridge.Start();
   TerminationNotifier notifier([] { QCoreApplication::quit(); });
   QCoreApplication::exec();

@@ -36,6 +36,12 @@ class HeadlessBridge {
   HeadlessBridge(const HeadlessBridge&) = delete;
   HeadlessBridge& operator=(const HeadlessBridge&) = delete;
 
+  // Where the word about a lost or returning port goes, and the status lines when asked for:
+  // standard error unless set before Start.
+  void SetNoticeSink(LineSink sink) { m_notices = std::move(sink); }
+  // Prints every rig's link health once a second through the notice sink; before Start.
+  void ReportStatus(bool on) { m_reportStatus = on; }
+
   // Loads the settings, opens the port of every rig in use and starts the poll timer; the ticks
   // run once the event loop does.
   void Start();
@@ -56,10 +62,15 @@ class HeadlessBridge {
   std::unique_ptr<QtTimerService> m_timers;
   std::unique_ptr<QtReadableWatch> m_readable;
   std::unique_ptr<Station> m_station;
+  LineSink m_notices;
+  bool m_reportStatus = false;
+  std::unique_ptr<LinkStatusReport> m_status;
 };
 
 // Runs the bridge on a QCoreApplication until SIGINT or SIGTERM (the handlers must have been
 // installed with TerminationSignals::Install) and returns the exit status.
-int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl = std::nullopt);
+// `status` prints every rig's link health once a second on standard error.
+int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl = std::nullopt,
+                      bool status = false);
 
 }  // namespace tavro

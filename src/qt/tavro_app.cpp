@@ -12,6 +12,7 @@
 #include "qt/composition.h"
 #include "qt/demo.h"
 #include "qt/headless.h"
+#include "qt/list_ports.h"
 #include "qt/termination_signals.h"
 #include "platform/clock.h"
 #include "platform/settings_path.h"
@@ -78,6 +79,9 @@ int CTAVROApp::Run(int argc, char** argv) {
   m_settingsPath = m_options.settingsPath.empty() ? SettingsPathFor(m_executablePath)
                                                  : AbsoluteSettingsPath(m_options.settingsPath);
 
+  // Listing reads the settings but changes nothing, so it runs beside a running copy.
+  if (m_options.listPorts) return ListPorts(m_settingsPath);
+
   // One copy per program and settings file: a second start on the same file, however it is
   // spelled, ends here, silently and successfully, so two copies never overwrite each other's
   // settings. When no lock can be made at all, the program runs without one.
@@ -116,7 +120,7 @@ int CTAVROApp::RunWindow() {
   return 0;
 }
 
-int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_settingsPath, m_options.rigctl); }
+int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_settingsPath, m_options.rigctl, m_options.status); }
 
 int CTAVROApp::RunDemo() {
   std::unique_ptr<DemoRigs> demo;

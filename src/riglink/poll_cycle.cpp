@@ -94,6 +94,13 @@ void PollCycle::UpdatePollTimer(int rig) {
   }
 }
 
+// Port return.
+void PollCycle::PortReturned(int rig) {
+  m_l.dialects.ResetReceive(rig);
+  m_catchUp.Mark(rig, m_l.state);
+  UpdatePollTimer(rig);
+}
+
 void PollCycle::OnTimer(int timerId) {
   if (timerId != kPollTimerId || m_l.state.pageBusy) return;
   PollTick();
@@ -129,6 +136,7 @@ int PollCycle::WatchedRig() const {
 
 bool PollCycle::NeedsPolling() {
   if (m_timerState == TimerState::kTickingUnwatchable) return true;
+  if (m_catchUp.Pending()) return true;  // port return
   int listening = 0;
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
@@ -172,10 +180,14 @@ void PollCycle::OnReadable() {
   if (m_timerState != TimerState::kWatching) return;
   const int rig = WatchedRig();
   if (rig >= 0 && m_l.ports.BytesWaiting(rig) == 0) {
-    // Readable with nothing to read: the device hung up or failed. Watching it again would wake
-    // the cycle without pause, so the timer polls it, as it did before watching existed.
-    EnterState(TimerState::kTickingUnwatchable);
-    return;
+    // Readable with nothing to read: the device hung up or failed. A port that can tell is lost
+    // now (port return); otherwise watching it again would wake the cycle without pause, so the
+    // timer polls it, as it did before watching existed.
+    m_l.ports.CheckDevice(rig);
+    if (m_l.ports.IsOpen(rig)) {
+      EnterState(TimerState::kTickingUnwatchable);
+      return;
+    }
   }
   // The report is relayed now rather than at the next tick of a timer that was asleep; the tick
   // settles the timer when it ends.
@@ -198,13 +210,20 @@ void PollCycle::PollTick() {
 void PollCycle::TickEnded() { Settle(); }
 
 Task PollCycle::Tick() {
+  co_await m_catchUp.Run(m_l.rows, m_l.state, m_l.ports, m_l.dialects);  // port return
+  co_await RelayNews();
+  // Asked after this tick's relay: a change that was waiting at start-up (the lit mode button of
+  // the last run) reaches the read rig first, so its answer carries that change, not the old state.
+  co_await AskOpenedRigs();
+}
+
+Task PollCycle::RelayNews() {
   RigLinkState& s = m_l.state;
   TrimInPlace(s.currentFreq);
   TrimInPlace(s.currentMode);
   m_askedFreq = s.currentFreq;
   m_askedMode = s.currentMode;
 
-  co_await AskOpenedRigs();
   News news;
   co_await RigStep(news);
   if (news.winner < 0 && !HamlogStep(news) && !PanelStep(news)) co_return;

@@ -23,6 +23,7 @@
 #include "protocols/rig_environment.h"
 #include "protocols/rig_row.h"
 #include "riglink/link_seams.h"
+#include "riglink/rig_catch_up.h"
 #include "riglink/rig_link_state.h"
 #include "riglink/rig_notices.h"
 #include "riglink/rig_ports.h"
@@ -130,6 +131,9 @@ class PollCycle {
   bool NeedsPolling();
   // The timer runs (the cycle is switched on and awake).
   bool Awake() const { return m_timerState == TimerState::kTicking || m_timerState == TimerState::kTickingUnwatchable; }
+  // Port return: rig `rig`'s port was lost and is open again. Its half-received frame is
+  // dropped, and the next tick, which starts at once, brings it up to date.
+  void PortReturned(int rig);
 
   // Told of every fan-out, after the rigs, HAMLOG and the panel have had it: the winning source
   // (0..2 Rig 1..3, 3 HAMLOG, 4 the panel) and the tick's frequency and mode as they were relayed
@@ -159,6 +163,7 @@ class PollCycle {
   };
 
   Task Tick();
+  Task RelayNews();
   Task AskOpenedRigs();
   Task RigStep(News& news);
   bool HamlogStep(News& news);
@@ -194,6 +199,7 @@ class PollCycle {
   // What each port held the last time it was looked at, and when a rig was last seen sending.
   std::array<int, kRigCount> m_waitingSeen{};
   std::optional<IClock::TimePoint> m_lastRigByte;
+  RigCatchUp m_catchUp;  // port return
 };
 
 }  // namespace tavro

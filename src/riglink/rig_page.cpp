@@ -154,6 +154,7 @@ CForm1Dlg::~CForm1Dlg() {
   // Without Destroy the ports still close (the slots close themselves), but the timer must not
   // outlive the cycle it calls.
   m_state.pageBusy = true;
+  m_health.reset();
   m_poll.reset();
   m_dialects.reset();
   m_ports.reset();
@@ -168,6 +169,18 @@ void CForm1Dlg::Initialize(IProfile& profile) {
                                                       m_services.hamlog, m_services.panel, m_services.title,
                                                       m_services.clock, m_services.timers, m_pacer,
                                                       m_services.readable});
+  // A lost port's device is closed under the cycle's feet, so it stops watching it first; a port
+  // that returns is brought up to date by the cycle.
+  m_health = std::make_unique<PortHealth>(
+      PortHealthLinks{m_rows, *m_ports, m_services.timers, m_services.clock},
+      PortHealth::Hooks{[this](int) {
+                          m_poll->SettingsChanged();
+                          NotifyChanged();
+                        },
+                        [this](int rig) {
+                          m_poll->PortReturned(rig);
+                          NotifyChanged();
+                        }});
   m_destroyed = false;
 
   Load(profile);
@@ -178,6 +191,7 @@ void CForm1Dlg::Initialize(IProfile& profile) {
     UpdateRowEnabling(r);
   }
   LoadExtIf(profile);
+  m_health->Update();
   m_state.pageBusy = false;
   MakeReadExclusive();
   NotifyChanged();
@@ -272,6 +286,7 @@ void CForm1Dlg::Destroy(IProfile& profile) {
   m_destroyed = true;
   m_state.pageBusy = true;
   if (m_poll) m_poll->StopTimer();
+  if (m_health) m_health->Stop();
   if (m_ports)
     for (int slot = 0; slot < kSlotCount; ++slot) m_ports->ClosePort(slot);
   ProfileUpdate oneSave(profile);
@@ -288,6 +303,7 @@ void CForm1Dlg::OnUseClicked(int rig) {
     m_state.lastMode[0].clear();
     m_state.lastFreq[0].clear();
   }
+  m_health->Update();
   UpdateRowEnabling(rig);
   NotifyChanged();
 }

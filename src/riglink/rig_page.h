@@ -20,6 +20,7 @@
 #include "protocols/rig_row.h"
 #include "riglink/link_seams.h"
 #include "riglink/poll_cycle.h"
+#include "riglink/port_health.h"
 #include "riglink/rig_link_state.h"
 #include "riglink/rig_ports.h"
 
@@ -125,6 +126,8 @@ class CForm1Dlg {
   IRigPorts* Ports() { return m_ports.get(); }
   IRigDialects* Dialects() { return m_dialects.get(); }
   PollCycle* Poll() { return m_poll.get(); }
+  PortHealth* Health() { return m_health.get(); }
+  const PortHealth* Health() const { return m_health.get(); }
 
  private:
   struct StoredKey;  // one key of the page's sections: where it lives and what it holds
@@ -151,6 +154,7 @@ class CForm1Dlg {
   std::unique_ptr<IRigPorts> m_ports;
   std::unique_ptr<IRigDialects> m_dialects;
   std::unique_ptr<PollCycle> m_poll;
+  std::unique_ptr<PortHealth> m_health;
   std::function<void()> m_changed;
   bool m_destroyed = false;
 };

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "platform/serial_device.h"
+#include "riglink/port_map.h"
 
 namespace tavro {
 
 namespace {
 
 constexpr const char* kCaption = "TAVRO";
-constexpr const char* kPortsSection = "Ports";
 constexpr std::chrono::milliseconds kWriteBound{10000};
 constexpr int kDefaultBaud = 9600;
 constexpr int kBaudBySpeedIndex[] = {4800, 9600, 19200, 38400, 57600, 115200};
@@ -53,45 +53,36 @@ std::string PortSlots::DeviceName(int comIndex) {
   return name;
 }
 
-std::string PortSlots::DevicePath(int comIndex) const {
-  const int port = comIndex + 1;
-  if (port < 1) return {};  // no port chosen: there is nothing to open
-  const std::string key = "COM" + std::to_string(port);
-  if (m_profile != nullptr) {
-    std::string mapped = m_profile->GetString(kPortsSection, key, "");
-    if (!mapped.empty()) return mapped;
-  }
-  return "/dev/ttyS" + std::to_string(port - 1);
-}
+std::string PortSlots::DevicePath(int comIndex) const { return MappedDevicePath(m_profile, comIndex); }
 
 bool PortSlots::OpenPort(int slot) {
   if (!IsRigSlot(slot)) return false;  // the external slot is never opened
   if (m_slots[slot]) return true;
+  m_lost[slot] = false;  // opened on purpose: whatever was lost before is forgotten
+  OpenFailure failure;
+  if (Open(slot, failure)) return true;
+  const std::string path = DevicePath(m_rows[slot].com);
+  std::string text = Format(failure.pattern, DeviceName(m_rows[slot].com));
+  text += '\n';
+  text += path.empty() ? std::string("no port selected") : path + ": " + failure.reason;
+  m_messages.Show(text, kCaption, MessageIcon::Error);
+  return false;
+}
 
+bool PortSlots::Open(int slot, OpenFailure& failure) {
   const RigRow& row = m_rows[slot];
-  const std::string name = DeviceName(row.com);
   const std::string path = DevicePath(row.com);
 
-  auto tell = [&](const char* pattern, const std::string& reason) {
-    std::string text = Format(pattern, name);
-    text += '\n';
-    text += path.empty() ? std::string("no port selected") : path + ": " + reason;
-    m_messages.Show(text, kCaption, MessageIcon::Error);
-  };
-
-  std::string reason = "no port selected";
+  failure = {"%s open error        ", "no port selected"};
   std::unique_ptr<SerialDevice> device;
-  if (!path.empty()) device = SerialDevice::Open(path, reason);
-  if (!device) {
-    tell("%s open error        ", reason);
-    return false;
-  }
+  if (!path.empty()) device = SerialDevice::Open(path, failure.reason);
+  if (!device) return false;
   m_slots[slot] = std::move(device);
   SerialDevice& port = *m_slots[slot];
 
   auto failStep = [&](const char* pattern) {
-    tell(pattern, port.LastError());
-    ClosePort(slot);
+    failure = {pattern, port.LastError()};
+    Close(slot);
     return false;
   };
 
@@ -107,16 +98,60 @@ bool PortSlots::OpenPort(int slot) {
   // Devices without modem-control lines refuse these; the line works all the same.
   port.SetDtr(row.dtrRts);
   port.SetRts(row.dtrRts);
+  m_bytesRead[slot] = 0;
   return true;
 }
 
 void PortSlots::ClosePort(int slot) {
-  if (!IsSlot(slot) || !m_slots[slot]) return;
+  if (!IsSlot(slot)) return;
+  m_lost[slot] = false;  // closed on purpose: no longer waited for
+  Close(slot);
+}
+
+void PortSlots::Close(int slot) {
+  if (!m_slots[slot]) return;
   SerialDevice& port = *m_slots[slot];
   port.SetRts(false);
   port.SetDtr(false);
   port.Purge(true, true);
   m_slots[slot].reset();
+}
+
+void PortSlots::Lose(int slot, const std::string& reason) {
+  if (!IsRigSlot(slot) || !m_slots[slot]) return;
+  m_lost[slot] = true;
+  m_faults[slot] = {m_slots[slot]->Path(), reason};
+  if (m_lossListener) m_lossListener(slot);
+  // Nothing is left to lower or purge on a device that is gone; closing is all.
+  m_slots[slot].reset();
+}
+
+PortState PortSlots::State(int slot) const {
+  // Lost from the moment the failure is known, also while the loss listener runs.
+  if (IsSlot(slot) && m_lost[slot]) return PortState::Lost;
+  return IsOpen(slot) ? PortState::Open : PortState::Closed;
+}
+
+PortFault PortSlots::Fault(int slot) const { return IsSlot(slot) ? m_faults[slot] : PortFault{}; }
+
+void PortSlots::CheckDevice(int slot) {
+  if (!IsOpen(slot)) return;
+  SerialDevice& port = *m_slots[slot];
+  if (port.Gone()) Lose(slot, port.LastError());
+}
+
+bool PortSlots::Reopen(int slot) {
+  if (IsOpen(slot)) return true;
+  if (!IsRigSlot(slot) || !m_lost[slot]) return false;
+  OpenFailure failure;
+  if (!Open(slot, failure)) return false;
+  m_lost[slot] = false;
+  return true;
+}
+
+std::uint64_t PortSlots::HeardCount(int slot) {
+  if (!IsOpen(slot)) return 0;
+  return m_bytesRead[slot] + static_cast<std::uint64_t>(m_slots[slot]->BytesWaiting());
 }
 
 DeviceHandle PortSlots::ReadHandle(int slot) const {
@@ -131,17 +166,24 @@ ByteRead PortSlots::ReadByte(int slot) {
   // Reading a closed slot is a failed read, as reading through no device at all would be.
   if (!IsOpen(slot)) return ByteRead::Failure();
   std::uint8_t byte = 0;
-  switch (m_slots[slot]->ReadByte(byte)) {
-    case SerialRead::Byte: return ByteRead::Got(byte);
+  SerialDevice& port = *m_slots[slot];
+  switch (port.ReadByte(byte)) {
+    case SerialRead::Byte:
+      ++m_bytesRead[slot];
+      return ByteRead::Got(byte);
     case SerialRead::Nothing: return ByteRead::None();
     case SerialRead::Failed: break;
   }
+  Lose(slot, port.LastError());
   return ByteRead::Failure();
 }
 
 int PortSlots::WriteByte(int slot, std::uint8_t byte) {
   if (!IsOpen(slot)) return 0;
-  return m_slots[slot]->WriteByte(byte) ? 0 : 1;
+  SerialDevice& port = *m_slots[slot];
+  if (port.WriteByte(byte)) return 0;
+  Lose(slot, port.LastError());
+  return 1;
 }
 
 void PortSlots::PurgeReceive(int slot) {

@@ -1,6 +1,8 @@
 #pragma once
 // The four port slots: Rig 1..3 on slots 0..2 and the external port on slot 3, which never opens.
-// A slot is open exactly while it holds an open serial device.
+// A slot is open exactly while it holds an open serial device. A device that fails while open
+// (a failed read or write, a hang-up) is closed at once and its slot is lost until it is reopened
+// or closed on purpose.
 
 #include <array>
 #include <memory>
@@ -27,6 +29,12 @@ class PortSlots final : public IRigPorts {
   bool OpenPort(int slot) override;
   void ClosePort(int slot) override;
   DeviceHandle ReadHandle(int slot) const override;
+  PortState State(int slot) const override;
+  PortFault Fault(int slot) const override;
+  void SetLossListener(LossListener listener) override { m_lossListener = std::move(listener); }
+  void CheckDevice(int slot) override;
+  bool Reopen(int slot) override;
+  std::uint64_t HeardCount(int slot) override;
 
   // The device name as the operator knows it: "COM9:", "\\.\COM10".
   static std::string DeviceName(int comIndex);
@@ -42,10 +50,24 @@ class PortSlots final : public IRigPorts {
   void PurgeAll(int slot) override;
 
  private:
+  // Opens and configures the slot; on failure the message's first line and the reason.
+  struct OpenFailure {
+    const char* pattern = nullptr;  // "%s open error        " and its kin, for the COM name
+    std::string reason;
+  };
+  bool Open(int slot, OpenFailure& failure);
+  void Close(int slot);
+  // The device failed: remembered as lost, the listener told, the device closed; once.
+  void Lose(int slot, const std::string& reason);
+
   std::array<RigRow, kRigCount>& m_rows;
   IMessageBox& m_messages;
   const IProfile* m_profile;
   std::array<std::unique_ptr<SerialDevice>, kSlotCount> m_slots;
+  std::array<bool, kSlotCount> m_lost{};
+  std::array<PortFault, kSlotCount> m_faults{};
+  std::array<std::uint64_t, kSlotCount> m_bytesRead{};
+  LossListener m_lossListener;
 };
 
 }  // namespace tavro

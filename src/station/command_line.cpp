@@ -16,6 +16,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.headless = true;
     } else if (arg == "--demo") {
       line.demo = true;
+    } else if (arg == "--status") {
+      line.status = true;
+    } else if (arg == "--list-ports") {
+      line.listPorts = true;
     } else if (arg == "--settings" || arg.rfind("--settings=", 0) == 0) {
       std::string value;
       if (arg == "--settings") {
@@ -54,7 +58,11 @@ std::string UsageText(std::string_view programName) {
   std::string text = "Usage: ";
   text += programName;
   text +=
-      " [--settings FILE] [--headless] [--demo] [--rigctl [ADDRESS:]PORT]\n"
+      " [--settings FILE] [--headless [--status]] [--demo] [--rigctl [ADDRESS:]PORT]\n"
+      "       ";
+  text += programName;
+  text +=
+      " --list-ports [--settings FILE]\n"
       "\n"
       "TAVRO keeps up to three transceivers, HAMLOG and the remote-control panel on one\n"
       "frequency and mode.\n"
@@ -62,7 +70,12 @@ std::string UsageText(std::string_view programName) {
       "  --settings FILE  use FILE as the settings file instead of the .ini file beside the\n"
       "                   program\n"
       "  --headless       run without a window; every relayed change is printed as a line on\n"
-      "                   standard output\n"
+      "                   standard output; a rig whose port is lost or back again is told\n"
+      "                   as a line on standard error\n"
+      "  --status         with --headless: print every rig's port state and when it was last\n"
+      "                   heard as one line on standard error once a second\n"
+      "  --list-ports     print the serial devices present, each with the [Ports] line that\n"
+      "                   maps a COM name to it, and exit\n"
       "  --demo           start simulated rigs on pseudo-terminals and relay between them\n"
       "  --rigctl [ADDRESS:]PORT\n"
       "                   serve Hamlib's network rig control (rigctl -m 2) on PORT of ADDRESS\n"

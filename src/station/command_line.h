@@ -15,6 +15,8 @@ struct CommandLine {
   bool version = false;
   bool headless = false;  // run the bridge without a window
   bool demo = false;      // simulated rigs on pseudo-terminals
+  bool status = false;    // headless: every rig's link health once a second on standard error
+  bool listPorts = false; // print the serial devices present and their [Ports] lines, then exit
   std::string settingsPath;  // empty: the file beside the executable
   std::optional<RigctlSettings> rigctl;  // --rigctl: the network rig-control server for this run
   std::string error;         // set when the line cannot be used; the program then stops

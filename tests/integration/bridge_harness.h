@@ -139,8 +139,8 @@ class BridgeRun {
     std::vector<RigSetup> setups;
     for (std::size_t i = 0; i < rigs.size(); ++i) {
       const Rig& rig = rigs[i];
-      m_sims.push_back(std::make_unique<rigsim::RigSimulatorThread>(
-          SimConfig(rig.kind, rig.freqHz, rig.mode, m_folder.File("rig" + std::to_string(i + 1)))));
+      m_configs.push_back(SimConfig(rig.kind, rig.freqHz, rig.mode, m_folder.File("rig" + std::to_string(i + 1))));
+      m_sims.push_back(std::make_unique<rigsim::RigSimulatorThread>(m_configs.back()));
       m_sims.back()->Start();
       setups.push_back({rig.kind, rig.read, rig.offsetMHz, m_sims.back()->LinkPath()});
     }
@@ -158,6 +158,14 @@ class BridgeRun {
   rigsim::RigSimulatorThread& Sim(int rig) { return *m_sims.at(static_cast<std::size_t>(rig)); }
   // Takes the radio of `rig` off its line, as a pulled cable or a dead adapter would.
   void Vanish(int rig) { m_sims.at(static_cast<std::size_t>(rig)).reset(); }
+  // Puts a radio as it was configured back on its line under the same name, as a replugged
+  // adapter comes back.
+  void Replug(int rig) {
+    auto& sim = m_sims.at(static_cast<std::size_t>(rig));
+    sim.reset();
+    sim = std::make_unique<rigsim::RigSimulatorThread>(m_configs.at(static_cast<std::size_t>(rig)));
+    sim->Start();
+  }
   HeadlessBridge& Bridge() { return *m_bridge; }
   const std::string& SettingsPath() const { return m_settingsPath; }
   const std::vector<std::string>& Lines() const { return m_lines; }
@@ -185,6 +193,7 @@ class BridgeRun {
  private:
   TempFolder m_folder;
   std::string m_settingsPath;
+  std::vector<rigsim::RigSimConfig> m_configs;
   std::vector<std::unique_ptr<rigsim::RigSimulatorThread>> m_sims;
   RecordingMessageBox m_messages;
   std::vector<std::string> m_lines;

@@ -68,18 +68,19 @@ TEST(QuietIcomReadRig, RequestWrittenWhileAsleepReachesEveryRig) {
   EXPECT_TRUE(RunUntil([&] { return !Cycle(run).Awake(); }));
 }
 
-// A line whose far end has gone stays readable for ever; the bridge polls it instead of waking
-// on it without pause, and keeps relaying for the rigs that remain.
-TEST(QuietIcomReadRig, ThatVanishesIsPolledAgain) {
+// A line whose far end has gone is a lost rig: the bridge stops listening to it, keeps relaying for
+// the rigs that remain and goes back to sleep.
+TEST(QuietIcomReadRig, ThatVanishesIsLostAndTheOthersGoOn) {
   BridgeRun run(IcomReadYaesu3Following());
   WaitUntilRelayingAndAsleep(run);
   run.Vanish(0);
-  EXPECT_TRUE(RunUntil([&] { return Cycle(run).Awake(); }));
+  EXPECT_TRUE(RunUntil([&] { return run.Bridge().Page().Health()->State(0) == PortState::Lost; }));
 
   RigLinkState& state = run.Bridge().Page().State();
   state.currentFreq = "10.136000";
   state.RequestChange();
   EXPECT_TRUE(RunUntil([&] { return run.Sim(1).FrequencyHz() == 10'136'000; })) << run.Sim(1).FrequencyHz();
+  EXPECT_TRUE(RunUntil([&] { return !Cycle(run).Awake(); }));
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ TEST(PanelRelay, DialTurnReachesEveryFollowerAndTheReadRigMovesTheDisplay) {
                  {RigKind::kYaesu3, false, "", 7'074'000, "LSB"},
                  {RigKind::kIcom, false, "", 21'074'000, "USB"}});
   CMyProjectDlg& panel = run.Bridge().Panel();
-  ASSERT_EQ(panel.DisplayText(), "    7.000000");
+  // The read rig is asked for its state when its port opens, so the panel starts on its frequency.
+  ASSERT_TRUE(RunUntil([&] { return panel.DisplayText() == "   14.074000"; })) << panel.DisplayText();
+  ASSERT_TRUE(run.WaitForCommand(1, "set-freq 14074000"));
 
   // A quarter turn clockwise from the top of a 200 px dial: 90 degrees at 3.6 degrees per step
   // of 100 Hz is 25 steps up.
@@ -26,23 +28,23 @@ TEST(PanelRelay, DialTurnReachesEveryFollowerAndTheReadRigMovesTheDisplay) {
   ASSERT_EQ(dial.OnLeftButtonDown(100, 20), DialPress::DragStarted);
   ASSERT_TRUE(dial.OnMouseMove(190, 100, true));
   dial.OnLeftButtonUp();
-  ASSERT_EQ(panel.DisplayText(), "    7.002500");
+  ASSERT_EQ(panel.DisplayText(), "   14.076500");
 
-  ASSERT_TRUE(run.WaitForCommand(1, "set-freq 7002500")) << ::testing::PrintToString(run.CommandTexts(1, ""));
-  ASSERT_TRUE(run.WaitForCommand(2, "set-freq 7002500")) << ::testing::PrintToString(run.CommandTexts(2, ""));
+  ASSERT_TRUE(run.WaitForCommand(1, "set-freq 14076500")) << ::testing::PrintToString(run.CommandTexts(1, ""));
+  ASSERT_TRUE(run.WaitForCommand(2, "set-freq 14076500")) << ::testing::PrintToString(run.CommandTexts(2, ""));
   // Exact bytes: nine digits to the YAESU3 rig, five BCD bytes least significant first to the ICOM.
   const auto yaesu = run.Sim(1).Commands();
-  const auto yaesuSet = std::find_if(yaesu.begin(), yaesu.end(), [](const auto& c) { return c.text == "set-freq 7002500"; });
+  const auto yaesuSet = std::find_if(yaesu.begin(), yaesu.end(), [](const auto& c) { return c.text == "set-freq 14076500"; });
   ASSERT_NE(yaesuSet, yaesu.end());
-  EXPECT_EQ(std::string(yaesuSet->raw.begin(), yaesuSet->raw.end()), "FA007002500;");
+  EXPECT_EQ(std::string(yaesuSet->raw.begin(), yaesuSet->raw.end()), "FA014076500;");
   const auto icom = run.Sim(2).Commands();
-  const auto icomSet = std::find_if(icom.begin(), icom.end(), [](const auto& c) { return c.text == "set-freq 7002500"; });
+  const auto icomSet = std::find_if(icom.begin(), icom.end(), [](const auto& c) { return c.text == "set-freq 14076500"; });
   ASSERT_NE(icomSet, icom.end());
   ASSERT_EQ(icomSet->raw.size(), 11u);
   EXPECT_EQ(std::vector<std::uint8_t>(icomSet->raw.begin() + 5, icomSet->raw.end()),
-            (std::vector<std::uint8_t>{0x00, 0x25, 0x00, 0x07, 0x00, 0xFD}));
-  EXPECT_EQ(run.Sim(1).FrequencyHz(), 7'002'500);
-  EXPECT_EQ(run.Sim(2).FrequencyHz(), 7'002'500);
+            (std::vector<std::uint8_t>{0x00, 0x65, 0x07, 0x14, 0x00, 0xFD}));
+  EXPECT_EQ(run.Sim(1).FrequencyHz(), 14'076'500);
+  EXPECT_EQ(run.Sim(2).FrequencyHz(), 14'076'500);
 
   // The read rig's own dial now moves the panel, every digit shown.
   run.Sim(0).SetFrequency(14'074'120);

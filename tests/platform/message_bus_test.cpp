@@ -276,13 +276,13 @@ TEST_F(MessageBusTest, ExchangesOfOneRoundShareOneBoundAndAnOverrunLeavesTheWhol
   // Each message is answered well inside the bound of one message, but three of them are not
   // inside the bound of a round.
   options.replyBound = kNeverThisLong;
-  options.roundBound = 300ms;
+  options.roundBound = 400ms;
   bus = MakeMessageBus(options);
   std::atomic<int> calls{0};
   ServedWindow slow("TThwin",
                     [&](const CopyDataView&, const ReplyToSender&) -> std::int64_t {
                       ++calls;
-                      std::this_thread::sleep_for(100ms);
+                      std::this_thread::sleep_for(160ms);  // wide margins either side of the bound
                       return 1;
                     },
                     options);

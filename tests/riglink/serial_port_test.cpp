@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -299,16 +303,52 @@ TEST_F(PortSlotsOnPty, OpeningAnOpenSlotKeepsItsFirstSettings) {
   EXPECT_EQ(pty.Receive(1), Bytes{0x42});
 }
 
-TEST_F(PortSlotsOnPty, VanishedFarSideFailsReadsAndWritesAtOnce) {
-  ASSERT_TRUE(Use(0, true));
-  pty.CloseFarSide();
-  EXPECT_EQ(slots.BytesWaiting(0), 0);
-  EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
-  EXPECT_EQ(slots.WriteByte(0, 0x01), 1);
-  EXPECT_TRUE(slots.IsOpen(0));  // the slot stays open until the rig is taken out of use
-  Use(0, false);
-  EXPECT_FALSE(slots.IsOpen(0));
-  EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
+// A device that fails while open is closed at once and its slot lost, however the failure shows:
+// a failed read, a failed write, or a look at an idle line. Whoever listens is told once.
+TEST_F(PortSlotsOnPty, VanishedFarSideLosesTheSlotOnceWhicheverCallFindsIt) {
+  struct Case {
+    const char* label;
+    std::function<void()> find;
+    std::string reason;
+  } cases[] = {
+      {"read", [&] { EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed); }, std::strerror(EIO)},
+      {"write", [&] { EXPECT_EQ(slots.WriteByte(0, 0x01), 1); }, std::strerror(EIO)},
+      {"idle", [&] { slots.CheckDevice(0); }, "the device hung up"},
+  };
+  std::vector<int> lost;
+  slots.SetLossListener([&](int slot) {
+    EXPECT_EQ(slots.State(slot), PortState::Lost);  // already lost while it is told
+    lost.push_back(slot);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    lost.clear();
+    PseudoTerminal line;
+    ASSERT_TRUE(line.Ok());
+    profile.Set("Ports", "COM5", line.DevicePath());
+    ASSERT_TRUE(Use(0, true));
+    slots.CheckDevice(0);
+    ASSERT_EQ(slots.State(0), PortState::Open);  // a live line is left alone
+
+    line.CloseFarSide();
+    EXPECT_EQ(slots.BytesWaiting(0), 0);
+    c.find();
+    EXPECT_FALSE(slots.IsOpen(0));
+    EXPECT_EQ(slots.State(0), PortState::Lost);
+    EXPECT_EQ(slots.Fault(0).path, line.DevicePath());
+    EXPECT_EQ(slots.Fault(0).reason, c.reason);
+    // Closed once: later calls find a closed slot and are not reported again.
+    EXPECT_EQ(slots.ReadByte(0).status, ByteRead::Status::Failed);
+    EXPECT_EQ(slots.WriteByte(0, 0x02), 0);
+    slots.CheckDevice(0);
+    EXPECT_EQ(lost, std::vector<int>{0});
+    EXPECT_FALSE(slots.Reopen(0));  // its device is gone for good
+    EXPECT_TRUE(box.messages.empty());
+
+    Use(0, false);  // taken out of use: closed, no longer lost
+    EXPECT_EQ(slots.State(0), PortState::Closed);
+    EXPECT_FALSE(slots.Reopen(0));
+  }
 }
 
 TEST(SerialDeviceTest, WriteGivesUpWhenTheLineStaysFull) {
@@ -341,6 +381,66 @@ TEST(SerialDeviceTest, RefusesSettingsItCannotRepresent) {
     EXPECT_FALSE(device->ApplyLineSettings(s)) << s.baudRate << " " << s.dataBits << " " << s.stopBits;
   }
   EXPECT_TRUE(device->ApplyLineSettings({115200, 8, 2}));
+}
+
+}  // namespace
+}  // namespace tavro
+
+namespace tavro {
+namespace {
+
+// A device the user may not open: the reason says which group to join. As root nothing is
+// refused, so the open is tried by a child that has given up root.
+TEST(SerialDeviceTest, RefusedPermissionNamesTheGroupToJoin) {
+  char dirTemplate[] = "/tmp/tavro-perm-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  const std::string dir = dirTemplate;
+  const std::string device = dir + "/ttyUSB0";
+  std::ofstream(device) << "";
+  ASSERT_EQ(::chmod(dir.c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+  std::string group = "dialout";
+  const ::group* dialout = ::getgrnam("dialout");
+  if (::geteuid() != 0 || dialout == nullptr) {
+    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+    group = ::getgrgid(::getegid())->gr_name;
+  } else {
+    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+  }
+
+  auto tryOpen = [&] {
+    std::string reason;
+    EXPECT_EQ(SerialDevice::Open(device, reason), nullptr);
+    return reason;
+  };
+  std::string reason;
+  if (::geteuid() != 0) {
+    reason = tryOpen();
+  } else {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      std::string why;
+      SerialDevice::Open(device, why);
+      (void)!::write(fds[1], why.data(), why.size());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) reason.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(reason, std::string(std::strerror(EACCES)) + " (the device belongs to group " + group +
+                        ": add your user to it, for example `sudo adduser $USER " + group + "`, and log in again)");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

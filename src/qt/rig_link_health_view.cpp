@@ -1,0 +1,114 @@
+#include "qt/rig_link_health_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "resources/template102.h"
+#include "riglink/port_health.h"
+#include "riglink/port_map.h"
+#include "riglink/rig_page.h"
+#include "qt/rig_page_view.h"
+
+namespace tavro {
+
+namespace {
+
+namespace t102 = template102;
+
+constexpr int kHealthLabelBase = 1900;  // object names of the health labels: 1900 + rig
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+RigLinkHealthView::RigLinkHealthView(RigPageView& view, CForm1Dlg& page, IProfile& profile, PortLister listPorts)
+    : QObject(&view), m_view(view), m_page(page), m_profile(profile), m_listPorts(std::move(listPorts)) {
+  if (!m_listPorts) m_listPorts = [] { return ListSerialPorts(); };
+  for (int rig = 0; rig < kRigCount; ++rig) {
+    const t102::RigRowIds& id = t102::kRigRowIds[static_cast<std::size_t>(rig)];
+    // On the upper right of the row's frame, where the frame line leaves room beside its title.
+    QWidget* frame = view.Control(id.group);
+    auto* label = new QLabel(&view);
+    label->setObjectName(QString::number(kHealthLabelBase + rig));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAutoFillBackground(true);
+    if (frame != nullptr) {
+      const QRect r = frame->geometry();
+      const int height = label->fontMetrics().height();
+      label->setGeometry(r.x() + r.width() / 3, r.y(), r.width() - r.width() / 3 - height / 2, height);
+    }
+    label->setAccessibleName(QStringLiteral("Rig%1 port").arg(rig + 1));
+    label->show();
+    m_labels[static_cast<std::size_t>(rig)] = label;
+
+    if (auto* combo = qobject_cast<QComboBox*>(view.Control(id.com))) {
+      combo->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(combo, &QWidget::customContextMenuRequested, this,
+              [this, rig, combo](const QPoint& at) { ShowMapMenu(rig, combo->mapToGlobal(at)); });
+    }
+  }
+  if (PortHealth* health = m_page.Health()) health->SetNoticeListener([this](const PortNotice&) { Refresh(); });
+  connect(&m_clock, &QTimer::timeout, this, &RigLinkHealthView::Refresh);
+  m_clock.start(1000);
+  Refresh();
+}
+
+RigLinkHealthView::~RigLinkHealthView() {
+  if (PortHealth* health = m_page.Health()) health->SetNoticeListener({});
+}
+
+void RigLinkHealthView::Refresh() {
+  const PortHealth* health = m_page.Health();
+  for (int rig = 0; rig < kRigCount; ++rig) {
+    QLabel* label = m_labels[static_cast<std::size_t>(rig)];
+    if (health != nullptr) {
+      label->setText(Text(health->Text(rig)));
+      const PortFault fault = health->Fault(rig);
+      const bool lost = health->State(rig) == PortState::Lost;
+      label->setToolTip(lost ? Text(fault.path + ": " + fault.reason) : QString());
+      label->setAccessibleDescription(label->text() + (lost ? QStringLiteral(" (") + label->toolTip() + ")" : ""));
+    }
+    RefreshComItems(rig);
+  }
+}
+
+void RigLinkHealthView::RefreshComItems(int rig) {
+  auto* combo = qobject_cast<QComboBox*>(m_view.Control(t102::kRigRowIds[static_cast<std::size_t>(rig)].com));
+  if (combo == nullptr) return;
+  for (int i = 0; i < combo->count(); ++i) {
+    const std::string entry = PortsEntry(m_profile, i);
+    const QVariant device = entry.empty() ? QVariant() : QVariant(Text(entry));
+    combo->setItemData(i, device, Qt::ToolTipRole);
+    combo->setItemData(i, device, Qt::AccessibleDescriptionRole);
+  }
+}
+
+void RigLinkHealthView::MapComName(int rig, const std::string& device) {
+  const int com = m_page.Row(rig).com;
+  if (com < 0) return;
+  m_profile.WriteString(kPortsSection, "COM" + std::to_string(com + 1), device);
+  Refresh();
+}
+
+void RigLinkHealthView::ShowMapMenu(int rig, const QPoint& at) {
+  const int com = m_page.Row(rig).com;
+  if (com < 0) return;
+  QMenu menu(&m_view);
+  menu.setTitle(Text("Map " + ComName(com) + " to"));
+  menu.addSection(menu.title());
+  for (const SerialPortEntry& port : m_listPorts()) {
+    const std::string name = port.stableName.empty() ? port.device : port.stableName;
+    QAction* action = menu.addAction(Text(port.stableName.empty() ? port.device : port.device + "  " + port.stableName));
+    connect(action, &QAction::triggered, this, [this, rig, name] { MapComName(rig, name); });
+  }
+  if (menu.actions().size() == 1) menu.addAction(QStringLiteral("No serial devices found"))->setEnabled(false);
+  if (!PortsEntry(m_profile, com).empty()) {
+    menu.addSeparator();
+    connect(menu.addAction(Text("Remove the entry of " + ComName(com))), &QAction::triggered, this,
+            [this, rig] { MapComName(rig, {}); });
+  }
+  menu.exec(at);
+}
+
+}  // namespace tavro

@@ -1,0 +1,55 @@
+#pragma once
+// What the rig page shows of its ports beyond the template: in each rig row's frame, whether the
+// port is open, lost or closed and when the rig last said anything; on each COM selector, the
+// device behind every mapped name (item tooltip and accessible description, so the item texts
+// stay), and a context menu that maps the row's COM name to one of the serial devices present,
+// written to section Ports. The rules live in PortHealth and port_map; this only shows them.
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+#include "platform/serial_port_list.h"
+#include "protocols/rig_row.h"
+
+class QLabel;
+class QPoint;
+
+namespace tavro {
+
+class CForm1Dlg;
+class RigPageView;
+
+// Connects only lambdas and plain members, so it needs no meta-object of its own.
+class RigLinkHealthView final : public QObject {
+ public:
+  using PortLister = std::function<std::vector<SerialPortEntry>()>;
+  // After the page's Initialize; `view`, `page` and `profile` must outlive this object, which
+  // `view` owns. `listPorts` finds the devices offered for mapping (ListSerialPorts by default).
+  RigLinkHealthView(RigPageView& view, CForm1Dlg& page, IProfile& profile, PortLister listPorts = {});
+  ~RigLinkHealthView() override;
+
+  // Repaints the health labels and the COM selectors' item tooltips.
+  void Refresh();
+  QLabel* HealthLabel(int rig) const { return m_labels.at(static_cast<std::size_t>(rig)); }
+  // Maps rig `rig`'s COM name to `device` in section Ports (empty removes the entry), as the
+  // selector's menu does; the port opens it the next time it opens.
+  void MapComName(int rig, const std::string& device);
+
+ private:
+  void RefreshComItems(int rig);
+  void ShowMapMenu(int rig, const QPoint& at);
+
+  RigPageView& m_view;
+  CForm1Dlg& m_page;
+  IProfile& m_profile;
+  PortLister m_listPorts;
+  std::array<QLabel*, kRigCount> m_labels{};
+  QTimer m_clock;  // "heard N s ago" moves on; nothing is asked of any rig for it
+};
+
+}  // namespace tavro

@@ -1,0 +1,39 @@
+#pragma once
+// Section `Ports` of the settings: which device each COM name opens. Suggests the line that maps
+// a COM name to a detected device, for `--list-ports` and the rig page's port chooser.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+#include "platform/serial_port_list.h"
+
+namespace tavro {
+
+inline constexpr int kMappableComNames = 50;  // COM1..COM50, as the selector offers them
+inline constexpr const char* kPortsSection = "Ports";
+
+// The device COM name `comIndex` opens: its Ports entry, else /dev/ttyS<n-1>; empty for none.
+std::string MappedDevicePath(const IProfile* profile, int comIndex);
+// The Ports entry of a COM name, empty when it has none.
+std::string PortsEntry(const IProfile& profile, int comIndex);
+
+struct PortSuggestion {
+  SerialPortEntry port;
+  int comIndex = -1;  // the COM name that opens it or would
+  bool mapped = false;  // its Ports entry exists already (or the default reaches it)
+  std::string line;   // "COM3=/dev/serial/by-id/usb-..."
+};
+
+// For each detected port: the COM name that opens it already (a Ports entry naming it or its
+// stable name, or the default /dev/ttyS name), else the lowest COM name that opens nothing present
+// and is not suggested for another port. The line names the stable name where there is one.
+// `resolve` follows links (ResolveDevicePath), so a mapping written either way is recognised.
+std::vector<PortSuggestion> SuggestPorts(const std::vector<SerialPortEntry>& ports, const IProfile& profile,
+                                         const std::function<std::string(const std::string&)>& resolve);
+
+// What `tavro --list-ports` prints.
+std::string ListPortsText(const std::vector<PortSuggestion>& suggestions);
+
+}  // namespace tavro
