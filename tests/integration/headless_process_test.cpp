@@ -164,6 +164,9 @@ TEST_P(HeadlessProgram, RelaysPrintsAndSavesWhenASignalEndsIt) {
 
   Program program({"--headless", "--settings", settings});
   ASSERT_TRUE(program.Started());
+  // The read rig is asked for its state when its port opens; its answers come first.
+  ASSERT_TRUE(program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " Rig1 USB .*"); }))
+      << program.Stdout();
   ASSERT_TRUE(TurnUntilRelayed(reader, follower, program, 14'100'000)) << program.Stderr();
   EXPECT_TRUE(program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " Rig1 - 14[.]100000"); }))
       << program.Stdout();

@@ -54,6 +54,9 @@ TEST_P(IcomReadRig, RelaysFrequencyAndModeToEveryFollowerThroughBothOffsets) {
   BridgeRun run({{RigKind::kIcom, true, "116", 28'000'000, "USB"},
                  {c.first, false, c.firstOffset, 7'000'000, "LSB"},
                  {c.second, false, c.secondOffset, 7'000'000, "LSB"}});
+  // The read rig is asked for its state when its port opens; its answers come first.
+  ASSERT_TRUE(RunUntil([&] { return AnyLineMatches(run.Lines(), std::string(kStamp) + " Rig1 USB .*"); }))
+      << ::testing::PrintToString(run.Lines());
 
   run.Sim(0).SetMode("CW");
   run.Sim(0).SetFrequency(28'100'000);  // 144.100 MHz behind the transverter
@@ -75,7 +78,8 @@ TEST_P(IcomReadRig, RelaysFrequencyAndModeToEveryFollowerThroughBothOffsets) {
     return run.Sim(1).FrequencyHz() == c.firstExpectedHz + 150'000 &&
            run.Sim(2).FrequencyHz() == c.secondExpectedHz + 150'000;
   }));
-  EXPECT_TRUE(RunUntil([&] { return AnyLineMatches(run.Lines(), std::string(kStamp) + " Rig1 - 144\\.250000"); }));
+  EXPECT_TRUE(RunUntil([&] { return AnyLineMatches(run.Lines(), std::string(kStamp) + " Rig1 - 144\\.250000"); }))
+      << ::testing::PrintToString(run.Lines());
 }
 
 INSTANTIATE_TEST_SUITE_P(
