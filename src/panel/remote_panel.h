@@ -17,6 +17,7 @@
 #include "panel/mode_buttons.h"
 #include "panel/panel_scan.h"
 #include "panel/panel_types.h"
+#include "panel/tuning_key.h"
 #include "platform/timers.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_link_state.h"
@@ -130,6 +131,11 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   int OnEnter(int focusedControlId);
   // One of the ten step edits lost the focus. Returns as ApplyStepSettings.
   int OnStepEditFocusLost() { return ApplyStepSettings(); }
+  // A key pressed on the dial: the arrows tune by the Dial step, Page Up and Page Down by the
+  // Down/Up step.
+  void OnTuningKey(TuningKey key);
+  // One Down/Up step up (positive) or down without a repeat, as a click on the pad would make.
+  void StepDownUp(int direction);
 
   // ---- Options, clicked by the operator ----
   void OnFollowOutsideClicked(bool checked);
