@@ -20,6 +20,7 @@
 #include "panel/repeat_controller.h"
 #include "panel/step_table.h"
 #include "panel/wheel_notches.h"
+#include "panel/tuning_key.h"
 #include "platform/timers.h"
 #include "riglink/link_seams.h"
 #include "riglink/rig_link_state.h"
@@ -119,6 +120,11 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   void OnIntervalEdited(int row, std::string text) { m_steps.SetIntervalText(row, std::move(text)); }
   // One of the ten step edits lost the focus. Returns as ApplyStepSettings.
   int OnStepEditFocusLost() { return ApplyStepSettings(); }
+  // A key pressed on the dial: the arrows tune by the Dial step, Page Up and Page Down by the
+  // Down/Up step.
+  void OnTuningKey(TuningKey key);
+  // One Down/Up step up (positive) or down without a repeat, as a click on the pad would make.
+  void StepDownUp(int direction);
 
   // ---- Options, clicked by the operator ----
   void OnFollowOutsideClicked(bool checked);

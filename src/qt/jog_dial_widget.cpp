@@ -1,11 +1,16 @@
 #include "qt/jog_dial_widget.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <utility>
+
 #include "panel/remote_panel.h"
+#include "qt/accessible_factory.h"
+#include "qt/jog_dial_accessible.h"
 
 namespace tavro {
 
@@ -20,6 +25,7 @@ JogDialWidget::JogDialWidget(CMyProjectDlg& panel, QWidget* parent) : QWidget(pa
   // off-screen buffer, so the knob never flickers.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  InstallAccessibleFactory();
 }
 
 void JogDialWidget::resizeEvent(QResizeEvent* event) {
@@ -84,18 +90,23 @@ void JogDialWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void JogDialWidget::keyPressEvent(QKeyEvent* event) {
-  int steps = 0;
-  switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp: steps = 1; break;
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_PageDown: steps = -1; break;
-    default: QWidget::keyPressEvent(event); return;
+  static constexpr std::pair<int, TuningKey> kKeys[] = {
+      {Qt::Key_Up, TuningKey::Up},         {Qt::Key_Down, TuningKey::Down},
+      {Qt::Key_Left, TuningKey::Left},     {Qt::Key_Right, TuningKey::Right},
+      {Qt::Key_PageUp, TuningKey::PageUp}, {Qt::Key_PageDown, TuningKey::PageDown}};
+  for (const auto& [qtKey, key] : kKeys) {
+    if (event->key() == qtKey) {
+      m_panel.OnTuningKey(key);
+      event->accept();
+      return;
+    }
   }
-  m_panel.Dial().TuneBySteps(steps);
-  event->accept();
+  QWidget::keyPressEvent(event);
+}
+
+void JogDialWidget::AnnounceFrequency() {
+  QAccessibleValueChangeEvent changed(this, DisplayedMHz(m_panel));
+  QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace tavro

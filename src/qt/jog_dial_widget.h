@@ -15,6 +15,10 @@ class JogDialWidget final : public QWidget {
   // `panel` owns the dial model and must outlive the widget.
   explicit JogDialWidget(CMyProjectDlg& panel, QWidget* parent = nullptr);
 
+  CMyProjectDlg& Panel() const { return m_panel; }
+  // Tells screen readers that the frequency, the dial's value, has changed.
+  void AnnounceFrequency();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

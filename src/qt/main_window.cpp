@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "platform/profile.h"
+#include "qt/accessible_factory.h"
 #include "qt/dialog_units.h"
 #include "qt/program_icon.h"
 #include "qt/template_font.h"
@@ -76,6 +77,7 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
   m_link->setForegroundRole(QPalette::Link);
   m_link->installEventFilter(this);
 
+  InstallAccessibleFactory();
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName(QString::number(kTabControlId));
   m_tabs->setTabPosition(QTabWidget::South);
@@ -87,6 +89,13 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
   m_tabs->addTab(m_pages[0], Utf8(kRigTabLabel));
   m_tabs->addTab(m_pages[1], Utf8(kPanelTabLabel));
   m_tabs->setCurrentIndex(1);
+  // Only the tab strip takes the focus: the tab widget passing it on would report it as well, an
+  // unnamed second focus for screen readers. The pages carry their tabs' names.
+  m_tabs->setFocusProxy(nullptr);
+  m_tabs->setFocusPolicy(Qt::NoFocus);
+  for (int page = 0; page < m_tabs->count(); ++page) {
+    if (m_pages[page]->accessibleName().isEmpty()) m_pages[page]->setAccessibleName(m_tabs->tabText(page).trimmed());
+  }
   // The link shares the bottom edge with the tab strip and must stay visible above it.
   m_link->raise();
 

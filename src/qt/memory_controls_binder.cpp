@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "memories/memory_button_name.h"
 #include "memories/memory_panel.h"
 #include "resources/template103_ids.h"
 #include "qt/remote_panel_view.h"
@@ -92,21 +93,23 @@ void MemoryControlsBinder::Refresh() {
   auto setChecked = [](QAbstractButton* b, bool on) {
     if (b && b->isChecked() != on) b->setChecked(on);
   };
-  auto setText = [](QAbstractButton* b, const std::string& text) {
+  // A screen reader reads the name, so it changes with the caption.
+  auto setText = [](QAbstractButton* b, const std::string& text, const std::string& name) {
     // The display form keeps its leading blanks, so captions line up on the point.
     if (b && b->text() != Utf8(text)) b->setText(Utf8(text));
+    if (b && b->accessibleName() != Utf8(name)) b->setAccessibleName(Utf8(name));
   };
   for (std::size_t s = 0; s < static_cast<std::size_t>(kMemorySlotCount); ++s) {
     QAbstractButton* memory = button(t103::kMemoryButtons[s]);
-    setText(memory, controls.captions[s]);
+    setText(memory, controls.captions[s], MemoryButtonName(static_cast<int>(s), controls.captions[s]));
     QAbstractButton* box = button(t103::kMemoryChecks[s]);
     setChecked(box, controls.ticked[s]);
     if (box) box->setEnabled(scan.MemoryBoxEnabled(static_cast<int>(s)));
   }
   QAbstractButton* all = button(t103::kMemoryAll);
   setChecked(all, controls.all);
-  setText(button(t103::kScanStart), scan.ScanCaption());
-  setText(button(t103::kScanPause), scan.PauseCaption());
+  setText(button(t103::kScanStart), scan.ScanCaption(), scan.ScanCaption());
+  setText(button(t103::kScanPause), scan.PauseCaption(), scan.PauseCaption());
   setChecked(button(t103::kScanContinue), controls.continuous);
   setChecked(button(t103::kBandWaitOn), controls.bandWait);
   if (auto* seconds = qobject_cast<QLineEdit*>(m_view.Control(t103::kBandWaitSeconds))) {

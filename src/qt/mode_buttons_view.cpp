@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -94,6 +95,15 @@ void ModeButtonsView::OpenMenu(int clicked, QPoint anchor) {
 }
 
 bool ModeButtonsView::eventFilter(QObject* watched, QEvent* event) {
+  // Shift+F10 is the menu key of keyboards that have none; Qt maps only the key itself.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int position = PositionOf(watched);
+    if (position >= 0 && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+      OpenMenu(position, ModeMenuAnchor(m_panel, {}, true));
+      return true;
+    }
+  }
   if (event->type() == QEvent::ContextMenu) {
     const int position = PositionOf(watched);
     if (position >= 0) {

@@ -16,6 +16,7 @@
 #include "qt/caption_fit.h"
 #include "qt/dialog_units.h"
 #include "qt/jog_dial_widget.h"
+#include "qt/lit_toggle_style.h"
 #include "qt/mode_buttons_view.h"
 #include "qt/template_font.h"
 
@@ -37,6 +38,8 @@ QWidget* MakeWidget(const t103::ControlSpec& def, CMyProjectDlg& panel, QWidget*
       label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       label->setLineWidth(2);
       label->setFont(TemplateFont(t103::kDisplayFontFamily, t103::kDisplayFontPointSize));
+      // Reachable with Tab, so a screen reader can be brought to the frequency and read it.
+      label->setFocusPolicy(Qt::TabFocus);
       return label;
     }
     case t103::ControlKind::Dial:
@@ -47,6 +50,7 @@ QWidget* MakeWidget(const t103::ControlSpec& def, CMyProjectDlg& panel, QWidget*
       auto* button = new QPushButton(caption, parent);
       button->setCheckable(true);
       button->setAutoDefault(false);
+      ShowLitStateClearly(*button);
       return button;
     }
     case t103::ControlKind::Edit:
@@ -201,6 +205,7 @@ void RemotePanelView::RefreshDisplay() {
   // A screen reader reads the display by its name, so the name is the frequency shown; setting
   // it tells the reader of the change.
   m_display->setAccessibleName(text);
+  if (m_dial) m_dial->AnnounceFrequency();
 }
 
 void RemotePanelView::RefreshStepTable() {

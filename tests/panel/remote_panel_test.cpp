@@ -421,6 +421,37 @@ TEST_F(RemotePanel, EveryOperatorTuningStopsARunningScan) {
   EXPECT_EQ(scan.stops, 3);
 }
 
+TEST_F(RemotePanel, ArrowsTuneByTheDialStepAndPageKeysByTheDownUpStep) {
+  panel.SelectStep(StepColumn::Dial, 1);    // 100 Hz
+  panel.SelectStep(StepColumn::DownUp, 3);  // 20 kHz
+  struct Case {
+    TuningKey key;
+    Freq10Hz expected;
+    StepSource source;
+  };
+  // From 7.010030 MHz, off both grids: the arrows land on the Dial grid as a turn does, the page
+  // keys add the Down/Up step as a pad click does.
+  for (const Case& c : {Case{TuningKey::Up, 701'010, StepSource::Dial}, Case{TuningKey::Right, 701'010, StepSource::Dial},
+                        Case{TuningKey::Down, 700'990, StepSource::Dial}, Case{TuningKey::Left, 700'990, StepSource::Dial},
+                        Case{TuningKey::PageUp, 703'003, StepSource::DownUp},
+                        Case{TuningKey::PageDown, 699'003, StepSource::DownUp}}) {
+    panel.SetSource(StepSource::External);
+    panel.SetFrequencyFromText("    7.010030");
+    scan.running = true;
+    const int stops = scan.stops;
+    panel.OnTuningKey(c.key);
+    EXPECT_EQ(panel.PanelFreq(), c.expected) << static_cast<int>(c.key);
+    EXPECT_EQ(panel.Source(), c.source) << static_cast<int>(c.key);
+    EXPECT_EQ(state.currentFreq, panel.DisplayText()) << static_cast<int>(c.key);
+    EXPECT_EQ(scan.stops, stops + 1) << static_cast<int>(c.key);
+  }
+  // A key is one step: nothing repeats after it.
+  EXPECT_FALSE(timers.IsRunning(kUpRepeatTimerId));
+  EXPECT_FALSE(timers.IsRunning(kDownRepeatTimerId));
+  EXPECT_FALSE(panel.RepeatActive());
+  EXPECT_EQ(panel.DisplayText(), "    6.990000");
+}
+
 TEST_F(RemotePanel, EnterAppliesOnlyInAStepEditAndEscapeIsSwallowed) {
   panel.OnIntervalEdited(1, "0");
   EXPECT_EQ(panel.OnEnter(t103::kDisplay), 0);

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
@@ -143,6 +144,27 @@ TEST_F(ModeButtonsViewTest, NoChoiceChangesNothing) {
   view.SetMenuRunner([](QMenu&, QPoint) -> QAction* { return nullptr; });
   QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
   QCoreApplication::sendEvent(buttons[0], &key);
+  EXPECT_EQ(buttons[0]->text().toStdString(), "USB");
+}
+
+TEST_F(ModeButtonsViewTest, ShiftF10OpensTheMenuAsTheMenuKeyDoes) {
+  ModeButtonsView view(logic, buttons, panel);
+  panel.move(100, 50);
+  panel.show();
+  std::optional<QPoint> shownAt;
+  view.SetMenuRunner([&](QMenu& menu, QPoint topLeft) -> QAction* {
+    shownAt = topLeft;
+    return menu.actions().at(1);  // clear this mode name
+  });
+  QKeyEvent plainF10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+  QCoreApplication::sendEvent(buttons[2], &plainF10);
+  EXPECT_FALSE(shownAt.has_value());
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(buttons[2], &shiftF10);
+  ASSERT_TRUE(shownAt.has_value());
+  // Opened from the keyboard: on the panel's centre, not at some pointer position.
+  EXPECT_EQ(shownAt->y(), panel.mapToGlobal(panel.rect().center()).y());
+  EXPECT_EQ(buttons[2]->text().toStdString(), "");
   EXPECT_EQ(buttons[0]->text().toStdString(), "USB");
 }
 

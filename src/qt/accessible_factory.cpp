@@ -1,0 +1,33 @@
+#include "qt/accessible_factory.h"
+
+#include <QAccessible>
+#include <QTabBar>
+
+#include "qt/jog_dial_accessible.h"
+#include "qt/jog_dial_widget.h"
+#include "qt/page_tabs_accessible.h"
+
+namespace tavro {
+
+namespace {
+
+// Asked for every class of an object's hierarchy, most derived first, before Qt's own factories.
+QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
+  if (auto* dial = qobject_cast<JogDialWidget*>(object); dial && className == QLatin1String(dial->metaObject()->className()))
+    return new JogDialAccessible(dial);
+  if (auto* bar = qobject_cast<QTabBar*>(object); bar && className == QLatin1String("QTabBar"))
+    return new PageTabsAccessible(bar);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&MakeInterface);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace tavro
