@@ -71,6 +71,13 @@ std::string FrequencyTextFromBcd(const std::uint8_t* data) {
   return TrimText(text);
 }
 
+bool IsBcd(const std::uint8_t* data, int count) {
+  for (int i = 0; i < count; ++i) {
+    if ((data[i] >> 4) > 9 || (data[i] & 0x0F) > 9) return false;
+  }
+  return true;
+}
+
 Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig) {
   // Checked first: a shorter frame has no command byte to look at.
   if (length < kMinFrameLength) return {};
@@ -82,6 +89,7 @@ Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig) {
   Decoded decoded;
   if (length >= kFreqFrameLength && ((toRig && command == kCmdSetFreq) ||
                                      (command == kCmdTransceiveFreq && receiver == kBroadcast))) {
+    if (!IsBcd(frame + 5, 5)) return {};
     decoded.freq = FrequencyTextFromBcd(frame + 5);
   } else if ((toRig && command == kCmdSetMode) ||
              (command == kCmdTransceiveMode && receiver == kBroadcast)) {
