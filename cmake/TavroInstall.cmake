@@ -2,6 +2,9 @@
 # share/doc/tavro, a menu entry and the icon in the hicolor theme, and the manual page; CPack turns
 # the same install into a Debian package (scripts/package.sh).
 include(GNUInstallDirs)
+# The install step takes what the build made; it does not rebuild every test and benchmark first,
+# so packing a built tree costs only the packing.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -33,7 +36,7 @@ set(_no_leak_check ASAN_OPTIONS=detect_leaks=0)
 
 # The icon, drawn by the program's own code at each size it is made for.
 add_executable(tavro-render-icons tools/iconrender/render_icons.cpp)
-target_link_libraries(tavro-render-icons PRIVATE tavro_ui)
+target_link_libraries(tavro-render-icons PRIVATE tavro_qt)
 set(_icon_root ${PROJECT_BINARY_DIR}/icons/hicolor)
 set(_icon_files)
 foreach(_size IN ITEMS 16 20 24 32 48 64 128 256)

@@ -19,46 +19,41 @@
 #include "loggers/rigctl_protocol.h"
 #include "oracle.h"
 #include "panel/remote_panel.h"
-#include "protocols/number_text.h"
 #include "riglink/rig_link_state.h"
+#include "station/rigctl_service.h"
 #include "support/fakes.h"
 
 namespace {
 
 using tavro::fuzz::Broken;
 
-// The bridge's own way into the panel for a client's set, as the program wires it.
-class PanelLink final : public tavro::IRigctlLink {
+// The bridge's own way into the panel, watched: every frequency the server asks for is checked
+// and remembered before it is passed on.
+class WatchedLink final : public tavro::IRigctlLink {
  public:
-  PanelLink(tavro::RigLinkState& state, tavro::CMyProjectDlg& panel) : m_state(state), m_panel(panel) {}
-  std::string CurrentFrequencyText() const override {
-    const std::string& carried = m_state.lastFreq[tavro::kSourcePanel];
-    return carried.empty() ? m_panel.DisplayText() : carried;
-  }
-  std::string CurrentMode() const override {
-    const std::string& carried = m_state.lastMode[tavro::kSourcePanel];
-    return carried.empty() ? tavro::TrimText(m_state.currentMode) : carried;
-  }
+  explicit WatchedLink(tavro::IRigctlLink& inner) : m_inner(inner) {}
+  std::string CurrentFrequencyText() const override { return m_inner.CurrentFrequencyText(); }
+  std::string CurrentMode() const override { return m_inner.CurrentMode(); }
   void RequestFrequency10Hz(std::int64_t freq10Hz) override {
     TAVRO_FUZZ_CHECK(freq10Hz >= 0 && freq10Hz <= 2'000'000'000,
                      "the server asked the panel for " + std::to_string(freq10Hz) + " x 10 Hz");
     asked = freq10Hz;
-    m_panel.RequestFrequency(tavro::Freq10Hz{freq10Hz});
+    m_inner.RequestFrequency10Hz(freq10Hz);
   }
-  void RequestMode(const std::string& name) override { m_panel.RequestModeFromOutside(name); }
+  void RequestMode(const std::string& name) override { m_inner.RequestMode(name); }
 
   std::optional<std::int64_t> asked;
 
  private:
-  tavro::RigLinkState& m_state;
-  tavro::CMyProjectDlg& m_panel;
+  tavro::IRigctlLink& m_inner;
 };
 
 struct Bridge {
   tavro::testing::FakeTimers timers;
   tavro::CMyProjectDlg panel{timers};
   tavro::RigLinkState state;
-  PanelLink link{state, panel};
+  tavro::PanelRequests requests{state, panel};
+  WatchedLink link{requests};
   std::array<tavro::RigRow, tavro::kRigCount> rows{};
   tavro::rigctl::SessionLinks links{link, rows};
 

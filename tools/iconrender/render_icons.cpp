@@ -12,7 +12,7 @@
 #include <string>
 
 #include "resources/icon128.h"
-#include "ui/program_icon.h"
+#include "qt/program_icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
