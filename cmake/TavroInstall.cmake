@@ -77,18 +77,18 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "TAVRO developers <tavro@example.org>")
 set(CPACK_PACKAGE_VENDOR "TAVRO developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rig-control bridge for amateur-radio stations")
+# CPack puts the summary first and turns the blank lines into Debian's paragraph marks.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"rig-control bridge for amateur-radio stations
- TAVRO keeps up to three transceivers (ICOM CI-V and three YAESU command
- families on serial ports), the HAMLOG logging program and the operator's
- own tuning panel on one frequency and one mode. It also serves Hamlib's
- network rig control, so logging and digital-mode programs can follow.
- .
- Serial ports belong to the group dialout: add each user who runs TAVRO to
- it (sudo adduser USER dialout) and log in again.
- .
- The package also holds a rig simulator (tavro-rigsim) and stand-ins for
- HAMLOG and KMWpc (tavro-hamlog, tavro-kmwpc) for trying it without radios.")
+"TAVRO keeps up to three transceivers (ICOM CI-V and three YAESU command
+families on serial ports), the HAMLOG logging program and the operator's
+own tuning panel on one frequency and one mode. It also serves Hamlib's
+network rig control, so logging and digital-mode programs can follow.
+
+Serial ports belong to the group dialout: add each user who runs TAVRO to
+it (sudo adduser USER dialout) and log in again.
+
+The package also holds a rig simulator (tavro-rigsim) and stand-ins for
+HAMLOG and KMWpc (tavro-hamlog, tavro-kmwpc) for trying it without radios.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

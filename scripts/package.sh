@@ -19,4 +19,4 @@ echo "$deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 
 # Errors fail the package; warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
