@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-noto-cjk libhamlib-utils)
+          libbenchmark-dev fonts-noto-cjk libhamlib-utils
+          help2man dpkg-dev lintian)
 
 missing=()
 for p in "${packages[@]}"; do

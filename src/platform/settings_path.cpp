@@ -1,5 +1,6 @@
 #include "platform/settings_path.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace tavro {
@@ -17,6 +18,48 @@ std::string SettingsPathFor(std::string_view executablePath) {
   // An executable that is itself called *.ini would otherwise be its own settings file.
   if (result == executablePath) result += ".ini";
   return result;
+}
+
+bool IsInstalledProgram(std::string_view executablePath) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(executablePath).parent_path();
+  if (folder.filename() != "bin") return false;
+  std::error_code ec;
+  return fs::is_regular_file(folder.parent_path() / "share" / "applications" / "tavro.desktop", ec);
+}
+
+std::string UserSettingsPath(const char* xdgConfigHome, const char* home) {
+  std::filesystem::path base;
+  if (xdgConfigHome && xdgConfigHome[0] == '/') {
+    base = xdgConfigHome;
+  } else if (home && home[0] == '/') {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return (base / "tavro" / "tavro.ini").lexically_normal().string();
+}
+
+std::string DefaultSettingsPath(std::string_view executablePath, const EnvironmentLookup& getEnv) {
+  const std::string beside = SettingsPathFor(executablePath);
+  std::error_code ec;
+  if (std::filesystem::exists(beside, ec) || !IsInstalledProgram(executablePath)) return beside;
+  const std::string user = UserSettingsPath(getEnv("XDG_CONFIG_HOME"), getEnv("HOME"));
+  return user.empty() ? beside : user;
+}
+
+std::string DefaultSettingsPath(std::string_view executablePath) {
+  return DefaultSettingsPath(executablePath, [](const char* name) -> const char* { return std::getenv(name); });
+}
+
+bool PrepareSettingsFolder(const std::string& settingsPath) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(settingsPath).parent_path();
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) return true;
+  if (!fs::create_directories(folder, ec)) return false;
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  return true;
 }
 
 std::string CanonicalSettingsPath(std::string_view path) {

@@ -77,6 +77,14 @@ std::string FrequencyTextFromBcd(const std::uint8_t* data) {
 
 namespace {
 
+// Digits above 9 are no frequency; such a frame is noise, not a value.
+bool IsBcd(const std::uint8_t* data, int count) {
+  for (int i = 0; i < count; ++i) {
+    if ((data[i] >> 4) > 9 || (data[i] & 0x0F) > 9) return false;
+  }
+  return true;
+}
+
 // Who sent a frame, as the receive state machine and the receiver address tell it.
 enum class Sender { kController, kRigToAll, kRigToUs };
 
@@ -122,6 +130,7 @@ Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig, std::uint
     if (length < rule.minLength || (rule.maxLength != 0 && length > rule.maxLength)) continue;
     switch (rule.field) {
       case Field::kFreq:
+        if (!IsBcd(frame + 5, 5)) return {};
         decoded.freq = FrequencyTextFromBcd(frame + 5);
         break;
       case Field::kMode:
@@ -129,7 +138,10 @@ Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig, std::uint
         break;
       case Field::kVfoFreq:
         // Only the VFO the rig transmits and receives on is the link's frequency.
-        if (frame[5] == kSelectedVfo) decoded.freq = FrequencyTextFromBcd(frame + 6);
+        if (frame[5] == kSelectedVfo) {
+          if (!IsBcd(frame + 6, 5)) return {};
+          decoded.freq = FrequencyTextFromBcd(frame + 6);
+        }
         break;
       case Field::kVfoMode:
         if (frame[5] == kSelectedVfo) {

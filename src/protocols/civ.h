@@ -60,6 +60,10 @@ std::optional<std::vector<std::uint8_t>> BuildFrequencyFrame(double freqMHz, Add
 // The trimmed MHz text of five BCD data bytes, least significant first.
 std::string FrequencyTextFromBcd(const std::uint8_t* data);
 
+// Whether every nibble of `count` bytes is a decimal digit. A frequency field that is not is no
+// frequency: line noise or a frame of another dialect, never a value to relay.
+bool IsBcd(const std::uint8_t* data, int count);
+
 // Feeds one received byte to the state machine; `state.civRigAddress` and `civPcAddress` must
 // have been set when the frame began. Returns what a frame completed by this byte carried.
 Decoded ReceiveByte(ReceiveState& state, std::uint8_t byte);

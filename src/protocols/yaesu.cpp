@@ -56,7 +56,7 @@ std::optional<std::string> TenHzDigits(double freqMHz) {
 
 Decoded DecodeYaesu1Reply(const std::uint8_t* reply) {
   const auto name = Yaesu1ReceiveName(reply[4] & 0x0F);
-  if (!name) return {};
+  if (!name || !civ::IsBcd(reply, 4)) return {};
   std::string text{HighDigit(reply[0]), LowDigit(reply[0]), HighDigit(reply[1]), '.',
                    LowDigit(reply[1]),  HighDigit(reply[2]), LowDigit(reply[2]), HighDigit(reply[3]),
                    LowDigit(reply[3]),  '0'};

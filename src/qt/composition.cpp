@@ -85,7 +85,10 @@ QUrl FindDocumentation(const std::string& executablePath) {
   std::error_code ec;
   std::vector<std::filesystem::path> candidates;
   if (!executablePath.empty()) {
-    candidates.push_back(std::filesystem::path(executablePath).parent_path() / "README.md");
+    const std::filesystem::path folder = std::filesystem::path(executablePath).parent_path();
+    candidates.push_back(folder / "README.md");
+    // An installed program finds it where the install put the documentation.
+    candidates.push_back(folder.parent_path() / "share" / "doc" / "tavro" / "README.md");
   }
 #ifdef TAVRO_SOURCE_DIR
   candidates.push_back(std::filesystem::path(TAVRO_SOURCE_DIR) / "README.md");

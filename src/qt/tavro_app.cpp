@@ -76,8 +76,11 @@ int CTAVROApp::Run(int argc, char** argv) {
   if (m_executablePath.empty() && argc > 0 && argv[0]) {
     m_executablePath = std::filesystem::absolute(argv[0]).lexically_normal().string();
   }
-  m_settingsPath = m_options.settingsPath.empty() ? SettingsPathFor(m_executablePath)
+  m_settingsPath = m_options.settingsPath.empty() ? DefaultSettingsPath(m_executablePath)
                                                  : AbsoluteSettingsPath(m_options.settingsPath);
+  // An installed program keeps its settings in the user's configuration folder, which a first
+  // start may have to make before the first save.
+  if (m_options.settingsPath.empty()) PrepareSettingsFolder(m_settingsPath);
 
   // Listing reads the settings but changes nothing, so it runs beside a running copy.
   if (m_options.listPorts) return ListPorts(m_settingsPath);

@@ -73,5 +73,76 @@ TEST(CanonicalSettingsPath, EverySpellingOfOneFileGivesOneName) {
   EXPECT_EQ(CanonicalSettingsPath(dir.File("loop1")).rfind(real + "/loop", 0), 0u);
 }
 
+TEST(UserSettingsPath, FollowsTheBaseDirectoryRules) {
+  struct Case { const char* xdg; const char* home; const char* expected; };
+  const Case cases[] = {
+      {"/cfg", "/home/op", "/cfg/tavro/tavro.ini"},
+      {"/cfg/", "/home/op", "/cfg/tavro/tavro.ini"},
+      {nullptr, "/home/op", "/home/op/.config/tavro/tavro.ini"},
+      {"", "/home/op", "/home/op/.config/tavro/tavro.ini"},        // empty counts as unset
+      {"cfg", "/home/op", "/home/op/.config/tavro/tavro.ini"},     // a relative one is ignored
+      {nullptr, nullptr, ""},
+      {"cfg", "home", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UserSettingsPath(c.xdg, c.home), c.expected)
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+// An install tree (prefix/bin, prefix/share/applications/tavro.desktop), a build folder's bin
+// without the menu entry, and a portable copy that brings its own settings.
+TEST(DefaultSettingsPath, InstalledProgramsUseTheUserFolderUnlessASettingsFileIsBesideThem) {
+  testing::ScratchFolder dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.File("usr/bin"));
+  fs::create_directories(dir.File("usr/share/applications"));
+  testing::WriteFile(dir.File("usr/share/applications/tavro.desktop"), "[Desktop Entry]\n");
+  fs::create_directories(dir.File("build/bin"));
+  fs::create_directories(dir.File("portable/bin"));
+  fs::create_directories(dir.File("portable/share/applications"));
+  testing::WriteFile(dir.File("portable/share/applications/tavro.desktop"), "[Desktop Entry]\n");
+  testing::WriteFile(dir.File("portable/bin/tavro.ini"), "");
+  fs::create_directories(dir.File("opt/tavro"));
+  fs::create_directories(dir.File("opt/share/applications"));
+  testing::WriteFile(dir.File("opt/share/applications/tavro.desktop"), "[Desktop Entry]\n");
+
+  const std::string xdg = dir.File("cfg");
+  const auto env = [&](const char* name) -> const char* {
+    const std::string key = name;
+    if (key == "XDG_CONFIG_HOME") return xdg.c_str();
+    if (key == "HOME") return "/home/op";
+    return nullptr;
+  };
+  const auto noHome = [](const char*) -> const char* { return nullptr; };
+
+  EXPECT_TRUE(IsInstalledProgram(dir.File("usr/bin/tavro")));
+  EXPECT_FALSE(IsInstalledProgram(dir.File("build/bin/tavro")));
+  EXPECT_FALSE(IsInstalledProgram(dir.File("opt/tavro/tavro")));  // not in a bin folder
+
+  struct Case { std::string executable; std::string expected; };
+  const Case cases[] = {
+      {dir.File("usr/bin/tavro"), xdg + "/tavro/tavro.ini"},
+      {dir.File("build/bin/tavro"), dir.File("build/bin/tavro.ini")},
+      {dir.File("portable/bin/tavro"), dir.File("portable/bin/tavro.ini")},
+      {dir.File("opt/tavro/tavro"), dir.File("opt/tavro/tavro.ini")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DefaultSettingsPath(c.executable, env), c.expected) << c.executable;
+  // Nowhere else to go: the old place, whose save then reports why it failed.
+  EXPECT_EQ(DefaultSettingsPath(dir.File("usr/bin/tavro"), noHome), dir.File("usr/bin/tavro.ini"));
+
+  // The first start makes the user's folder, private to its owner.
+  const std::string user = DefaultSettingsPath(dir.File("usr/bin/tavro"), env);
+  ASSERT_TRUE(PrepareSettingsFolder(user));
+  const fs::path folder = fs::path(user).parent_path();
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(PrepareSettingsFolder(user));  // already there
+  if (!testing::RunningAsRoot()) {
+    ::chmod(dir.File("cfg").c_str(), 0500);
+    EXPECT_FALSE(PrepareSettingsFolder(dir.File("cfg/other/tavro.ini")));
+  }
+}
+
 }  // namespace
 }  // namespace tavro

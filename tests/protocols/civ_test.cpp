@@ -81,6 +81,23 @@ TEST(CivDecode, FrequencyTextFromBcd) {
   for (const auto& c : cases) EXPECT_EQ(FrequencyTextFromBcd(c.data.data()), c.text);
 }
 
+// A field with a nibble above 9 is no frequency; the frame is dropped rather than relayed as text
+// such as ":.000000".
+TEST(CivDecode, FrequencyFieldThatIsNotBcdIsDropped) {
+  const Bytes frames[] = {
+      {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0xFD},  // broadcast
+      {0xFE, 0xFE, 0x00, 0x6E, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFD},
+      {0xFE, 0xFE, 0x6E, 0xE1, 0x05, 0x00, 0x00, 0x10, 0xF7, 0x00, 0xFD},  // another controller's set
+  };
+  for (const Bytes& frame : frames) {
+    const Decoded decoded = DecodeFrame(frame.data(), static_cast<int>(frame.size()), true);
+    EXPECT_FALSE(decoded.freq.has_value());
+    EXPECT_FALSE(decoded.mode.has_value());
+  }
+  const Bytes good{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x00, 0x00, 0x96, 0x12, 0xFD};
+  EXPECT_EQ(DecodeFrame(good.data(), static_cast<int>(good.size()), true).freq, "1296.000000");
+}
+
 // The function is public, so it must not read the command byte of a frame too short to have one.
 TEST(CivDecode, FrameShorterThanACommandIsDroppedWithoutReadingPastIt) {
   for (int length = 0; length < 6; ++length) {

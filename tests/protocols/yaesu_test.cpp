@@ -26,6 +26,9 @@ TEST(Yaesu1Reply, DecodesFrequencyAndMode) {
       {{0x00, 0x04, 0x75, 0x00, 0x08}, "0.475000", "FM"},    // two leading zeros give way
       {{0x43, 0x01, 0x00, 0x00, 0x08}, "430.100000", "FM"},
       {{0x04, 0x00, 0x00, 0x00, 0x00}, "40.000000", "LSB"},  // the second zero stays after a 4
+      {{0x01, 0x4A, 0x50, 0x00, 0x01}, std::nullopt, ""},    // a nibble above 9: no frequency
+      {{0xF0, 0x00, 0x00, 0x00, 0x01}, std::nullopt, ""},
+      {{0x00, 0x71, 0x00, 0x0F, 0x01}, std::nullopt, ""},    // the 10 Hz digit counts too
   };
   for (const auto& c : cases) {
     const Decoded d = DecodeYaesu1Reply(c.reply.data());
