@@ -61,7 +61,7 @@ std::string PortSlots::DevicePath(int comIndex) const {
     std::string mapped = m_profile->GetString(kPortsSection, key, "");
     if (!mapped.empty()) return mapped;
   }
-  return "/dev/ttyS" + std::to_string(port - 1);
+  return DefaultSerialDevicePath(port);
 }
 
 bool PortSlots::OpenPort(int slot) {
