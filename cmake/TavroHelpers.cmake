@@ -32,8 +32,10 @@ function(tavro_test_dir name dir label)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavro_test_support GTest::gmock GTest::gtest_main)
+  # Listing the tests of a Windows program under Wine can take seconds on a busy machine.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
