@@ -49,19 +49,28 @@ start() {
   eval "exec $fd>\"$out.in\""
 }
 
-# A simulated rig whose pseudo-terminal becomes COM `n` for Wine.
+# A simulated rig whose pseudo-terminal becomes COM `n` for Wine. Wine pre-creates COM1 on
+# /dev/ttyS0 and keeps that mapping while its server runs, whatever the link in dosdevices says:
+# the Ports key names the device and the server is restarted once all rigs are up.
 start_rig() {
   local fd=$1 n=$2
   shift 2
   start "$fd" "$work/rig$n" "$rigsim" "$@"
   wait_for "$work/rig$n" '^pty ' || { echo "rig $n did not start"; exit 1; }
-  ln -sfn "$(sed -n 's/^pty //p' "$work/rig$n" | head -1)" "$dosdevices/com$n"
+  local pty
+  pty=$(sed -n 's/^pty //p' "$work/rig$n" | head -1)
+  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$pty" /f >/dev/null 2>&1
+  ln -sfn "$pty" "$dosdevices/com$n"
 }
 
 winpath() { winepath -w "$1" 2>/dev/null; }
 
 start_rig 11 1 --kind icom --freq 14074000 --mode USB
 start_rig 12 2 --kind yaesu3 --freq 7000000 --mode LSB
+wineserver -k >/dev/null 2>&1
+wineserver -w
+wineserver -p
+wine cmd /c exit 0 >/dev/null 2>&1
 
 mkdir -p "$work/HAMLOG"
 cp "$bin/tavro-hamlog.exe" "$work/HAMLOG/Hamlogw.exe"
@@ -77,7 +86,8 @@ wine "$bin/tavro.exe" --headless --settings "$settings" --rigctl "127.0.0.1:$rig
 bridge=$!
 pids+=($bridge)
 
-# The follower takes the reader's frequency at start-up; then every turn of the reader's dial.
+# Once the bridge runs (its first line: HAMLOG read), every turn of the reader's dial is relayed.
+wait_for "$work/tavro" '^[0-9]{4}-' || fail "the bridge starts"
 echo "freq 14100000" >&11
 if wait_for "$work/rig2" '^rx set-freq 14100000 ' && wait_for "$work/tavro" ' Rig1 [^ ]+ 14[.]100000$'; then
   pass "an ICOM report reaches the YAESU3 follower exactly"
