@@ -27,13 +27,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/headless.h"
+#include "qt/headless.h"
 #include "panel/remote_panel.h"
 #include "platform/message_box.h"
 #include "bench_stats.h"
 #include "rigsim/rig_simulator_thread.h"
 #include "support/fakes.h"
-#include "ui/jog_dial_widget.h"
+#include "qt/jog_dial_widget.h"
 
 namespace {
 

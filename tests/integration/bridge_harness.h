@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless.h"
+#include "qt/headless.h"
 #include "support/fakes.h"
 #include "rigsim/rig_simulator_thread.h"
 

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/rigctl_server.h"
+#include "qt/rigctl_server.h"
 #include "bridge_harness.h"
 
 namespace tavro::testing {

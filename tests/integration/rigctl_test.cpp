@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/rigctl_service.h"
+#include "station/rigctl_service.h"
 #include "bridge_harness.h"
 
 namespace tavro::testing {

@@ -1,0 +1,296 @@
+#include "qt/remote_panel_view.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "panel/remote_panel.h"
+#include "resources/template103.h"
+#include "qt/caption_fit.h"
+#include "qt/dialog_units.h"
+#include "qt/jog_dial_widget.h"
+#include "qt/mode_buttons_view.h"
+#include "qt/template_font.h"
+
+namespace tavro {
+namespace {
+
+namespace t103 = template103;
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QWidget* MakeWidget(const t103::ControlSpec& def, CMyProjectDlg& panel, QWidget* parent) {
+  const QString caption = Utf8(def.caption);
+  switch (def.kind) {
+    case t103::ControlKind::Label:
+      return new QLabel(caption, parent);
+    case t103::ControlKind::Display: {
+      auto* label = new QLabel(caption, parent);
+      label->setAlignment(Qt::AlignCenter);
+      label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      label->setLineWidth(2);
+      label->setFont(TemplateFont(t103::kDisplayFontFamily, t103::kDisplayFontPointSize));
+      return label;
+    }
+    case t103::ControlKind::Dial:
+      return new JogDialWidget(panel, parent);
+    case t103::ControlKind::Check:
+      return new QCheckBox(caption, parent);
+    case t103::ControlKind::Toggle: {
+      auto* button = new QPushButton(caption, parent);
+      button->setCheckable(true);
+      button->setAutoDefault(false);
+      return button;
+    }
+    case t103::ControlKind::Edit:
+      return new QLineEdit(parent);
+    case t103::ControlKind::Button: {
+      auto* button = new QPushButton(caption, parent);
+      button->setAutoDefault(false);
+      return button;
+    }
+    case t103::ControlKind::Frame: {
+      auto* frame = new QWidget(parent);
+      frame->setAutoFillBackground(true);
+      QPalette black = frame->palette();
+      black.setColor(QPalette::Window, Qt::black);
+      frame->setPalette(black);
+      return frame;
+    }
+    case t103::ControlKind::Area:
+      return new QWidget(parent);
+  }
+  return nullptr;
+}
+
+void SetChecked(QAbstractButton* button, bool on) {
+  if (button && button->isChecked() != on) button->setChecked(on);
+}
+
+void SetText(QLineEdit* edit, const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  if (edit && edit->text() != value) edit->setText(value);
+}
+
+}  // namespace
+
+RemotePanelView::RemotePanelView(CMyProjectDlg& panel, QWidget* parent) : QWidget(parent), m_panel(panel) {
+  setFont(TemplateFont(t103::kFontFamily, t103::kFontPointSize));
+  setFocusPolicy(Qt::NoFocus);
+  BuildControls();
+  FrameClickPad();
+  Wire();
+  ModeButtonsView::Buttons modeButtons{};
+  for (std::size_t p = 0; p < modeButtons.size(); ++p) modeButtons[p] = Button(t103::kModeButtons[p]);
+  m_modeButtons = std::make_unique<ModeButtonsView>(m_panel.ModeButtons(), modeButtons, *this);
+  m_panel.SetChangeListener([this](unsigned what) { OnChanged(what); });
+  Refresh();
+}
+
+RemotePanelView::~RemotePanelView() { m_panel.SetChangeListener({}); }
+
+void RemotePanelView::BuildControls() {
+  const DialogBaseUnits base = BaseUnitsFor(font());
+  m_templateSize = DialogRectToPixels(QRect(0, 0, t103::kWidthDu, t103::kHeightDu), base).size();
+  resize(m_templateSize);
+
+  for (const t103::ControlSpec& def : t103::Controls()) {
+    QWidget* widget = MakeWidget(def, m_panel, this);
+    if (widget == nullptr) continue;
+    widget->setGeometry(DialogRectToPixels(QRect(def.rect.x, def.rect.y, def.rect.width, def.rect.height), base));
+    if (def.id != t103::kStaticId) {
+      widget->setObjectName(QString::number(def.id));
+      m_controls[def.id] = widget;
+    }
+    const QString tooltip = Utf8(def.tooltip);
+    if (!tooltip.isEmpty()) {
+      widget->setToolTip(tooltip);
+      widget->setAccessibleDescription(tooltip);
+    }
+    // A screen reader names a control by its caption, else by its label, else by its tooltip.
+    const QString name = !def.caption.empty() ? Utf8(def.caption).replace('\n', ' ')
+                                              : (!def.label.empty() ? Utf8(def.label) : tooltip);
+    widget->setAccessibleName(name);
+    if (def.hidden) widget->setHidden(true);
+    if (def.kind == t103::ControlKind::Dial) m_dial = static_cast<JogDialWidget*>(widget);
+    if (def.kind == t103::ControlKind::Display) {
+      m_display = static_cast<QLabel*>(widget);
+      m_display->setAccessibleDescription(Utf8(def.label));
+    }
+  }
+  FitTexts(*this);
+  if (m_dial) m_panel.Dial().SetClientRect({0, 0, m_dial->width(), m_dial->height()});
+}
+
+void RemotePanelView::FrameClickPad() {
+  QWidget* pad = Control(t103::kClickPad);
+  m_pad = pad ? pad->geometry()
+              : QRect(QPoint(t103::kFallbackPadLeft, t103::kFallbackPadTop),
+                      QPoint(t103::kFallbackPadRight - 1, t103::kFallbackPadBottom - 1));
+  if (pad) pad->hide();
+  const int left = m_pad.x(), top = m_pad.y(), right = m_pad.x() + m_pad.width(), bottom = m_pad.y() + m_pad.height();
+  const auto place = [this](int id, int x, int y, int w, int h) {
+    if (QWidget* frame = Control(id)) frame->setGeometry(x, y, w, h);
+  };
+  place(t103::kFrameTop, left - 2, top - 2, right - left + 4, 2);
+  place(t103::kFrameBottom, left - 2, bottom, right - left + 4, 2);
+  place(t103::kFrameLeft, left - 2, top, 2, bottom - top);
+  place(t103::kFrameRight, right, top, 2, bottom - top);
+}
+
+void RemotePanelView::Wire() {
+  for (int column = 0; column < kStepColumns; ++column) {
+    for (int row = 0; row < kStepRows; ++row) {
+      QAbstractButton* box = Button(t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+      connect(box, &QAbstractButton::clicked, this, [this, column, row] {
+        m_panel.SelectStep(static_cast<StepColumn>(column), row);
+        RefreshStepTable();
+      });
+    }
+  }
+  for (int row = 0; row < kStepRows; ++row) {
+    for (const bool interval : {false, true}) {
+      const int id = (interval ? t103::kIntervalEdits : t103::kAngleEdits)[static_cast<std::size_t>(row)];
+      QLineEdit* edit = Edit(id);
+      connect(edit, &QLineEdit::textEdited, this, [this, row, interval](const QString& text) {
+        (interval ? m_panel.IntervalText(row) : m_panel.AngleText(row)) = text.toStdString();
+      });
+      edit->installEventFilter(this);
+    }
+  }
+  connect(Button(t103::kFollowOutside), &QAbstractButton::clicked, this,
+          [this](bool checked) { m_panel.OnFollowOutsideClicked(checked); });
+  connect(Button(t103::kLogSsb), &QAbstractButton::clicked, this,
+          [this](bool checked) { m_panel.OnLogSsbClicked(checked); });
+  // The panel toggles "Wheel" itself; the box's own toggling is undone by the repaint.
+  connect(Button(t103::kWheel), &QAbstractButton::clicked, this, [this] {
+    m_panel.OnWheelClicked();
+    RefreshOptions();
+  });
+  connect(Button(t103::kApplyButton), &QAbstractButton::clicked, this,
+          [this] { ReportBadEdit(m_panel.ApplyStepSettings()); });
+}
+
+void RemotePanelView::OnChanged(unsigned what) {
+  if (what & kDisplayChanged) RefreshDisplay();
+  if (what & kDialChanged && m_dial) m_dial->update();
+  if (what & kStepTableChanged) RefreshStepTable();
+  if (what & kOptionsChanged) RefreshOptions();
+}
+
+void RemotePanelView::Refresh() {
+  RefreshDisplay();
+  RefreshStepTable();
+  RefreshOptions();
+  if (m_dial) m_dial->update();
+}
+
+void RemotePanelView::RefreshDisplay() {
+  if (!m_display) return;
+  const QString text = QString::fromStdString(m_panel.DisplayText());
+  if (m_display->text() == text) return;
+  m_display->setText(text);
+  // A screen reader reads the display by its name, so the name is the frequency shown; setting
+  // it tells the reader of the change.
+  m_display->setAccessibleName(text);
+}
+
+void RemotePanelView::RefreshStepTable() {
+  for (int column = 0; column < kStepColumns; ++column)
+    for (int row = 0; row < kStepRows; ++row)
+      SetChecked(Button(t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]),
+                 m_panel.SelectedRow(static_cast<StepColumn>(column)) == row);
+  for (int row = 0; row < kStepRows; ++row) {
+    SetText(Edit(t103::kAngleEdits[static_cast<std::size_t>(row)]), m_panel.AngleText(row));
+    SetText(Edit(t103::kIntervalEdits[static_cast<std::size_t>(row)]), m_panel.IntervalText(row));
+  }
+}
+
+void RemotePanelView::RefreshOptions() {
+  SetChecked(Button(t103::kFollowOutside), m_panel.FollowOutsideChecked());
+  SetChecked(Button(t103::kWheel), m_panel.WheelOn());
+  SetChecked(Button(t103::kLogSsb), m_panel.LogSsbAsLsbUsb());
+}
+
+void RemotePanelView::ReportBadEdit(int controlId) {
+  QLineEdit* edit = Edit(controlId);
+  if (!edit) return;
+  // The text has already been put back to the value in force; say why where the operator looks.
+  QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), Utf8(t103::kNotAnInteger), edit);
+  QAccessibleEvent alert(edit, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
+
+int RemotePanelView::FocusedControlId() const {
+  const QWidget* focused = focusWidget();
+  for (const auto& [id, widget] : m_controls)
+    if (widget == focused) return id;
+  return 0;
+}
+
+bool RemotePanelView::eventFilter(QObject* watched, QEvent* event) {
+  // Only the ten step edits are watched: leaving one applies the step settings.
+  if (event->type() == QEvent::FocusOut) ReportBadEdit(m_panel.OnStepEditFocusLost());
+  return QWidget::eventFilter(watched, event);
+}
+
+void RemotePanelView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (m_panel.OnEscape()) return event->accept();
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Never the dialog's default button: Enter only ever applies the step edits.
+      ReportBadEdit(m_panel.OnEnter(FocusedControlId()));
+      return event->accept();
+    default: break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void RemotePanelView::mousePressEvent(QMouseEvent* event) {
+  if (m_pad.contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton) m_panel.OnPadPress(MouseButton::Left);
+    else if (event->button() == Qt::RightButton) m_panel.OnPadPress(MouseButton::Right);
+  }
+  event->accept();
+}
+
+void RemotePanelView::mouseMoveEvent(QMouseEvent* event) {
+  m_panel.OnPointerMoved(window()->frameGeometry().contains(event->globalPosition().toPoint()));
+  event->accept();
+}
+
+void RemotePanelView::mouseReleaseEvent(QMouseEvent* event) {
+  m_panel.EndRepeat();
+  event->accept();
+}
+
+void RemotePanelView::wheelEvent(QWheelEvent* event) {
+  if (m_pad.contains(event->position().toPoint())) {
+    m_panel.OnWheel(event->angleDelta().y(), window()->isActiveWindow());
+    event->accept();
+    return;
+  }
+  QWidget::wheelEvent(event);
+}
+
+QWidget* RemotePanelView::Control(int id) const {
+  const auto it = m_controls.find(id);
+  return it == m_controls.end() ? nullptr : it->second;
+}
+
+QAbstractButton* RemotePanelView::Button(int id) const { return qobject_cast<QAbstractButton*>(Control(id)); }
+QLineEdit* RemotePanelView::Edit(int id) const { return qobject_cast<QLineEdit*>(Control(id)); }
+
+QSize RemotePanelView::sizeHint() const { return m_templateSize; }
+
+}  // namespace tavro

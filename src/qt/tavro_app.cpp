@@ -1,0 +1,139 @@
+#include "qt/tavro_app.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "qt/composition.h"
+#include "qt/demo.h"
+#include "qt/headless.h"
+#include "qt/termination_signals.h"
+#include "platform/clock.h"
+#include "platform/settings_path.h"
+#include "rigsim/rig_simulator_thread.h"
+#include "qt/program_icon.h"
+#include "tavro_version.h"
+
+namespace tavro {
+namespace {
+
+constexpr int kExitDemoFailed = 1;
+
+constexpr const char* kNoDisplayHint =
+    "Start it with --headless to run the bridge without a window.";
+
+bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] != '\0';
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt ends the process with an abort when no platform plugin can be loaded (a DISPLAY that points
+// nowhere, say); turn that into a plain message and a clean exit status.
+void PlatformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "tavro: cannot open a window: %s\ntavro: %s\n", message.toLocal8Bit().constData(),
+                 kNoDisplayHint);
+    std::fflush(stderr);
+    std::_Exit(CTAVROApp::kExitNoDisplay);
+  }
+  if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+}  // namespace
+
+bool HasDisplay() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("QT_QPA_PLATFORM"); }
+
+int CTAVROApp::Run(int argc, char** argv) {
+  if (argc > 0 && argv[0]) m_programName = std::filesystem::path(argv[0]).filename().string();
+  m_options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!m_options.error.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", m_programName.c_str(), m_options.error.c_str(),
+                 m_programName.c_str());
+    return kExitUsage;
+  }
+  if (m_options.help) {
+    std::fputs(UsageText(m_programName).c_str(), stdout);
+    return 0;
+  }
+  if (m_options.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+
+  // Before anything that takes time, so a signal during start-up still ends in an orderly close.
+  TerminationSignals::Install();
+  UsePreciseTimers();
+
+  m_executablePath = RunningExecutablePath();
+  if (m_executablePath.empty() && argc > 0 && argv[0]) {
+    m_executablePath = std::filesystem::absolute(argv[0]).lexically_normal().string();
+  }
+  m_settingsPath = m_options.settingsPath.empty() ? SettingsPathFor(m_executablePath)
+                                                 : AbsoluteSettingsPath(m_options.settingsPath);
+
+  // One copy per program and settings file: a second start on the same file, however it is
+  // spelled, ends here, silently and successfully, so two copies never overwrite each other's
+  // settings. When no lock can be made at all, the program runs without one.
+  if (m_lock.Acquire(InstanceLock::Identity(m_executablePath, CanonicalSettingsPath(m_settingsPath))) ==
+      InstanceLock::Result::HeldElsewhere) {
+    return 0;
+  }
+
+  if (!m_options.headless && !HasDisplay()) {
+    std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s: %s\n",
+                 m_programName.c_str(), m_programName.c_str(), kNoDisplayHint);
+    return kExitNoDisplay;
+  }
+  if (m_options.demo) return RunDemo();
+  if (m_options.headless) return RunHeadless();
+  return RunWindow();
+}
+
+int CTAVROApp::RunWindow() {
+  // Qt sees only the program name: the options above are ours.
+  static int qtArgc = 1;
+  static std::string qtName;
+  qtName = m_programName;
+  static char* qtArgv[] = {qtName.data(), nullptr};
+
+  g_previousHandler = qInstallMessageHandler(PlatformStartHandler);
+  QApplication app(qtArgc, qtArgv);
+  qInstallMessageHandler(g_previousHandler);
+  QApplication::setApplicationName("TAVRO");
+  QApplication::setWindowIcon(ProgramIcon());
+  QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
+
+  GuiComposition composition(m_settingsPath, FindDocumentation(m_executablePath), m_options.rigctl);
+  TerminationNotifier notifier([&composition] { composition.RequestClose(); });
+  composition.RunModal();
+  return 0;
+}
+
+int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_settingsPath, m_options.rigctl); }
+
+int CTAVROApp::RunDemo() {
+  std::unique_ptr<DemoRigs> demo;
+  try {
+    demo = std::make_unique<DemoRigs>();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: cannot start the simulated rigs: %s\n", m_programName.c_str(), error.what());
+    return kExitDemoFailed;
+  }
+  // The demo runs on settings of its own, so the operator's file stays as it was.
+  m_settingsPath = demo->SettingsPath();
+  std::fprintf(stderr, "%s: demo: ICOM rig on %s read as Rig 1, YAESU3 rig on %s as Rig 2\n",
+               m_programName.c_str(), demo->Icom().LinkPath().c_str(), demo->Yaesu().LinkPath().c_str());
+  if (!demo->HamlogFolder().empty())
+    std::fprintf(stderr, "%s: demo: HAMLOG stand-in running from %s\n", m_programName.c_str(),
+                 demo->HamlogFolder().c_str());
+  return m_options.headless ? RunHeadless() : RunWindow();
+}
+
+}  // namespace tavro

@@ -1,0 +1,69 @@
+#include "station/rigctl_service.h"
+
+#include <cstdio>
+
+#include "protocols/number_text.h"
+#include "riglink/rig_page.h"
+
+namespace tavro {
+
+std::string PanelRequests::CurrentFrequencyText() const {
+  const std::string& carried = m_state.lastFreq[kSourcePanel];
+  return carried.empty() ? m_panel.DisplayText() : carried;
+}
+
+std::string PanelRequests::CurrentMode() const {
+  const std::string& carried = m_state.lastMode[kSourcePanel];
+  return carried.empty() ? TrimText(m_state.currentMode) : carried;
+}
+
+void PanelRequests::RequestFrequency10Hz(std::int64_t freq10Hz) { m_panel.RequestFrequency(Freq10Hz{freq10Hz}); }
+
+void PanelRequests::RequestMode(const std::string& name) { m_panel.RequestModeFromOutside(name); }
+
+RigctlService::RigctlService(CForm1Dlg& page, CMyProjectDlg& panel, IMessageBox& messages,
+                             RigctlListenerFactory listen)
+    : m_page(page), m_messages(messages), m_link(page.State(), panel), m_listen(std::move(listen)) {}
+
+RigctlService::~RigctlService() = default;
+
+namespace {
+
+std::string Endpoint(const std::string& address, std::uint16_t port) {
+  const bool ipv6 = address.find(':') != std::string::npos;
+  return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+}
+
+}  // namespace
+
+void RigctlService::Start(const IProfile& profile, const std::optional<RigctlSettings>& override) {
+  m_saved = LoadRigctlSettings(profile);
+  m_loaded = true;
+  const RigctlSettings& settings = override ? *override : m_saved;
+  if (!settings.use || !m_listen) return;
+
+  m_server = m_listen(rigctl::SessionLinks{m_link, m_page.Rows()});
+  if (!m_server) return;
+  std::string error;
+  if (!m_server->Listen(settings.address, settings.port, error)) {
+    m_server.reset();
+    m_messages.Show("rigctl: cannot listen on " + Endpoint(settings.address, settings.port) + ": " + error +
+                        "\nThe bridge runs on without network rig control.",
+                    "TAVRO", MessageIcon::Warning);
+    return;
+  }
+  const std::string endpoint = Endpoint(settings.address, m_server->Port());
+  std::fprintf(stderr, "tavro: rigctl server on %s; try: rigctl -m 2 -r %s f\n", endpoint.c_str(),
+               endpoint.c_str());
+  std::fflush(stderr);
+}
+
+void RigctlService::Stop(IProfile& profile) {
+  m_server.reset();
+  if (m_loaded) SaveRigctlSettings(profile, m_saved);
+  m_loaded = false;
+}
+
+std::uint16_t RigctlService::Port() const { return m_server ? m_server->Port() : 0; }
+
+}  // namespace tavro

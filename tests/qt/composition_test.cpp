@@ -1,0 +1,99 @@
+// The windowed program's wiring: the rig-control page sits on the first tab, shows the loaded
+// settings, drives the main window's title from its poll cycle and saves its sections at close.
+
+#include "qt/composition.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/scratch_folder.h"
+#include "qt_test_app.h"
+#include "support/pty.h"
+#include "riglink/poll_cycle.h"
+#include "riglink/rig_page.h"
+#include "qt/jog_dial_widget.h"
+#include "qt/main_window.h"
+
+namespace tavro {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
+  testing::EnsureQtApp();
+  testing::ScratchFolder folder;
+  const std::string settings = folder.File("tavro.ini");
+  testing::PseudoTerminal rig1;
+  ASSERT_TRUE(rig1.Ok());
+  {
+    std::ofstream out(settings);
+    out << "[Ports]\nCOM1=" << rig1.DevicePath() << "\n[Rig1]\nUse=1\n[Rig2]\nMaker=3\nFketa=8\n";
+  }
+  {
+    GuiComposition composition(settings, QUrl());
+    QWidget* rigTab = composition.MainWindow().Tabs()->widget(0);
+    ASSERT_NE(rigTab, nullptr);
+    auto* kind2 = rigTab->findChild<QComboBox*>("1179");
+    ASSERT_NE(kind2, nullptr);
+    EXPECT_EQ(kind2->currentIndex(), 3);  // loaded before the window shows
+    // A fresh window is large enough to show the whole page, whatever font stood in.
+    composition.MainWindow().show();
+    composition.MainWindow().Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_GE(rigTab->width(), rigTab->sizeHint().width());
+    EXPECT_GE(rigTab->height(), rigTab->sizeHint().height());
+
+    // A panel request wins an otherwise quiet tick, goes to the open rig and lands in the
+    // window's title.
+    CForm1Dlg& page = composition.RigPage();
+    page.State().currentFreq = "7.1";
+    page.State().currentMode = "USB";
+    page.State().RequestChange();
+    page.Poll()->PollTick();
+    EXPECT_EQ(composition.MainWindow().windowTitle().toStdString(), FormatTitle("USB", "7.1"));
+  }
+  const std::string saved = ReadAll(settings);
+  EXPECT_NE(saved.find("[Rig1]\nUse=1"), std::string::npos);
+  EXPECT_NE(saved.find("Maker=3"), std::string::npos);
+  EXPECT_NE(saved.find("Fketa=8"), std::string::npos);
+  EXPECT_NE(saved.find("[Window]"), std::string::npos);
+  EXPECT_NE(saved.find("[Ext_IF]"), std::string::npos);
+}
+
+// The panel on the second tab is the real one: a key on its dial reaches the rig link's request,
+// and a relayed rig report reaches its display.
+TEST(GuiComposition, RemotePanelOnSecondTabAsksTheRigLinkAndFollowsIt) {
+  testing::EnsureQtApp();
+  testing::ScratchFolder folder;
+  const std::string settings = folder.File("tavro.ini");
+  GuiComposition composition(settings, QUrl());
+  QWidget* panelTab = composition.MainWindow().Tabs()->widget(1);
+  ASSERT_NE(panelTab, nullptr);
+  EXPECT_EQ(composition.MainWindow().Tabs()->currentIndex(), 1);
+  auto* dial = panelTab->findChild<JogDialWidget*>("1003");
+  ASSERT_NE(dial, nullptr);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+  QCoreApplication::sendEvent(dial, &up);
+  EXPECT_EQ(composition.RigPage().State().currentFreq, "    7.000100");
+
+  auto* display = panelTab->findChild<QLabel*>("1004");
+  ASSERT_NE(display, nullptr);
+  composition.Panel().ShowRigState("14.074000", "USB");
+  composition.Panel().SetFrequencyFromText("14.074000");
+  EXPECT_EQ(display->text(), "   14.074000");
+}
+
+}  // namespace
+}  // namespace tavro
