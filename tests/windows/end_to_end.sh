@@ -68,8 +68,8 @@ winpath() { winepath -w "$1" 2>/dev/null; }
 start_rig 11 1 --kind icom --freq 14074000 --mode USB
 start_rig 12 2 --kind yaesu3 --freq 7000000 --mode LSB
 wineserver -k >/dev/null 2>&1
-wineserver -w
-wineserver -p
+wineserver -w >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1
 wine cmd /c exit 0 >/dev/null 2>&1
 
 mkdir -p "$work/HAMLOG"
