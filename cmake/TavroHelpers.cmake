@@ -21,13 +21,21 @@ endfunction()
 function(tavro_test_dir name dir label)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  # Tests of one system's twin end in _posix_test.cpp or _win32_test.cpp.
+  if(WIN32)
+    list(FILTER _srcs EXCLUDE REGEX "_posix_test\\.cpp$")
+  else()
+    list(FILTER _srcs EXCLUDE REGEX "_win32_test\\.cpp$")
+  endif()
   if(NOT _srcs)
     return()
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavro_test_support GTest::gmock GTest::gtest_main)
+  # Listing the tests of a Windows program under Wine can take seconds on a busy machine.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${label}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing TAVRO need, when missing.
+#   scripts/deps.sh           the Linux build and its tests
+#   scripts/deps.sh windows   also the Windows cross-build and Wine to test it (about 1 GB)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-noto-cjk libhamlib-utils
           help2man dpkg-dev lintian)
+if [ "${1:-}" = windows ]; then
+  # GoogleTest is built for Windows from the source that the googletest package installs.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

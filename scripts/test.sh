@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds TAVRO in both configurations (release with debug info, and AddressSanitizer with
 # UndefinedBehaviorSanitizer) and runs every test in each; then packs and checks the Debian
-# package and runs every fuzz harness briefly.
+# package, runs every fuzz harness briefly, and cross-builds the Windows programs and tests them
+# under Wine (scripts/test-windows.sh). TAVRO_SKIP_WINDOWS=1 leaves Windows out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,4 +26,7 @@ scripts/package.sh || status=1
 # The fuzz harnesses keep building, and their seed corpora keep passing, a few seconds each.
 echo "=== fuzz"
 scripts/fuzz.sh 3 || status=1
+if [ "${TAVRO_SKIP_WINDOWS:-0}" != 1 ]; then
+  scripts/test-windows.sh || status=1
+fi
 exit $status

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/shell_link.h"
 #include "protocols/number_text.h"
 
 namespace tavro {
@@ -14,12 +15,15 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kCaption = "TAVRO";
 constexpr std::string_view kLauncherExtension = ".desktop";
+constexpr std::string_view kShellLinkExtension = ".lnk";
+// Windows separates folders with '\\' and takes '/' as well; a Linux name holds only '/'.
+constexpr std::string_view kSeparators = "/\\";
 // A launcher is a few lines; anything much larger is not one.
 constexpr std::size_t kLongestLauncher = 64 * 1024;
 
 // From the last dot of the last path component, dot included; empty when there is none.
 std::string LowerExtension(std::string_view name) {
-  const auto slash = name.find_last_of('/');
+  const auto slash = name.find_last_of(kSeparators);
   const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
   const auto dot = last.find_last_of('.');
   if (dot == std::string_view::npos) return {};
@@ -111,6 +115,9 @@ std::optional<std::string> DesktopEntryProgram(std::string_view text) {
 std::string ResolveDroppedItem(const std::string& name) {
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(name, ec))) return Canonical(name);
+  if (LowerExtension(name) == kShellLinkExtension) {
+    if (const auto target = ResolveShellLink(name)) return *target;
+  }
   if (LowerExtension(name) == kLauncherExtension) {
     const auto program = ResolveLauncher(name);
     return program ? Canonical(*program) : std::string();
@@ -122,11 +129,11 @@ bool OnDropFiles(const std::vector<std::string>& names, HamlogGroup& group, IMes
   std::string path;
   if (!names.empty()) {
     std::string name = names.front();
-    // A folder is named without a closing '/', so that it stands in its parent folder.
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    // A folder is named without a closing separator, so that it stands in its parent folder.
+    while (name.size() > 1 && kSeparators.find(name.back()) != std::string_view::npos) name.pop_back();
     path = ResolveDroppedItem(name);
   }
-  const auto slash = path.find_last_of('/');
+  const auto slash = path.find_last_of(kSeparators);
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 
   std::error_code ec;

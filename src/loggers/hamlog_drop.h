@@ -1,7 +1,8 @@
 #pragma once
 // Setting HAMLOG's folder by dropping its program, any file of its folder or a shortcut to them
 // onto the rig-control page. A symbolic link is a shortcut and resolves to its target; so does a
-// ".desktop" launcher whose Exec names an absolute path.
+// ".desktop" launcher whose Exec names an absolute path, and on Windows a ".lnk" shortcut. Paths
+// may separate folders with '/' or '\\'.
 
 #include <optional>
 #include <string>
@@ -27,7 +28,7 @@ std::optional<std::string> DesktopEntryProgram(std::string_view text);
 std::string ResolveDroppedItem(const std::string& name);
 
 // Takes the first of the dropped `names` (full paths; the rest are ignored). When "Hamlogw.exe"
-// is a file in the folder of what it stands for, that folder (ending in '/') goes into the
+// is a file in the folder of what it stands for, that folder (ending in its separator) goes into the
 // group's folder box and true is returned; otherwise the missing-file message is shown and the box
 // keeps its text.
 bool OnDropFiles(const std::vector<std::string>& names, HamlogGroup& group, IMessageBox& messages);

@@ -66,7 +66,8 @@ bool IsAcceptedHamlogMode(std::string_view mode) {
 }
 
 std::string FolderOf(std::string_view path) {
-  const auto slash = path.find_last_of('/');
+  // Windows names folders with '\', and accepts '/' as well.
+  const auto slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 

@@ -36,7 +36,8 @@ std::string HamlogModeFor(std::string_view mode, bool logSsbAsLsbUsb);
 std::string KmwpcModeWord(std::string_view mode, bool logSsbAsLsbUsb);
 // Whether HAMLOG's mode answer is one the link takes.
 bool IsAcceptedHamlogMode(std::string_view mode);
-// The folder of an executable's path: up to and including its last '/', empty when it has none.
+// The folder of an executable's path: up to and including its last '/' or '\\', empty when it has
+// none.
 std::string FolderOf(std::string_view path);
 
 class HamlogLink final : public IHamlogLink {

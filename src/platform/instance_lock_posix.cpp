@@ -83,7 +83,7 @@ InstanceLock::Result InstanceLock::Acquire(std::string_view identity) {
     ::close(fd);
     return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Unavailable;
   }
-  m_fd = fd;
+  m_handle = fd;
   // For whoever looks in the folder: which copy holds which lock.
   std::string note = std::string(identity) + "\npid " + std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) {
@@ -93,9 +93,9 @@ InstanceLock::Result InstanceLock::Acquire(std::string_view identity) {
 }
 
 void InstanceLock::Release() {
-  if (m_fd >= 0) {
-    ::close(m_fd);
-    m_fd = -1;
+  if (m_handle != kNone) {
+    ::close(static_cast<int>(m_handle));
+    m_handle = kNone;
   }
 }
 

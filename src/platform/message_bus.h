@@ -6,8 +6,8 @@
 // back on the same exchange; copy-data the window sends back while it handles the message is
 // delivered to the sender's own handler first, before the result.
 //
-// The POSIX build carries this over Unix sockets in a private runtime folder; a Windows build can
-// fill the same seam with real window messages.
+// The POSIX build carries this over Unix sockets in a private runtime folder; the Windows build
+// uses real top-level windows and WM_COPYDATA, the folder options having no meaning there.
 
 #include <chrono>
 #include <cstdint>
@@ -92,6 +92,7 @@ struct MessageBusOptions {
   IClock* clock = nullptr;
 };
 
+#ifndef _WIN32
 // $XDG_RUNTIME_DIR/tavro-bus when that variable names an absolute folder, else a folder of this
 // user's own under /tmp.
 std::string DefaultBusFolder();
@@ -105,11 +106,13 @@ bool CheckBusFolder(const std::string& folder, bool create, std::string* why = n
 // A class name usable on the bus: 1 to 64 characters of letters, digits, '_', '-' and '.', not
 // starting with '.'.
 bool IsBusClassName(std::string_view className);
+#endif
 
 std::unique_ptr<IMessageBus> MakeMessageBus(const MessageBusOptions& options = {});
 
 // Offers a window of `className`; null, with the reason in `why`, when the folder is not fit or
-// the window cannot be made. The window is visible until told otherwise.
+// the window cannot be made. The window is visible until told otherwise. On Windows the window
+// belongs to the calling thread, which is the one that must call Serve.
 std::unique_ptr<IOfferedWindow> OfferWindow(const std::string& className, CopyDataProc proc,
                                             const MessageBusOptions& options = {}, std::string* why = nullptr);
 

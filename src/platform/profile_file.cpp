@@ -1,16 +1,11 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/message_box.h"
+#include "platform/settings_file_io.h"
 #include "platform/settings_path.h"
 
 namespace tavro {
@@ -19,7 +14,7 @@ namespace {
 constexpr std::string_view kBlanks = " \t\n\v\f\r";
 // Windows Notepad starts a UTF-8 file with this mark.
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-// A save writes "<settings file>.tmp-XXXXXX" (mkostemp fills in the six characters).
+// A save writes "<settings file>.tmp-XXXXXX", the six characters chosen when it is made.
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr std::size_t kTempUniqueChars = 6;
 constexpr const char* kCaption = "TAVRO";
@@ -55,24 +50,6 @@ bool HasLineBreak(std::string_view text) {
          text.find('\0') != std::string_view::npos;
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Writes all of `data` to `fd`, retrying short writes; false with errno set on failure.
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool IsTempUniqueChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -90,9 +67,8 @@ void RemoveStaleTemporaries(const std::string& target) {
     const std::string name = it->path().filename().string();
     if (name.size() != prefix.size() + kTempUniqueChars || name.compare(0, prefix.size(), prefix) != 0) continue;
     if (!std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(), IsTempUniqueChar)) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    ::unlink(it->path().c_str());
+    if (!settings_io::IsOwnRegularFile(it->path().string())) continue;
+    settings_io::RemoveFile(it->path().string());
   }
 }
 
@@ -123,52 +99,25 @@ ProfileFile::ProfileFile(std::string path, IMessageBox* messages)
 
 void ProfileFile::Load() {
   m_lines.clear();
-  const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) {
+  m_newline = settings_io::kNativeNewline;
+  settings_io::ReadResult read = settings_io::ReadWhole(m_path, kMaxFileBytes);
+  switch (read.outcome) {
+    case settings_io::ReadOutcome::Missing:
       m_state = LoadState::Missing;
       RemoveStaleTemporaries(CanonicalSettingsPath(m_path));
       return;
-    }
-    MarkUnreadable(errno);
-    return;
-  }
-  struct stat st {};
-  std::string data;
-  bool readFailed = false;
-  int readError = 0;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    readFailed = true;
-    readError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-    m_state = LoadState::NotText;
-  } else {
-    char buffer[16384];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        readFailed = true;
-        readError = errno;
-        break;
-      }
-      if (n == 0) break;
-      data.append(buffer, static_cast<std::size_t>(n));
-      if (data.size() > kMaxFileBytes) {  // grew while being read
-        m_state = LoadState::NotText;
-        break;
-      }
-    }
-    if (!readFailed && m_state != LoadState::NotText && data.find('\0') != std::string::npos) {
+    case settings_io::ReadOutcome::Unreadable:
+      MarkUnreadable(read.reason);
+      return;
+    case settings_io::ReadOutcome::TooLarge:
       m_state = LoadState::NotText;
-    }
+      break;
+    case settings_io::ReadOutcome::Read:
+      if (read.data.find('\0') != std::string::npos) m_state = LoadState::NotText;
+      break;
   }
-  ::close(fd);
+  std::string data = std::move(read.data);
 
-  if (readFailed) {
-    MarkUnreadable(readError);
-    return;
-  }
   if (m_state == LoadState::NotText) {
     m_lastError = "not a text settings file";
     Report("Settings file " + m_path +
@@ -186,10 +135,11 @@ void ProfileFile::Load() {
     m_byteOrderMark = true;
     data.erase(0, kUtf8Bom.size());
   }
-  // Files written on Windows end their lines with CR LF; saves keep whichever the file used.
+  // Files written on Windows end their lines with CR LF, others with LF; saves keep whichever
+  // the file used, and a file without a line break gets the system's.
   const auto firstBreak = data.find('\n');
-  if (firstBreak != std::string::npos && firstBreak > 0 && data[firstBreak - 1] == '\r') {
-    m_newline = "\r\n";
+  if (firstBreak != std::string::npos) {
+    m_newline = firstBreak > 0 && data[firstBreak - 1] == '\r' ? "\r\n" : "\n";
   }
   m_endsWithNewline = data.empty() || data.back() == '\n';
 
@@ -357,48 +307,22 @@ bool ProfileFile::Save() {
   const std::string target = CanonicalSettingsPath(m_path);
   RemoveStaleTemporaries(target);
 
-  auto fail = [&](const std::string& what, int error, const std::string& tempPath) {
-    if (!tempPath.empty()) ::unlink(tempPath.c_str());
-    m_lastError = what + ": " + ErrnoText(error);
+  auto fail = [&](const std::string& reason) {
+    m_lastError = reason;
     Report("Settings could not be saved to " + m_path + " (" + m_lastError +
                "). The file was left as it was.",
            m_saveReported);
     return false;
   };
 
-  std::string tempPath = target + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-  if (fd < 0) return fail("cannot create a file beside it", errno, {});
-
-  struct stat st {};
-  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  ::fchmod(fd, mode);
-
-  if (!WriteAll(fd, data)) {
-    const int error = errno;
-    ::close(fd);
-    return fail("write failed", error, tempPath);
-  }
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return fail("flush failed", error, tempPath);
-  }
-  if (::close(fd) != 0) return fail("close failed", errno, tempPath);
-
+  std::string tempPath;
+  std::string reason;
+  if (!settings_io::WriteTemporary(target, std::string(kTempInfix), data, tempPath, reason)) return fail(reason);
   if (m_beforeReplace && !m_beforeReplace(tempPath)) {
     m_lastError = "save abandoned before the file was replaced";
     return false;
   }
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) return fail("rename failed", errno, tempPath);
-
-  // Make the rename itself durable.
-  const std::string folder = std::filesystem::path(target).parent_path().string();
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  if (!settings_io::ReplaceWith(tempPath, target, reason)) return fail(reason);
 
   m_state = LoadState::Loaded;
   m_dirty = false;
@@ -406,9 +330,9 @@ bool ProfileFile::Save() {
   return true;
 }
 
-void ProfileFile::MarkUnreadable(int error) {
+void ProfileFile::MarkUnreadable(const std::string& reason) {
   m_state = LoadState::Unreadable;
-  m_lastError = ErrnoText(error);
+  m_lastError = reason;
   Report("Settings file " + m_path + " cannot be read (" + m_lastError +
              "). The program runs on default settings and leaves the file as it is.",
          m_loadReported);

@@ -78,14 +78,14 @@ class ProfileFile final : public IProfile {
   // Index of the key's line in the section starting at `sectionIndex`, or -1.
   long FindEntry(long sectionIndex, std::string_view key) const;
   // The file exists but cannot be read: run on defaults and never write over it.
-  void MarkUnreadable(int error);
+  void MarkUnreadable(const std::string& reason);
   void Report(const std::string& text, bool& alreadyReported);
 
   std::string m_path;
   IMessageBox* m_messages;
   LoadState m_state = LoadState::Missing;
   std::vector<Line> m_lines;
-  std::string m_newline = "\n";
+  std::string m_newline;  // the file's own line end, else the system's
   bool m_byteOrderMark = false;
   bool m_endsWithNewline = true;
   int m_updateDepth = 0;

@@ -23,11 +23,16 @@ struct SerialLineSettings {
 
 enum class SerialRead { Byte, Nothing, Failed };
 
+// The device a COM name opens when section `Ports` of the settings file does not map it:
+// /dev/ttyS<n-1> on Linux, \\.\COM<n> on Windows (the form that reaches COM10 and above).
+std::string DefaultSerialDevicePath(int comNumber);
+
 class SerialDevice {
  public:
   // Opens `path` for reading and writing and claims it for this holder alone; a second opener,
   // in this process or another, is refused. Something that is not a terminal device is refused
   // too. Never waits for the line. Null on failure, with the reason in `reason`.
+  // On Windows `path` is a COM name ("COM3", "\\.\COM12") or any path to a communications device.
   static std::unique_ptr<SerialDevice> Open(const std::string& path, std::string& reason);
 
   // Lowers nothing; puts back the line settings the device had when it was opened, releases the
@@ -39,7 +44,7 @@ class SerialDevice {
   const std::string& Path() const { return m_path; }
   const std::string& LastError() const { return m_lastError; }
   // What the event loop watches to learn that input has arrived. Valid while the device is open.
-  DeviceHandle Handle() const { return static_cast<DeviceHandle>(m_fd); }
+  DeviceHandle Handle() const { return m_handle; }
 
   // First step after opening: from here on the device is used in waiting mode, bounded by the
   // time-outs below rather than by the way it was opened.
@@ -70,11 +75,11 @@ class SerialDevice {
 
  private:
   struct Line;  // the operating system's view of the line settings
-  SerialDevice(int fd, std::string path);
-  bool Fail();  // with the reason errno gives
+  SerialDevice(DeviceHandle handle, std::string path);
+  bool Fail();  // with the reason the system gives for its last error
   bool Fail(std::string why);
 
-  int m_fd;
+  DeviceHandle m_handle;
   std::string m_path;
   std::string m_lastError;
   std::chrono::milliseconds m_writeBound{10000};

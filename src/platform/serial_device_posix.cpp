@@ -25,6 +25,9 @@ struct SerialDevice::Line {
 
 namespace {
 
+// The handle of a device here is its file descriptor.
+int FdOf(DeviceHandle handle) { return static_cast<int>(handle); }
+
 std::string Reason(int error) { return std::strerror(error); }
 
 // Why `path` cannot be opened, in words that point at the cure. A refused permission almost
@@ -68,6 +71,8 @@ bool SizeFor(int dataBits, tcflag_t& size) {
 
 }  // namespace
 
+std::string DefaultSerialDevicePath(int comNumber) { return "/dev/ttyS" + std::to_string(comNumber - 1); }
+
 std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path, std::string& reason) {
   // Opening without waiting: a port whose carrier line is down would otherwise block here.
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -93,15 +98,15 @@ std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path, std::s
   return device;
 }
 
-SerialDevice::SerialDevice(int fd, std::string path)
-    : m_fd(fd), m_path(std::move(path)), m_line(std::make_unique<Line>()) {}
+SerialDevice::SerialDevice(DeviceHandle handle, std::string path)
+    : m_handle(handle), m_path(std::move(path)), m_line(std::make_unique<Line>()) {}
 
 SerialDevice::~SerialDevice() {
-  if (m_line->haveOriginal) ::tcsetattr(m_fd, TCSANOW, &m_line->original);
+  if (m_line->haveOriginal) ::tcsetattr(FdOf(m_handle), TCSANOW, &m_line->original);
   // The exclusive flag belongs to the terminal, not to this descriptor: it would outlive us while
   // anyone else keeps the device open, and keep the next opener out.
-  ::ioctl(m_fd, TIOCNXCL);
-  ::close(m_fd);
+  ::ioctl(FdOf(m_handle), TIOCNXCL);
+  ::close(FdOf(m_handle));
 }
 
 bool SerialDevice::Fail() { return Fail(Reason(errno)); }
@@ -112,25 +117,25 @@ bool SerialDevice::Fail(std::string why) {
 }
 
 bool SerialDevice::PrepareLine() {
-  int flags = ::fcntl(m_fd, F_GETFL);
+  int flags = ::fcntl(FdOf(m_handle), F_GETFL);
   if (flags < 0) return Fail();
-  if (::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail();
+  if (::fcntl(FdOf(m_handle), F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail();
   return true;
 }
 
 bool SerialDevice::SetTimeouts(std::chrono::milliseconds writeBound) {
   termios tio{};
-  if (::tcgetattr(m_fd, &tio) != 0) return Fail();
+  if (::tcgetattr(FdOf(m_handle), &tio) != 0) return Fail();
   // VMIN 0 and VTIME 0: a read takes what is there and never waits for more.
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
-  if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) return Fail();
+  if (::tcsetattr(FdOf(m_handle), TCSANOW, &tio) != 0) return Fail();
   m_writeBound = writeBound < std::chrono::milliseconds{0} ? std::chrono::milliseconds{0} : writeBound;
   return true;
 }
 
 bool SerialDevice::LoadLineSettings() {
-  if (::tcgetattr(m_fd, &m_line->tio) != 0) return Fail();
+  if (::tcgetattr(FdOf(m_handle), &m_line->tio) != 0) return Fail();
   return true;
 }
 
@@ -151,11 +156,11 @@ bool SerialDevice::ApplyLineSettings(const SerialLineSettings& settings) {
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) return Fail();
-  if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) return Fail();
+  if (::tcsetattr(FdOf(m_handle), TCSANOW, &tio) != 0) return Fail();
 
   // tcsetattr succeeds when any part of the request was taken; check the parts that matter.
   termios now{};
-  if (::tcgetattr(m_fd, &now) != 0) return Fail();
+  if (::tcgetattr(FdOf(m_handle), &now) != 0) return Fail();
   const tcflag_t checked = CSIZE | PARENB | CSTOPB | CRTSCTS;
   if (::cfgetospeed(&now) != speed || ::cfgetispeed(&now) != speed ||
       (now.c_cflag & checked) != (tio.c_cflag & checked)) {
@@ -168,32 +173,32 @@ bool SerialDevice::ApplyLineSettings(const SerialLineSettings& settings) {
 bool SerialDevice::Purge(bool receive, bool transmit) {
   if (!receive && !transmit) return true;
   int queue = receive && transmit ? TCIOFLUSH : receive ? TCIFLUSH : TCOFLUSH;
-  if (::tcflush(m_fd, queue) != 0) return Fail();
+  if (::tcflush(FdOf(m_handle), queue) != 0) return Fail();
   return true;
 }
 
 bool SerialDevice::SetDtr(bool raised) {
   int bits = TIOCM_DTR;
-  if (::ioctl(m_fd, raised ? TIOCMBIS : TIOCMBIC, &bits) != 0) return Fail();
+  if (::ioctl(FdOf(m_handle), raised ? TIOCMBIS : TIOCMBIC, &bits) != 0) return Fail();
   return true;
 }
 
 bool SerialDevice::SetRts(bool raised) {
   int bits = TIOCM_RTS;
-  if (::ioctl(m_fd, raised ? TIOCMBIS : TIOCMBIC, &bits) != 0) return Fail();
+  if (::ioctl(FdOf(m_handle), raised ? TIOCMBIS : TIOCMBIC, &bits) != 0) return Fail();
   return true;
 }
 
 int SerialDevice::BytesWaiting() {
   int count = 0;
-  if (::ioctl(m_fd, FIONREAD, &count) != 0 || count < 0) return 0;
+  if (::ioctl(FdOf(m_handle), FIONREAD, &count) != 0 || count < 0) return 0;
   return count;
 }
 
 SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
   // A hung-up terminal reads as end of file, which looks like "nothing yet"; asking first tells
   // the two apart, so a vanished device is reported instead of being polled for ever.
-  pollfd p{m_fd, POLLIN, 0};
+  pollfd p{FdOf(m_handle), POLLIN, 0};
   int ready;
   do {
     ready = ::poll(&p, 1, 0);
@@ -209,7 +214,7 @@ SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
   if ((p.revents & POLLIN) == 0) return SerialRead::Nothing;
   ssize_t n;
   do {
-    n = ::read(m_fd, &byte, 1);
+    n = ::read(FdOf(m_handle), &byte, 1);
   } while (n < 0 && errno == EINTR);
   if (n == 1) return SerialRead::Byte;
   if (n == 0 || errno == EAGAIN) return SerialRead::Nothing;
@@ -238,7 +243,7 @@ bool SerialDevice::WriteByte(std::uint8_t byte) {
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left < std::chrono::milliseconds{0}) left = std::chrono::milliseconds{0};
-    pollfd p{m_fd, POLLOUT, 0};
+    pollfd p{FdOf(m_handle), POLLOUT, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -247,7 +252,7 @@ bool SerialDevice::WriteByte(std::uint8_t byte) {
     if (ready == 0) return Fail(Reason(ETIMEDOUT));
     if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Fail(Reason(EIO));
     // Room was reported, so this write of one byte does not wait.
-    ssize_t n = ::write(m_fd, &byte, 1);
+    ssize_t n = ::write(FdOf(m_handle), &byte, 1);
     if (n == 1) return true;
     if (n < 0 && errno != EAGAIN && errno != EINTR) return Fail();
     if (Clock::now() >= deadline) return Fail(Reason(ETIMEDOUT));

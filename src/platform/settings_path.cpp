@@ -6,7 +6,8 @@
 namespace tavro {
 
 std::string SettingsPathFor(std::string_view executablePath) {
-  const auto slash = executablePath.find_last_of('/');
+  // Windows separates folders with '\\' (and takes '/'): a dot in a folder's name is no extension.
+  const auto slash = executablePath.find_last_of("/\\");
   const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   const auto dot = executablePath.find_last_of('.');
   std::string result;

@@ -1,5 +1,7 @@
 #include "riglink/port_map.h"
 
+#include "platform/serial_device.h"
+
 #include <array>
 
 namespace tavro {
@@ -15,7 +17,7 @@ std::string MappedDevicePath(const IProfile* profile, int comIndex) {
     std::string mapped = PortsEntry(*profile, comIndex);
     if (!mapped.empty()) return mapped;
   }
-  return "/dev/ttyS" + std::to_string(comIndex);
+  return DefaultSerialDevicePath(comIndex + 1);
 }
 
 std::vector<PortSuggestion> SuggestPorts(const std::vector<SerialPortEntry>& ports, const IProfile& profile,

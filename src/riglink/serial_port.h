@@ -20,7 +20,8 @@ class SerialDevice;
 class PortSlots final : public IRigPorts {
  public:
   // `rows` are the page's rig rows, read live at every open. `profile` supplies section `Ports`
-  // (COMn=/dev/...); it may be null, and then every COMn opens /dev/ttyS<n-1>.
+  // (COMn=/dev/...); it may be null, and then every COMn opens the system's own device for it
+  // (/dev/ttyS<n-1>, \\.\COMn).
   PortSlots(std::array<RigRow, kRigCount>& rows, IMessageBox& messages, const IProfile* profile);
   ~PortSlots() override;  // closes every slot
   PortSlots(const PortSlots&) = delete;

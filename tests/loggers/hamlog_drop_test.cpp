@@ -1,8 +1,6 @@
 // Dropping HAMLOG's program, a file of its folder, a shortcut or a launcher onto the rig-control
 // page, on real files in a scratch folder.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "loggers/hamlog_drop.h"
+#include "platform/scratch_folder.h"
 #include "support/fakes.h"
 
 namespace tavro::testing {
@@ -19,9 +18,7 @@ namespace fs = std::filesystem;
 
 class HamlogDrop : public ::testing::Test {
  protected:
-  HamlogDrop() {
-    std::string pattern = (fs::temp_directory_path() / "tavro-drop-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) root = fs::canonical(pattern);
+  HamlogDrop() : root(fs::canonical(scratch.Path())) {
     hamlog = root / "hamlog";
     fs::create_directories(hamlog);
     fs::create_directories(root / "desk");
@@ -30,17 +27,14 @@ class HamlogDrop : public ::testing::Test {
     Touch(root / "desk" / "other.txt");
     group.folder = "/previous/";
   }
-  ~HamlogDrop() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
 
   static void Touch(const fs::path& path, const std::string& text = "x") { std::ofstream(path) << text; }
 
   // Drops `names`; true when the folder box was set.
   bool Drop(const std::vector<std::string>& names) { return OnDropFiles(names, group, messages); }
 
-  std::string HamlogFolder() const { return hamlog.string() + "/"; }
+  // The folder as the system names it, ending in its own separator.
+  std::string HamlogFolder() const { return (hamlog / "").string(); }
 
   void ExpectMissingFileMessage() {
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -49,6 +43,7 @@ class HamlogDrop : public ::testing::Test {
     EXPECT_EQ(group.folder, "/previous/");
   }
 
+  ScratchFolder scratch;
   fs::path root, hamlog;
   HamlogGroup group;
   RecordingMessageBox messages;
@@ -65,6 +60,9 @@ TEST_F(HamlogDrop, ProgramOrAnyFileOfItsFolderSetsTheFolder) {
 }
 
 TEST_F(HamlogDrop, SymbolicLinksAreShortcutsToTheirTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need administrator rights on Windows, where shortcuts are .lnk files";
+#else
   fs::create_symlink(hamlog / "Hamlogw.exe", root / "desk" / "HAMLOG");
   fs::create_symlink("../hamlog/readme.txt", root / "desk" / "readme.LNK");
   // A link to a link still ends at the program.
@@ -75,9 +73,13 @@ TEST_F(HamlogDrop, SymbolicLinksAreShortcutsToTheirTarget) {
     EXPECT_TRUE(Drop({(root / "desk" / name).string()}));
     EXPECT_EQ(group.folder, HamlogFolder());
   }
+#endif
 }
 
 TEST_F(HamlogDrop, LaunchersResolveToTheProgramTheyStartWhateverTheCaseOfTheirExtension) {
+#ifdef _WIN32
+  GTEST_SKIP() << ".desktop launchers are the shortcuts of Linux desktops; their programs are named by Linux paths";
+#else
   Touch(root / "desk" / "hamlog.desktop",
         "[Desktop Entry]\nType=Application\nName=HAMLOG\nExec=" + (hamlog / "Hamlogw.exe").string() + " %f\n");
   Touch(root / "desk" / "HAMLOG.Desktop",
@@ -88,6 +90,7 @@ TEST_F(HamlogDrop, LaunchersResolveToTheProgramTheyStartWhateverTheCaseOfTheirEx
     EXPECT_TRUE(Drop({(root / "desk" / name).string()}));
     EXPECT_EQ(group.folder, HamlogFolder());
   }
+#endif
 }
 
 TEST_F(HamlogDrop, UnresolvableShortcutsShowTheMissingFileMessage) {
@@ -96,11 +99,13 @@ TEST_F(HamlogDrop, UnresolvableShortcutsShowTheMissingFileMessage) {
     std::function<fs::path()> make;
   };
   const std::vector<Case> cases = {
+#ifndef _WIN32  // symbolic links need administrator rights on Windows
       {"DanglingLink",
        [&] {
          fs::create_symlink(root / "gone" / "Hamlogw.exe", root / "desk" / "dangling");
          return root / "desk" / "dangling";
        }},
+#endif
       {"LauncherWithRelativeExec",
        [&] {
          Touch(root / "desk" / "wine.desktop", "[Desktop Entry]\nExec=wine Hamlogw.exe\n");
@@ -155,6 +160,9 @@ TEST_F(HamlogDrop, NothingDroppedShowsTheMessage) {
 }
 
 TEST_F(HamlogDrop, NamesLongerThanTheOldBuffersAreTakenWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows paths end at 260 characters unless long paths are turned on for the machine";
+#else
   fs::path deep = root;
   for (int i = 0; i < 6; ++i) deep /= std::string(100, static_cast<char>('a' + i));
   fs::create_directories(deep);
@@ -167,6 +175,7 @@ TEST_F(HamlogDrop, NamesLongerThanTheOldBuffersAreTakenWhole) {
   group.folder.clear();
   EXPECT_TRUE(Drop({(root / "desk" / "deep").string()}));
   EXPECT_EQ(group.folder, deep.string() + "/");
+#endif
 }
 
 struct LauncherCase {

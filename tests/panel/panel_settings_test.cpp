@@ -4,6 +4,8 @@
 
 #include "panel/panel_settings.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,7 @@ class DialScanFileTest : public ::testing::Test {
     std::vector<std::string> lines;
     std::string text = ReadFile(path), line;
     for (char c : text) {
+      if (c == '\r') continue;  // files made on Windows end their lines CR LF
       if (c != '\n') {
         line += c;
       } else {
@@ -136,7 +139,8 @@ TEST_F(DialScanFileTest, EveryKeySurvivesACloseAndStart) {
   s.modeCaptions = {"USB", "LSB", "CW", "FM", "USB2", "", "RTTY", "FT8"};
   s.modeButtonSel = 6;
   ASSERT_TRUE(Save(s));
-  EXPECT_NE(ReadFile(path).find("FDisp=\"   14.074000\"\n"), std::string::npos);  // quotes keep the blanks
+  const auto saved = SavedLines();  // quotes keep the blanks
+  EXPECT_NE(std::find(saved.begin(), saved.end(), "FDisp=\"   14.074000\""), saved.end());
 
   LoadPanelSettings(panel, ProfileFile(path));
   EXPECT_EQ(panel.PanelFreq(), 1407400);

@@ -1,8 +1,10 @@
 #include "platform/profile_file.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <csignal>
@@ -139,7 +141,12 @@ TEST(ProfileFile, WritesGoThroughAtOnceOutsideAnUpdate) {
   const std::string path = dir.File("t.ini");
   ProfileFile profile(path);
   ASSERT_TRUE(profile.WriteInt("Window", "Left", 5));
+  // A new file gets the line ends of the system's own editors.
+#ifdef _WIN32
+  EXPECT_EQ(ReadFile(path), "[Window]\r\nLeft=5\r\n");
+#else
   EXPECT_EQ(ReadFile(path), "[Window]\nLeft=5\n");
+#endif
   EXPECT_EQ(profile.State(), ProfileFile::LoadState::Loaded);
 }
 
@@ -204,6 +211,9 @@ TEST(ProfileFile, ASaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
 
 // The disk fills up while the new file is written: nothing of the old file may go.
 TEST(ProfileFile, AFailedWriteLeavesTheOldFileAndNoTemporaryAndSaysSoOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit a test can set to make a write fail";
+#else
   ScratchFolder dir;
   const std::string path = dir.File("t.ini");
   WriteFile(path, kHandWritten);
@@ -236,6 +246,7 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileAndNoTemporaryAndSaysSoOnce) {
   ProfileFile reread(path);
   EXPECT_EQ(reread.GetString("Big", "Value", "").size(), 4096u);
   EXPECT_EQ(reread.GetString("Window", "Left", ""), "120");
+#endif
 }
 
 struct UnusableCase {
@@ -254,7 +265,7 @@ void ExpectUnusableFileLeftAlone(const UnusableCase& c) {
     std::filesystem::create_directory(path);
   } else {
     WriteFile(path, c.content);
-    if (c.dropPermissions) ::chmod(path.c_str(), 0);
+    if (c.dropPermissions) std::filesystem::permissions(path, std::filesystem::perms::none);
   }
   RecordingMessageBox messages;
   {
@@ -269,7 +280,7 @@ void ExpectUnusableFileLeftAlone(const UnusableCase& c) {
   }
   EXPECT_EQ(messages.messages.size(), 1u);
   if (!c.makeFolder) {
-    ::chmod(path.c_str(), 0600);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(ReadFile(path), c.content);
   }
   int entries = 0;
@@ -290,9 +301,13 @@ TEST(ProfileFile, AnUnusableFileGivesDefaultsAndIsNeverWritten) {
 }
 
 TEST(ProfileFile, AFileWithoutReadPermissionGivesDefaultsAndIsNeverWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows cannot take read access away from the file's own user with mode bits";
+#else
   if (testing::RunningAsRoot()) GTEST_SKIP() << "root reads a file without read permission";
   ExpectUnusableFileLeftAlone(
       {"no read permission", "[Window]\nLeft=5\n", false, true, ProfileFile::LoadState::Unreadable});
+#endif
 }
 
 void ExpectOneMessageForAnUnwritableFolder(const std::string& path) {
@@ -320,14 +335,21 @@ TEST(ProfileFile, AFolderThatCannotBeWrittenGivesOneMessage) {
 }
 
 TEST(ProfileFile, AReadOnlyFolderGivesOneMessage) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only attribute on a Windows folder does not stop files being made in it";
+#else
   if (testing::RunningAsRoot()) GTEST_SKIP() << "root writes into a read-only folder";
   ScratchFolder dir;
   std::filesystem::create_directory(dir.File("ro"));
   ::chmod(dir.File("ro").c_str(), 0555);
   ExpectOneMessageForAnUnwritableFolder(dir.File("ro") + "/t.ini");
+#endif
 }
 
 TEST(ProfileFile, SavingThroughASymbolicLinkReplacesTheFileItPointsTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need administrator rights on Windows";
+#else
   ScratchFolder dir;
   WriteFile(dir.File("real.ini"), "[S]\na=1\n");
   std::filesystem::create_symlink(dir.File("real.ini"), dir.File("link.ini"));
@@ -335,11 +357,15 @@ TEST(ProfileFile, SavingThroughASymbolicLinkReplacesTheFileItPointsTo) {
   ASSERT_TRUE(profile.WriteInt("S", "a", 2));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ini")));
   EXPECT_EQ(ReadFile(dir.File("real.ini")), "[S]\na=2\n");
+#endif
 }
 
 // A link whose target does not exist yet (settings kept in a folder of their own, say) is
 // written through: the target is made, and the link stays a link.
 TEST(ProfileFile, SavingThroughADanglingSymbolicLinkCreatesItsTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need administrator rights on Windows";
+#else
   ScratchFolder dir;
   std::filesystem::create_directory(dir.File("store"));
   struct Case {
@@ -364,6 +390,7 @@ TEST(ProfileFile, SavingThroughADanglingSymbolicLinkCreatesItsTarget) {
     EXPECT_EQ(ReadFile(c.created), "[S]\na=2\n");
     EXPECT_EQ(ProfileFile(link).GetInt("S", "a", 0), 2);
   }
+#endif
 }
 
 // Windows Notepad saves UTF-8 with a byte-order mark. The first section must still be found,
@@ -409,7 +436,9 @@ TEST(ProfileFile, TemporariesOfKilledSavesAreRemovedAtTheNextStartOrSave) {
   const std::string others[] = {"t.ini.tmp-1234567", "t.ini.tmp-12345", "u.ini.tmp-ABCDEF", "t.ini.bak"};
   for (const std::string& name : others) WriteFile(dir.File(name), "x");
   std::filesystem::create_directory(dir.File("t.ini.tmp-DIR123"));
+#ifndef _WIN32  // symbolic links need administrator rights on Windows
   std::filesystem::create_symlink(dir.File("t.ini.bak"), dir.File("t.ini.tmp-LNK123"));
+#endif
   const int foreign = leftovers();
 
   killedSaves(1);
@@ -429,10 +458,15 @@ TEST(ProfileFile, TemporariesOfKilledSavesAreRemovedAtTheNextStartOrSave) {
   EXPECT_EQ(ReadFile(path), "[S]\na=2\n");
   for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("t.ini.tmp-DIR123")));
+#ifndef _WIN32
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("t.ini.tmp-LNK123")));
+#endif
 }
 
 TEST(ProfileFile, ASaveKeepsTheFilesPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no mode bits";
+#else
   ScratchFolder dir;
   const std::string path = dir.File("t.ini");
   WriteFile(path, "[S]\na=1\n");
@@ -442,6 +476,7 @@ TEST(ProfileFile, ASaveKeepsTheFilesPermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
 }
 
 }  // namespace

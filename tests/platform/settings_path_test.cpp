@@ -1,7 +1,5 @@
 #include "platform/settings_path.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -23,6 +21,11 @@ TEST(SettingsPathFor, ReplacesTheFileNamesLastExtensionWithIni) {
       {"/etc/prog.ini", "/etc/prog.ini.ini"},                // never the executable itself
       {"tavro", "tavro.ini"},
       {"/ラジオ/tavro.bin", "/ラジオ/tavro.ini"},             // multibyte names pass through
+      // Windows paths, whichever system reads them: '\\' ends a folder's name as '/' does.
+      {"C:\\Ham.Tools\\TAVRO", "C:\\Ham.Tools\\TAVRO.ini"},
+      {"C:\\Ham.Tools\\tavro.exe", "C:\\Ham.Tools\\tavro.ini"},
+      {"D:\\v1.03\\x.y.exe", "D:\\v1.03\\x.y.ini"},
+      {"C:\\radio/tavro.exe", "C:\\radio/tavro.ini"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.executable), c.expected) << c.executable;
 }
@@ -30,17 +33,31 @@ TEST(SettingsPathFor, ReplacesTheFileNamesLastExtensionWithIni) {
 TEST(RunningExecutablePath, NamesThisTestProgram) {
   const std::string path = RunningExecutablePath();
   ASSERT_FALSE(path.empty());
+#ifdef _WIN32
+  EXPECT_EQ(path.substr(1, 2), ":\\");  // a drive letter, not a relative name
+  const std::string name = std::filesystem::path(path).filename().string();
+  EXPECT_EQ(name, "unit_platform.exe");
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+#else
   EXPECT_EQ(path.front(), '/');
   EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
+#endif
 }
 
 TEST(AbsoluteSettingsPath, MakesRelativeNamesAbsoluteAndNormal) {
-  const std::string cwd = std::filesystem::current_path().string();
-  EXPECT_EQ(AbsoluteSettingsPath("a/../b/./t.ini"), cwd + "/b/t.ini");
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  EXPECT_EQ(AbsoluteSettingsPath("a/../b/./t.ini"), (cwd / "b" / "t.ini").string());
+#ifdef _WIN32
+  EXPECT_EQ(AbsoluteSettingsPath("C:\\x\\\\y\\t.ini"), "C:\\x\\y\\t.ini");
+#else
   EXPECT_EQ(AbsoluteSettingsPath("/x//y/t.ini"), "/x/y/t.ini");
+#endif
 }
 
 TEST(CanonicalSettingsPath, EverySpellingOfOneFileGivesOneName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need administrator rights on Windows";
+#else
   testing::ScratchFolder dir;
   namespace fs = std::filesystem;
   const std::string real = fs::canonical(dir.Path()).string();
@@ -71,6 +88,7 @@ TEST(CanonicalSettingsPath, EverySpellingOfOneFileGivesOneName) {
   for (const Case& c : cases) EXPECT_EQ(CanonicalSettingsPath(c.spelling), c.name) << c.spelling;
   // A loop of links ends instead of hanging, with some name inside the folder.
   EXPECT_EQ(CanonicalSettingsPath(dir.File("loop1")).rfind(real + "/loop", 0), 0u);
+#endif
 }
 
 TEST(UserSettingsPath, FollowsTheBaseDirectoryRules) {

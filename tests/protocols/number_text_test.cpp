@@ -54,6 +54,11 @@ TEST(ParseDecimal, AgreesWithStrtodOnSignsAndOutOfRangeTexts) {
     } else {
       EXPECT_DOUBLE_EQ(got, expected);
     }
+#ifdef _WIN32
+    // MinGW's strtod gives -0.0 for a sign with no number after it ("-x", "-."), where the C
+    // library of Linux gives the +0.0 of "no conversion"; only the sign of a real zero counts.
+    if (expected == 0 && std::signbit(expected) && text != "-0" && text.rfind("-0", 0) != 0) continue;
+#endif
     EXPECT_EQ(std::signbit(got), std::signbit(expected));
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the stand-ins for the logging program and its companion share: a window offered on the
 // local message bus, served on a thread of its own, and standard input read a line at a time on
-// the main thread, until "quit", the end of input, SIGINT or SIGTERM.
+// the main thread, until "quit", the end of input, SIGINT or SIGTERM (on Windows: Ctrl-C, Ctrl-Break
+// or the console window closing).
 
 #include <functional>
 #include <string>

@@ -31,46 +31,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kCom5 = 4;
 
-TEST(PortNamesTest, DeviceNameKeepsTheColonBelowTenAndTheDevicePrefixFromTen) {
-  struct Case {
-    int comIndex;
-    const char* name;
-  } cases[] = {
-      {-1, "COM0:"}, {0, "COM1:"}, {8, "COM9:"}, {9, "\\\\.\\COM10"}, {49, "\\\\.\\COM50"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PortSlots::DeviceName(c.comIndex), c.name) << c.comIndex;
-  }
-}
-
-TEST(PortNamesTest, PortsSectionMapsComNamesAndUnmappedOnesOpenTheMatchingTtyS) {
-  MemoryProfile profile;
-  profile.Set("Ports", "COM3", "/dev/serial/by-id/usb-rig");
-  profile.Set("Ports", "COM50", "/dev/ttyUSB7");
-  profile.Set("Ports", "COM4", "");
-  std::array<RigRow, kRigCount> rows{};
-  RecordingMessageBox box;
-  PortSlots mapped(rows, box, &profile);
-  PortSlots unmapped(rows, box, nullptr);
-
-  struct Case {
-    const PortSlots* slots;
-    int comIndex;
-    const char* path;
-  } cases[] = {
-      {&mapped, 2, "/dev/serial/by-id/usb-rig"},
-      {&mapped, 49, "/dev/ttyUSB7"},
-      {&mapped, 3, "/dev/ttyS3"},  // an empty entry is no mapping
-      {&mapped, 0, "/dev/ttyS0"},
-      {&unmapped, 2, "/dev/ttyS2"},
-      {&unmapped, 9, "/dev/ttyS9"},
-      {&mapped, -1, ""},  // no port chosen: nothing to open
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.slots->DevicePath(c.comIndex), c.path) << c.comIndex;
-  }
-}
-
 // Rig 1 on COM5, which the settings point at a pseudo-terminal.
 class PortSlotsOnPty : public ::testing::Test {
  protected:

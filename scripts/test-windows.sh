@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Cross-builds TAVRO for Windows (MinGW-w64) and tests it under Wine: every Qt-free unit suite
+# through CTest, then the programs end to end against simulated rigs on the Linux side.
+# Needs the Linux release build's tavro-rigsim (scripts/test.sh builds it first).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh windows
+
+build=build/windows
+export WINEPREFIX="$PWD/$build/wineprefix"
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+echo "=== windows: configure and build"
+cmake --preset windows
+cmake --build --preset windows -j "$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tavro-rigsim
+
+mkdir -p "$WINEPREFIX"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "=== windows: making the Wine prefix"
+  wineboot -i >/dev/null 2>&1
+fi
+# Windows without a display: the programs' windows exist for each other, nothing is drawn.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# One wineserver for the whole run; without it every test program would start its own.
+wineserver -p
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine cmd /c exit 0 >/dev/null 2>&1
+
+# A COM port for the serial tests: COM9 is a pseudo-terminal held by a simulated rig.
+rigsim="$PWD/build/release/bin/tavro-rigsim"
+port_out=$(mktemp)
+sleep infinity | "$rigsim" --kind icom >"$port_out" &
+port_sim=$!
+for _ in $(seq 100); do grep -q '^pty ' "$port_out" && break; sleep 0.1; done
+ln -sfn "$(sed -n 's/^pty //p' "$port_out" | head -1)" "$WINEPREFIX/dosdevices/com9"
+export TAVRO_TEST_COM=COM9
+
+status=0
+echo "=== windows: unit tests under Wine"
+ctest --preset windows -j 2 || status=1
+kill "$port_sim" 2>/dev/null || true
+rm -f "$port_out"
+
+echo "=== windows: end to end under Wine"
+tests/windows/end_to_end.sh "$PWD/$build/bin" "$rigsim" || status=1
+exit $status

@@ -1,0 +1,45 @@
+#pragma once
+// The operating system's side of the settings file: reading it whole, writing a flushed temporary
+// beside it, putting that temporary in its place in one step, and recognising the temporaries a
+// killed save left behind. One file per OS; the profile rules stay in profile_file.cpp.
+
+#include <cstddef>
+#include <string>
+
+namespace tavro::settings_io {
+
+// The line end a new settings file gets: what the system's own editors write.
+extern const char* const kNativeNewline;
+
+enum class ReadOutcome {
+  Read,        // `data` holds the file
+  Missing,     // no such file
+  Unreadable,  // exists, but is no regular file or cannot be read; `reason` says why
+  TooLarge,    // larger than the limit given
+};
+
+struct ReadResult {
+  ReadOutcome outcome = ReadOutcome::Missing;
+  std::string data;
+  std::string reason;
+};
+
+ReadResult ReadWhole(const std::string& path, std::size_t maxBytes);
+
+// Creates a new file named `target` + infix + six letters or digits, writes `data` into it with
+// the permissions `target` has (if it exists) and flushes it to the disk. On success `tempPath`
+// names it; on failure nothing is left behind and `reason` says which step failed and why.
+bool WriteTemporary(const std::string& target, const std::string& infix, const std::string& data,
+                    std::string& tempPath, std::string& reason);
+
+// Puts the temporary in the place of `target` in one step that a crash cannot tear, and makes
+// that durable. The temporary is removed when this fails.
+bool ReplaceWith(const std::string& tempPath, const std::string& target, std::string& reason);
+
+void RemoveFile(const std::string& path);
+
+// True for a regular file of this user (never a link or a folder): only such a leftover is ours
+// to remove.
+bool IsOwnRegularFile(const std::string& path);
+
+}  // namespace tavro::settings_io

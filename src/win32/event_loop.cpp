@@ -1,0 +1,119 @@
+#include "win32/event_loop.h"
+
+#include <algorithm>
+
+namespace tavro::win32 {
+
+namespace {
+// MsgWaitForMultipleObjectsEx takes 63 handles besides the message queue; the quit event is one.
+constexpr std::size_t kMaxWatched = 60;
+}  // namespace
+
+EventLoop::EventLoop() : m_quit(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+EventLoop::~EventLoop() { ::CloseHandle(m_quit); }
+
+void EventLoop::Quit() { ::SetEvent(m_quit); }
+
+bool EventLoop::QuitRequested() const { return ::WaitForSingleObject(m_quit, 0) == WAIT_OBJECT_0; }
+
+bool EventLoop::WatchHandle(HANDLE handle, Callback onSignalled) {
+  UnwatchHandle(handle);
+  if (m_handles.size() >= kMaxWatched) return false;
+  m_handles.emplace_back(handle, std::move(onSignalled));
+  return true;
+}
+
+void EventLoop::UnwatchHandle(HANDLE handle) {
+  m_handles.erase(std::remove_if(m_handles.begin(), m_handles.end(), [handle](const auto& h) { return h.first == handle; }),
+                  m_handles.end());
+}
+
+int EventLoop::AddTimer(std::chrono::milliseconds period, Callback onTick) {
+  const int id = m_nextTimerId++;
+  if (period < std::chrono::milliseconds(1)) period = std::chrono::milliseconds(1);
+  m_timers[id] = Timer{period, Clock::now() + period, std::move(onTick)};
+  return id;
+}
+
+void EventLoop::RemoveTimer(int id) { m_timers.erase(id); }
+
+DWORD EventLoop::MillisecondsToNextTimer() const {
+  if (m_timers.empty()) return INFINITE;
+  auto next = Clock::time_point::max();
+  for (const auto& [id, timer] : m_timers) next = std::min(next, timer.due);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+  return left.count() <= 0 ? 0 : static_cast<DWORD>(left.count());
+}
+
+void EventLoop::FireDueTimers() {
+  const auto now = Clock::now();
+  // Ids first: a handler may add or remove timers, its own included.
+  std::vector<int> due;
+  for (const auto& [id, timer] : m_timers) {
+    if (timer.due <= now) due.push_back(id);
+  }
+  for (int id : due) {
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) continue;
+    Timer& timer = it->second;
+    timer.due += timer.period;
+    if (timer.due <= now) timer.due = now + timer.period;
+    Callback onTick = timer.onTick;  // the handler may remove this timer
+    onTick();
+    if (QuitRequested()) return;
+  }
+}
+
+void EventLoop::DispatchMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      Quit();
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+void EventLoop::Run() {
+  while (!QuitRequested()) {
+    std::vector<HANDLE> handles{m_quit};
+    for (const auto& h : m_handles) handles.push_back(h.first);
+    const DWORD result = ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(),
+                                                       MillisecondsToNextTimer(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (result == WAIT_OBJECT_0) break;
+    if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + handles.size()) {
+      const HANDLE signalled = handles[result - WAIT_OBJECT_0];
+      const auto it = std::find_if(m_handles.begin(), m_handles.end(),
+                                   [signalled](const auto& h) { return h.first == signalled; });
+      if (it != m_handles.end()) {
+        Callback onSignalled = it->second;
+        onSignalled();
+      }
+    }
+    DispatchMessages();
+    FireDueTimers();
+  }
+}
+
+TimerService::~TimerService() {
+  for (const auto& [timerId, loopId] : m_loopIds) m_loop.RemoveTimer(loopId);
+}
+
+void TimerService::SetTimer(int timerId, std::chrono::milliseconds period, Handler handler) {
+  KillTimer(timerId);
+  m_loopIds[timerId] = m_loop.AddTimer(period, [handler = std::move(handler), timerId] { handler(timerId); });
+}
+
+void TimerService::KillTimer(int timerId) {
+  const auto it = m_loopIds.find(timerId);
+  if (it == m_loopIds.end()) return;
+  m_loop.RemoveTimer(it->second);
+  m_loopIds.erase(it);
+}
+
+bool TimerService::IsRunning(int timerId) const { return m_loopIds.count(timerId) != 0; }
+
+}  // namespace tavro::win32

@@ -1,0 +1,75 @@
+#pragma once
+// The Windows front end's one event loop: window messages, kernel objects that become signalled
+// (sockets, the quit request) and timers, all handled on the thread that runs it. It waits in
+// MsgWaitForMultipleObjectsEx until the next timer is due, so an idle bridge sleeps, and with the
+// system timer at 1 ms (UsePreciseTimers) a 5 ms timer fires every 5 ms, where SetTimer would
+// round it up to its 10 ms floor.
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/timers.h"
+
+namespace tavro::win32 {
+
+class EventLoop {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Callback = std::function<void()>;
+
+  EventLoop();
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  // Runs until Quit; returns at once if Quit was called before.
+  void Run();
+  // Ends Run after the handler that is running. Safe from any thread and from a console handler.
+  void Quit();
+  bool QuitRequested() const;
+
+  // Calls `onSignalled` whenever `handle` is signalled (an auto-reset event, a socket's event).
+  // At most 60 handles.
+  bool WatchHandle(HANDLE handle, Callback onSignalled);
+  void UnwatchHandle(HANDLE handle);
+
+  // A periodic timer; its id is never reused. The callback never overlaps itself; a timer that
+  // falls behind skips the ticks it missed instead of firing them in a burst.
+  int AddTimer(std::chrono::milliseconds period, Callback onTick);
+  void RemoveTimer(int id);
+
+ private:
+  struct Timer {
+    std::chrono::milliseconds period;
+    Clock::time_point due;
+    Callback onTick;
+  };
+  DWORD MillisecondsToNextTimer() const;
+  void FireDueTimers();
+  void DispatchMessages();
+
+  HANDLE m_quit;
+  std::vector<std::pair<HANDLE, Callback>> m_handles;
+  std::map<int, Timer> m_timers;
+  int m_nextTimerId = 1;
+};
+
+// The pages' numbered timers on the loop.
+class TimerService final : public ITimerService {
+ public:
+  explicit TimerService(EventLoop& loop) : m_loop(loop) {}
+  ~TimerService() override;
+  void SetTimer(int timerId, std::chrono::milliseconds period, Handler handler) override;
+  void KillTimer(int timerId) override;
+  bool IsRunning(int timerId) const override;
+
+ private:
+  EventLoop& m_loop;
+  std::map<int, int> m_loopIds;  // the page's number -> the loop's id
+};
+
+}  // namespace tavro::win32
