@@ -223,7 +223,7 @@ SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
 }
 
 bool SerialDevice::Gone() {
-  pollfd p{m_fd, POLLIN, 0};
+  pollfd p{FdOf(m_handle), POLLIN, 0};
   int ready;
   do {
     ready = ::poll(&p, 1, 0);

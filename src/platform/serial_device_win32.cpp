@@ -177,6 +177,15 @@ int SerialDevice::BytesWaiting() {
   return static_cast<int>(status.cbInQue);
 }
 
+bool SerialDevice::Gone() {
+  // A USB adapter that is pulled, or a radio switched off, leaves the handle open but every query
+  // on it failing; a line that is merely quiet answers.
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (::ClearCommError(HandleOf(m_handle), &errors, &status)) return false;
+  return !Fail();
+}
+
 SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
   DWORD n = 0;
   if (!::ReadFile(HandleOf(m_handle), &byte, 1, &n, nullptr)) {

@@ -75,15 +75,14 @@ std::string FrequencyTextFromBcd(const std::uint8_t* data) {
   return TrimText(text);
 }
 
-namespace {
-
-// Digits above 9 are no frequency; such a frame is noise, not a value.
 bool IsBcd(const std::uint8_t* data, int count) {
   for (int i = 0; i < count; ++i) {
     if ((data[i] >> 4) > 9 || (data[i] & 0x0F) > 9) return false;
   }
   return true;
 }
+
+namespace {
 
 // Who sent a frame, as the receive state machine and the receiver address tell it.
 enum class Sender { kController, kRigToAll, kRigToUs };
