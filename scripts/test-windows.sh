@@ -22,12 +22,17 @@ cmake --build --preset release -j "$(nproc)" --target tavro-rigsim
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "=== windows: making the Wine prefix"
-  wineboot -i >/dev/null 2>&1
+  # wineboot's status is not its success (it reports a missing wine32, which nothing here needs);
+  # the prefix's registry is.
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "the Wine prefix could not be made" >&2; exit 1; }
 fi
 # Windows without a display: the programs' windows exist for each other, nothing is drawn.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # One wineserver for the whole run; without it every test program would start its own.
-wineserver -p
+# A server already running for this prefix (a previous run's, still winding down) does as well.
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine cmd /c exit 0 >/dev/null 2>&1
 
