@@ -15,10 +15,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "oracle.h"
+#include "platform/paced_task.h"
 #include "protocols/rig_dialects.h"
 #include "protocols/yaesu_constants.h"
 #include "support/fake_port.h"
@@ -31,13 +33,21 @@ namespace {
 
 using tavro::fuzz::Broken;
 
-class StillClock final : public tavro::IClock {
+// The dialects' pauses end at once: what is decoded does not depend on how long they last.
+class ImmediatePacer final : public tavro::IPacer {
  public:
-  TimePoint Now() const override { return m_now; }
-  void Sleep(std::chrono::milliseconds duration) override { m_now += duration; }
+  void After(std::chrono::milliseconds, std::function<void()> resume) override { m_pending = std::move(resume); }
+  void Cancel() override { m_pending = nullptr; }
+  void RunOut() {
+    while (m_pending) {
+      std::function<void()> resume = std::move(m_pending);
+      m_pending = nullptr;
+      resume();
+    }
+  }
 
  private:
-  TimePoint m_now{};
+  std::function<void()> m_pending;
 };
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
@@ -85,9 +95,9 @@ bool PlainModeName(const std::string& mode) {
 
 struct Rig {
   tavro::testing::FakePort port;
-  StillClock clock;
+  ImmediatePacer pacer;
   tavro::IdleRigEnvironment env;
-  tavro::RigDialects dialects{port, clock, env};
+  tavro::RigDialects dialects{port, pacer, env};
   std::vector<std::uint8_t> sinceNews;  // bytes that may still make a frame
 
   explicit Rig(int kind) {
@@ -96,13 +106,20 @@ struct Rig {
     env.rows[0].kind = kind;
   }
 
+  void Run(tavro::Task task) {
+    bool done = false;
+    task.Start([&done] { done = true; });
+    pacer.RunOut();
+    if (!done) Broken("a receive that ends", "the task was left paused");
+  }
+
   // The page lets a rig's kind change only while the rig is off, which closes its port (what
   // the driver held is gone) and makes the next cycle forget any partial frame.
   void SwitchKind(int kind) {
     env.rows[0].use = false;
     port.PurgeAll(0);
     std::string freq, mode;
-    dialects.ReceivePort(0, freq, mode);
+    Run(dialects.ReceivePort(0, freq, mode));
     if (!freq.empty() || !mode.empty()) Broken("no news from a rig that is off", freq + " " + mode);
     env.rows[0].kind = kind;
     env.rows[0].use = true;
@@ -115,7 +132,7 @@ struct Rig {
     port.Feed(0, chunk);
     sinceNews.insert(sinceNews.end(), chunk.begin(), chunk.end());
     std::string freq, mode;
-    dialects.ReceivePort(0, freq, mode);
+    Run(dialects.ReceivePort(0, freq, mode));
     if (!freq.empty() || !mode.empty()) {
       if (!HoldsWholeFrame(kind, sinceNews))
         Broken("news only from a whole frame", "dialect " + std::to_string(kind) + " reported \"" + freq + "\" \"" +

@@ -30,6 +30,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # Windows without a display: the programs' windows exist for each other, nothing is drawn.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# The desktop is made once per server, by its first program: start a new server, so it is made
+# with the driver just chosen.
+wineserver -k 2>/dev/null || true
+wineserver -w
 # One wineserver for the whole run; without it every test program would start its own.
 # A server already running for this prefix (a previous run's, still winding down) does as well.
 wineserver -p 2>/dev/null || true

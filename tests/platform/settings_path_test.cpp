@@ -92,6 +92,9 @@ TEST(CanonicalSettingsPath, EverySpellingOfOneFileGivesOneName) {
 }
 
 TEST(UserSettingsPath, FollowsTheBaseDirectoryRules) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the XDG base directories and an installed prefix's menu entry are Linux rules";
+#endif
   struct Case { const char* xdg; const char* home; const char* expected; };
   const Case cases[] = {
       {"/cfg", "/home/op", "/cfg/tavro/tavro.ini"},
@@ -111,6 +114,9 @@ TEST(UserSettingsPath, FollowsTheBaseDirectoryRules) {
 // An install tree (prefix/bin, prefix/share/applications/tavro.desktop), a build folder's bin
 // without the menu entry, and a portable copy that brings its own settings.
 TEST(DefaultSettingsPath, InstalledProgramsUseTheUserFolderUnlessASettingsFileIsBesideThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the XDG base directories and an installed prefix's menu entry are Linux rules";
+#endif
   testing::ScratchFolder dir;
   namespace fs = std::filesystem;
   fs::create_directories(dir.File("usr/bin"));
