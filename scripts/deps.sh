@@ -7,6 +7,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-noto-cjk libhamlib-utils
           help2man dpkg-dev lintian)
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 if [ "${1:-}" = windows ]; then
   # GoogleTest is built for Windows from the source that the googletest package installs.
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip)

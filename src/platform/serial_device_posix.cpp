@@ -195,23 +195,34 @@ int SerialDevice::BytesWaiting() {
   return count;
 }
 
-SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
-  // A hung-up terminal reads as end of file, which looks like "nothing yet"; asking first tells
-  // the two apart, so a vanished device is reported instead of being polled for ever.
-  pollfd p{FdOf(m_handle), POLLIN, 0};
+namespace {
+
+// What the device says of itself right now, without waiting; false when it cannot be asked.
+bool PollNow(int fd, short& revents) {
+  pollfd p{fd, POLLIN, 0};
   int ready;
   do {
     ready = ::poll(&p, 1, 0);
   } while (ready < 0 && errno == EINTR);
-  if (ready < 0) {
+  revents = p.revents;
+  return ready >= 0;
+}
+
+}  // namespace
+
+SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
+  // A hung-up terminal reads as end of file, which looks like "nothing yet"; asking first tells
+  // the two apart, so a vanished device is reported instead of being polled for ever.
+  short revents = 0;
+  if (!PollNow(FdOf(m_handle), revents)) {
     Fail();
     return SerialRead::Failed;
   }
-  if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+  if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
     Fail(Reason(EIO));
     return SerialRead::Failed;
   }
-  if ((p.revents & POLLIN) == 0) return SerialRead::Nothing;
+  if ((revents & POLLIN) == 0) return SerialRead::Nothing;
   ssize_t n;
   do {
     n = ::read(FdOf(m_handle), &byte, 1);
@@ -223,17 +234,13 @@ SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
 }
 
 bool SerialDevice::Gone() {
-  pollfd p{FdOf(m_handle), POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&p, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  if (ready < 0) {
+  short revents = 0;
+  if (!PollNow(FdOf(m_handle), revents)) {
     Fail();
     return true;
   }
-  if ((p.revents & POLLHUP) != 0) return !Fail("the device hung up");
-  if ((p.revents & (POLLERR | POLLNVAL)) != 0) return !Fail(Reason(EIO));
+  if ((revents & POLLHUP) != 0) return !Fail("the device hung up");
+  if ((revents & (POLLERR | POLLNVAL)) != 0) return !Fail(Reason(EIO));
   return false;
 }
 
