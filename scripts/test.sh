@@ -10,23 +10,42 @@ scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-status=0
-for preset in release asan; do
-  echo "=== $preset: configure and build"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "=== $preset: test"
-  ctest --preset "$preset" -j "$jobs" || status=1
-done
+# Every step runs even when one before it failed. A long run's log is often read from its end, so
+# each step's output is also kept in build/logs/, and the end repeats the tail of every step that
+# failed.
+logs=build/logs
+mkdir -p "$logs"
+failed=()
+step() {
+  local name=$1; shift
+  echo "=== $name"
+  if ! "$@" 2>&1 | tee "$logs/$name.log"; then
+    failed+=("$name")
+  fi
+}
+build_and_test() {
+  # Chained: a step runs where errexit is off.
+  cmake --preset "$1" &&
+    cmake --build --preset "$1" -j "$jobs" &&
+    ctest --preset "$1" -j "$jobs" --output-on-failure
+}
 
+step release build_and_test release
+step asan build_and_test asan
 # The Debian package of the release build, checked by lintian.
-echo "=== package"
-scripts/package.sh || status=1
-
+step package scripts/package.sh
 # The fuzz harnesses keep building, and their seed corpora keep passing, a few seconds each.
-echo "=== fuzz"
-scripts/fuzz.sh 3 || status=1
+step fuzz scripts/fuzz.sh 3
 if [ "${TAVRO_SKIP_WINDOWS:-0}" != 1 ]; then
-  scripts/test-windows.sh || status=1
+  step windows scripts/test-windows.sh
 fi
-exit $status
+
+if [ ${#failed[@]} -gt 0 ]; then
+  for name in "${failed[@]}"; do
+    echo "=== end of the failed step $name"
+    grep -vE '^ *(Start [0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' "$logs/$name.log" | tail -60
+  done
+  echo "=== FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "=== all steps passed"
