@@ -20,13 +20,15 @@
 namespace tavro {
 namespace {
 
-// The window's template, in dialog units of its font.
-constexpr const char* kFontFamily = "MS Shell Dlg";
-constexpr int kFontPointSize = 8;
-const QRect kTemplateClient(0, 0, 397, 179);
-const QRect kLinkRect(187, 166, 181, 12);
+namespace md = main_dialog;
 
-constexpr const char* kCreditLineAfterVersion = "  リグ制御ブリッジ  ―  説明書";
+// The window's template, in dialog units of its font.
+constexpr std::string_view kFontFamily = md::kFontFamily;
+constexpr int kFontPointSize = md::kFontPointSize;
+const QRect kTemplateClient(md::kClient.x, md::kClient.y, md::kClient.width, md::kClient.height);
+const QRect kLinkRect(md::kLinkRect.x, md::kLinkRect.y, md::kLinkRect.width, md::kLinkRect.height);
+
+constexpr const char* kCreditLineAfterVersion = md::kCreditLineAfterVersion.data();
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 

@@ -10,9 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "resources/main_dialog.h"
 #include "riglink/link_seams.h"
 #include "tavro_version.h"
-#include "qt/window_placement.h"
+#include "station/window_placement.h"
 
 class QLabel;
 class QPushButton;
@@ -27,11 +28,11 @@ class CTAVROMainDlg final : public QDialog {
 
  public:
   static constexpr const char* kTitle = kBaseTitle.data();  // a literal: null-terminated
-  static constexpr const char* kRigTabLabel = "\u3000リグ制御\u3000";
-  static constexpr const char* kPanelTabLabel = "\u3000リモコン\u3000";
-  static constexpr const char* kLinkToolTip = "ダブルクリックでサイト閲覧";
-  static constexpr int kTabControlId = 1210;
-  static constexpr int kLinkControlId = 1209;
+  static constexpr const char* kRigTabLabel = main_dialog::kRigTabLabel.data();
+  static constexpr const char* kPanelTabLabel = main_dialog::kPanelTabLabel.data();
+  static constexpr const char* kLinkToolTip = main_dialog::kLinkToolTip.data();
+  static constexpr int kTabControlId = main_dialog::kTabControlId;
+  static constexpr int kLinkControlId = main_dialog::kLinkControlId;
 
   using UrlOpener = std::function<bool(const QUrl&)>;
 

@@ -72,6 +72,7 @@ void EventLoop::DispatchMessages() {
       Quit();
       return;
     }
+    if (m_dialog != nullptr && ::IsDialogMessageW(m_dialog, &msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }

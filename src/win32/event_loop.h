@@ -26,6 +26,10 @@ class EventLoop {
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
 
+  // Keyboard messages for `dialog` (and the pages inside it) get the dialog keys: Tab, the
+  // arrows between buttons, Enter and Escape. Null: no dialog.
+  void SetDialog(HWND dialog) { m_dialog = dialog; }
+
   // Runs until Quit; returns at once if Quit was called before.
   void Run();
   // Ends Run after the handler that is running. Safe from any thread and from a console handler.
@@ -53,6 +57,7 @@ class EventLoop {
   void DispatchMessages();
 
   HANDLE m_quit;
+  HWND m_dialog = nullptr;
   std::vector<std::pair<HANDLE, Callback>> m_handles;
   std::map<int, Timer> m_timers;
   int m_nextTimerId = 1;

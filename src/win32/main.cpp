@@ -1,5 +1,5 @@
-// tavro.exe: the bridge on Windows. With --headless it runs without a window, printing every
-// relayed change as one line.
+// tavro.exe: the bridge on Windows, with its window; with --headless it runs without one,
+// printing every relayed change as one line.
 
 #include <windows.h>
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include "platform/wide_text_win32.h"
 #include "station/command_line.h"
 #include "win32/headless.h"
+#include "win32/window_app.h"
 
 namespace {
 
@@ -74,10 +75,6 @@ int main() {
     return 0;
   }
 
-  if (!options.headless) {
-    std::fprintf(stderr, "%s: this build runs without a window only: start it with --headless\n",
-                 programName.c_str());
-    return kExitUsage;
-  }
+  if (!options.headless) return win32::RunWindow(settings, executable, options.rigctl);
   return win32::RunHeadless(settings, options.rigctl);
 }

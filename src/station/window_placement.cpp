@@ -1,4 +1,4 @@
-#include "qt/window_placement.h"
+#include "station/window_placement.h"
 
 namespace tavro {
 

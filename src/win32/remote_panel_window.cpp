@@ -1,0 +1,268 @@
+#include "win32/remote_panel_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <string>
+
+#include "panel/remote_panel.h"
+#include "platform/wide_text_win32.h"
+#include "resources/dialog_pages.h"
+#include "resources/template103.h"
+#include "win32/control_text.h"
+#include "win32/jog_dial_window.h"
+#include "win32/memory_controls_window.h"
+#include "win32/mode_buttons_window.h"
+#include "win32/tooltips.h"
+
+namespace tavro::win32 {
+namespace {
+
+namespace t103 = template103;
+
+// The point size of a font for a dialog's device context: the height as a negative cell height.
+HFONT MakeFont(HWND window, std::string_view family, int pointSize) {
+  HDC dc = ::GetDC(window);
+  const int height = -::MulDiv(pointSize, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ::ReleaseDC(window, dc);
+  return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, Widen(family).c_str());
+}
+
+}  // namespace
+
+RemotePanelWindow::RemotePanelWindow(HWND parent, CMyProjectDlg& panel, CMemoryPanel& memories)
+    : m_panel(panel), m_memories(memories) {
+  m_hwnd = CreatePageDialog(parent, RemotePanelTemplate().Bytes(), &RemotePanelWindow::Proc,
+                            reinterpret_cast<LPARAM>(this));
+  m_panel.SetChangeListener([this](unsigned what) { OnChanged(what); });
+  Refresh();
+}
+
+RemotePanelWindow::~RemotePanelWindow() {
+  m_panel.SetChangeListener({});
+  m_modes.reset();
+  m_memoryControls.reset();
+  m_dial.reset();
+  m_tips.reset();
+  if (m_hwnd) {
+    ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
+    ::DestroyWindow(m_hwnd);
+  }
+  if (m_displayFont) ::DeleteObject(m_displayFont);
+}
+
+INT_PTR CALLBACK RemotePanelWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<RemotePanelWindow*>(lParam);
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->m_hwnd = hwnd;
+    self->OnInit();
+    return FALSE;
+  }
+  auto* self = reinterpret_cast<RemotePanelWindow*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR RemotePanelWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case WM_CONTEXTMENU:
+      return m_modes && m_modes->OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam),
+                                                                                        GET_Y_LPARAM(lParam)});
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (InPad(p)) {
+        m_panel.OnPadPress(message == WM_LBUTTONDOWN ? MouseButton::Left : MouseButton::Right);
+        ::SetCapture(m_hwnd);  // the release ends the repeat wherever it happens
+      }
+      return TRUE;
+    }
+    case WM_MOUSEMOVE: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ::ClientToScreen(m_hwnd, &p);
+      m_panel.OnPointerMoved(InsideMainWindow(p));
+      return TRUE;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      m_panel.EndRepeat();
+      if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+      return TRUE;
+    case WM_CAPTURECHANGED:
+      m_panel.EndRepeat();
+      return TRUE;
+    case WM_MOUSEWHEEL: {
+      // The wheel comes to the focused window and climbs to here: it acts when the pointer is
+      // over the pad.
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ::ScreenToClient(m_hwnd, &p);
+      if (!InPad(p)) return FALSE;
+      m_panel.OnWheel(GET_WHEEL_DELTA_WPARAM(wParam), ::GetForegroundWindow() == ::GetAncestor(m_hwnd, GA_ROOT));
+      ::SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, 0);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+void RemotePanelWindow::OnInit() {
+  m_tips = std::make_unique<Tooltips>(m_hwnd);
+  for (const t103::ControlSpec& def : t103::Controls()) {
+    if (def.id != t103::kStaticId) m_tips->Add(Item(def.id), def.tooltip);
+  }
+  m_displayFont = MakeFont(m_hwnd, t103::kDisplayFontFamily, t103::kDisplayFontPointSize);
+  ::SendMessageW(Item(t103::kDisplay), WM_SETFONT, reinterpret_cast<WPARAM>(m_displayFont), FALSE);
+  FrameClickPad();
+  if (HWND dial = Item(t103::kDial)) {
+    const t103::ControlSpec* def = t103::FindControl(t103::kDial);
+    m_dial = std::make_unique<JogDialWindow>(dial, m_panel, std::string(def ? def->label : std::string_view()));
+  }
+  ModeButtonsWindow::Buttons buttons{};
+  for (std::size_t p = 0; p < buttons.size(); ++p) buttons[p] = Item(t103::kModeButtons[p]);
+  m_modes = std::make_unique<ModeButtonsWindow>(m_panel.ModeButtons(), m_hwnd, buttons);
+  m_memoryControls = std::make_unique<MemoryControlsWindow>(m_hwnd, m_memories);
+}
+
+void RemotePanelWindow::FrameClickPad() {
+  const t103::ControlSpec* pad = t103::FindControl(t103::kClickPad);
+  if (pad) {
+    m_pad = DialogUnitsToPixels(m_hwnd, pad->rect);
+  } else {
+    m_pad = RECT{t103::kFallbackPadLeft, t103::kFallbackPadTop, t103::kFallbackPadRight, t103::kFallbackPadBottom};
+  }
+  const LONG left = m_pad.left, top = m_pad.top, right = m_pad.right, bottom = m_pad.bottom;
+  const auto place = [this](int id, LONG x, LONG y, LONG w, LONG h) {
+    if (HWND frame = Item(id)) ::MoveWindow(frame, x, y, w, h, FALSE);
+  };
+  place(t103::kFrameTop, left - 2, top - 2, right - left + 4, 2);
+  place(t103::kFrameBottom, left - 2, bottom, right - left + 4, 2);
+  place(t103::kFrameLeft, left - 2, top, 2, bottom - top);
+  place(t103::kFrameRight, right, top, 2, bottom - top);
+}
+
+bool RemotePanelWindow::InsideMainWindow(POINT screen) const {
+  RECT frame;
+  ::GetWindowRect(::GetAncestor(m_hwnd, GA_ROOT), &frame);
+  return ::PtInRect(&frame, screen) != FALSE;
+}
+
+void RemotePanelWindow::OnCommand(int id, int code, HWND control) {
+  if (m_refreshing) return;
+  if (code == BN_CLICKED && m_modes && m_modes->OnClicked(control)) return;
+  if (m_memoryControls && m_memoryControls->OnCommand(id, code)) return;
+  if (OnStepCommand(id, code)) return;
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    case t103::kFollowOutside: m_panel.OnFollowOutsideClicked(IsChecked(Item(id))); break;
+    case t103::kLogSsb: m_panel.OnLogSsbClicked(IsChecked(Item(id))); break;
+    case t103::kWheel:
+      // The panel toggles "Wheel" itself; the box's own toggling is undone by the repaint.
+      m_panel.OnWheelClicked();
+      RefreshOptions();
+      break;
+    case t103::kApplyButton: ReportBadEdit(m_panel.ApplyStepSettings()); break;
+    default: break;
+  }
+}
+
+bool RemotePanelWindow::OnStepCommand(int id, int code) {
+  for (int column = 0; column < kStepColumns; ++column) {
+    for (int row = 0; row < kStepRows; ++row) {
+      if (t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] != id) continue;
+      if (code == BN_CLICKED) {
+        m_panel.SelectStep(static_cast<StepColumn>(column), row);
+        RefreshStepTable();
+      }
+      return true;
+    }
+  }
+  for (int row = 0; row < kStepRows; ++row) {
+    const bool angle = t103::kAngleEdits[static_cast<std::size_t>(row)] == id;
+    const bool interval = t103::kIntervalEdits[static_cast<std::size_t>(row)] == id;
+    if (!angle && !interval) continue;
+    if (code == EN_CHANGE) {
+      const std::string text = WindowTextUtf8(Item(id));
+      if (interval) m_panel.OnIntervalEdited(row, text);
+      else m_panel.OnAngleEdited(row, text);
+    } else if (code == EN_KILLFOCUS) {
+      // Leaving a step edit applies the step settings.
+      ReportBadEdit(m_panel.OnStepEditFocusLost());
+    }
+    return true;
+  }
+  return false;
+}
+
+void RemotePanelWindow::OnEnter() {
+  const HWND focused = ::GetFocus();
+  const int id = focused && ::GetParent(focused) == m_hwnd ? ::GetDlgCtrlID(focused) : 0;
+  // Never the dialog's default button: Enter only ever applies the step edits.
+  ReportBadEdit(m_panel.OnEnter(id));
+}
+
+bool RemotePanelWindow::OnEscape() { return m_panel.OnEscape(); }
+
+void RemotePanelWindow::OnChanged(unsigned what) {
+  if (what & kDisplayChanged) RefreshDisplay();
+  if (what & kDialChanged && m_dial) m_dial->Repaint();
+  if (what & kStepTableChanged) RefreshStepTable();
+  if (what & kOptionsChanged) RefreshOptions();
+}
+
+void RemotePanelWindow::Refresh() {
+  if (m_hwnd == nullptr) return;
+  RefreshDisplay();
+  RefreshStepTable();
+  RefreshOptions();
+  if (m_dial) m_dial->Repaint();
+  if (m_modes) m_modes->Refresh();
+  if (m_memoryControls) m_memoryControls->Refresh();
+}
+
+void RemotePanelWindow::RefreshDisplay() {
+  HWND display = Item(t103::kDisplay);
+  const std::string text = m_panel.DisplayText();
+  if (display == nullptr || WindowTextUtf8(display) == text) return;
+  ::SetWindowTextW(display, Widen(text).c_str());
+  if (m_dial) m_dial->FrequencyChanged();
+}
+
+void RemotePanelWindow::RefreshStepTable() {
+  m_refreshing = true;
+  for (int column = 0; column < kStepColumns; ++column)
+    for (int row = 0; row < kStepRows; ++row)
+      SetCheckIfDiffers(Item(t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]),
+                        m_panel.Steps().SelectedRow(static_cast<StepColumn>(column)) == row);
+  for (int row = 0; row < kStepRows; ++row) {
+    SetTextIfDiffers(Item(t103::kAngleEdits[static_cast<std::size_t>(row)]), m_panel.Steps().AngleText(row));
+    SetTextIfDiffers(Item(t103::kIntervalEdits[static_cast<std::size_t>(row)]), m_panel.Steps().IntervalText(row));
+  }
+  m_refreshing = false;
+}
+
+void RemotePanelWindow::RefreshOptions() {
+  SetCheckIfDiffers(Item(t103::kFollowOutside), m_panel.FollowOutsideChecked());
+  SetCheckIfDiffers(Item(t103::kWheel), m_panel.WheelOn());
+  SetCheckIfDiffers(Item(t103::kLogSsb), m_panel.LogSsbAsLsbUsb());
+}
+
+void RemotePanelWindow::ReportBadEdit(int controlId) {
+  HWND edit = controlId ? Item(controlId) : nullptr;
+  if (edit == nullptr) return;
+  // The text has already been put back to the value in force; say why where the operator looks.
+  const std::wstring text = Widen(t103::kNotAnInteger);
+  EDITBALLOONTIP tip{};
+  tip.cbStruct = sizeof(tip);
+  tip.pszTitle = L"";
+  tip.pszText = text.c_str();
+  tip.ttiIcon = TTI_NONE;
+  if (!::SendMessageW(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip))) ::MessageBeep(MB_ICONWARNING);
+  ::NotifyWinEvent(EVENT_SYSTEM_ALERT, edit, OBJID_CLIENT, CHILDID_SELF);
+}
+
+}  // namespace tavro::win32

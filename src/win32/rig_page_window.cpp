@@ -1,0 +1,207 @@
+#include "win32/rig_page_window.h"
+
+#include <shellapi.h>
+
+#include "platform/wide_text_win32.h"
+#include "resources/dialog_pages.h"
+#include "resources/template102.h"
+#include "win32/control_text.h"
+
+namespace tavro::win32 {
+namespace {
+
+namespace t102 = template102;
+
+void SetComboIndex(HWND combo, int index) {
+  const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  if (index < -1 || index >= count) index = -1;
+  if (static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0)) != index)
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+}  // namespace
+
+RigPageWindow::RigPageWindow(HWND parent, CForm1Dlg& page, DropHandler onDrop)
+    : m_page(page), m_onDrop(std::move(onDrop)) {
+  m_hwnd = CreatePageDialog(parent, RigPageTemplate().Bytes(), &RigPageWindow::Proc, reinterpret_cast<LPARAM>(this));
+  m_page.SetChangeListener([this] { Refresh(); });
+  Refresh();
+}
+
+RigPageWindow::~RigPageWindow() {
+  m_page.SetChangeListener({});
+  if (m_hwnd) {
+    ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
+    ::DestroyWindow(m_hwnd);
+  }
+}
+
+INT_PTR CALLBACK RigPageWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<RigPageWindow*>(lParam);
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->m_hwnd = hwnd;
+    self->OnInit();
+    return FALSE;
+  }
+  auto* self = reinterpret_cast<RigPageWindow*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (self == nullptr) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_DROPFILES:
+      self->OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void RigPageWindow::OnInit() {
+  m_tips = std::make_unique<Tooltips>(m_hwnd);
+  for (const t102::ControlSpec& def : t102::Controls()) {
+    if (def.id == t102::kStaticId) continue;
+    HWND control = Item(def.id);
+    if (def.items != t102::ItemList::None) {
+      for (const std::string& item : t102::Items(def.items))
+        ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+      ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    }
+    m_tips->Add(control, def.tooltip);
+  }
+  ::DragAcceptFiles(m_hwnd, m_onDrop ? TRUE : FALSE);
+}
+
+int RigPageWindow::ComboIndex(int id) const { return static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0)); }
+std::string RigPageWindow::Text(int id) const { return WindowTextUtf8(Item(id)); }
+
+void RigPageWindow::OnCommand(int id, int code) {
+  if (m_refreshing) return;
+  for (int rig = 0; rig < kRigCount; ++rig)
+    if (OnRowCommand(rig, id, code)) return;
+  OnHamlogCommand(id, code);
+}
+
+bool RigPageWindow::OnRowCommand(int rig, int id, int code) {
+  const t102::RigRowIds& ids = t102::kRigRowIds[static_cast<std::size_t>(rig)];
+  RigRow& row = m_page.Row(rig);
+  const bool clicked = code == BN_CLICKED;
+  const bool picked = code == CBN_SELCHANGE;
+  const bool typed = code == EN_CHANGE;
+  if (clicked && id == ids.use) {
+    row.use = IsChecked(Item(id));
+    m_page.OnUseClicked(rig);
+    Refresh();
+  } else if (clicked && id == ids.read) {
+    row.read = IsChecked(Item(id));
+    m_page.OnReadClicked(rig);
+    Refresh();
+  } else if (picked && id == ids.kind) {
+    row.kind = ComboIndex(id);
+    m_page.OnKindChanged(rig);
+    Refresh();
+  } else if (picked && (id == ids.com || id == ids.speed)) {
+    (id == ids.com ? row.com : row.speed) = ComboIndex(id);
+    m_page.OnSettingChanged();
+  } else if (typed && (id == ids.rigId || id == ids.pcId || id == ids.offsetMHz || id == ids.digits)) {
+    std::string& field = id == ids.rigId ? row.rigId : id == ids.pcId ? row.pcId
+                       : id == ids.offsetMHz ? row.offsetMHz : row.digits;
+    field = Text(id);
+    m_page.OnSettingChanged();
+  } else if (clicked && (id == ids.trxSend || id == ids.dtrRts || id == ids.offsetOn)) {
+    bool& field = id == ids.trxSend ? row.trxSend : id == ids.dtrRts ? row.dtrRts : row.offsetOn;
+    field = IsChecked(Item(id));
+    m_page.OnSettingChanged();
+    if (id == ids.offsetOn) ::InvalidateRect(Item(ids.offsetMHz), nullptr, TRUE);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool RigPageWindow::OnHamlogCommand(int id, int code) {
+  HamlogGroup& hamlog = m_page.Hamlog();
+  if (code == BN_CLICKED) {
+    bool* field = id == t102::kHamlogUse ? &hamlog.use
+                : id == t102::kHamlogRead ? &hamlog.read
+                : id == t102::kHamlogModeOff ? &hamlog.modeOff
+                : id == t102::kKmwpcUse ? &hamlog.kmwpc : nullptr;
+    if (field == nullptr) return false;
+    *field = IsChecked(Item(id));
+    m_page.OnSettingChanged();
+    return true;
+  }
+  if (code == EN_CHANGE && id == t102::kHamlogFolder) {
+    hamlog.folder = Text(id);
+    m_page.OnSettingChanged();
+    return true;
+  }
+  return false;
+}
+
+void RigPageWindow::OnDropFiles(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    ::DragQueryFileW(drop, i, path.data(), length + 1);
+    path.resize(length);
+    paths.push_back(Narrow(path));
+  }
+  ::DragFinish(drop);
+  if (m_onDrop) m_onDrop(paths);
+  Refresh();
+}
+
+void RigPageWindow::Refresh() {
+  if (m_hwnd == nullptr) return;
+  m_refreshing = true;
+  for (int rig = 0; rig < kRigCount; ++rig) RefreshRigRow(rig);
+  const HamlogGroup& hamlog = m_page.Hamlog();
+  SetCheckIfDiffers(Item(t102::kHamlogUse), hamlog.use);
+  SetCheckIfDiffers(Item(t102::kHamlogRead), hamlog.read);
+  SetCheckIfDiffers(Item(t102::kHamlogModeOff), hamlog.modeOff);
+  SetCheckIfDiffers(Item(t102::kKmwpcUse), hamlog.kmwpc);
+  SetTextIfDiffers(Item(t102::kHamlogFolder), hamlog.folder);
+  // The external-port controls stay hidden, but they show what will be saved, as they always have.
+  const ExtIfGroup& ext = m_page.ExtIf();
+  SetCheckIfDiffers(Item(t102::kExtUse), ext.use);
+  SetCheckIfDiffers(Item(t102::kExtCrossCable), ext.crossCable);
+  SetComboIndex(Item(t102::kExtCom), ext.com);
+  SetTextIfDiffers(Item(t102::kExtId), ext.extId);
+  SetCheckIfDiffers(Item(t102::kDualCivUse), ext.dualCivUse);
+  m_refreshing = false;
+}
+
+void RigPageWindow::RefreshRigRow(int rig) {
+  const t102::RigRowIds& id = t102::kRigRowIds[static_cast<std::size_t>(rig)];
+  const RigRow& row = m_page.Row(rig);
+  SetCheckIfDiffers(Item(id.use), row.use);
+  SetCheckIfDiffers(Item(id.read), row.read);
+  SetComboIndex(Item(id.kind), row.kind);
+  SetComboIndex(Item(id.com), row.com);
+  SetComboIndex(Item(id.speed), row.speed);
+  SetTextIfDiffers(Item(id.rigId), row.rigId);
+  SetTextIfDiffers(Item(id.pcId), row.pcId);
+  SetCheckIfDiffers(Item(id.trxSend), row.trxSend);
+  SetCheckIfDiffers(Item(id.dtrRts), row.dtrRts);
+  SetCheckIfDiffers(Item(id.offsetOn), row.offsetOn);
+  SetTextIfDiffers(Item(id.offsetMHz), row.offsetMHz);
+  SetTextIfDiffers(Item(id.digits), row.digits);
+  const RowEnabling& on = m_page.Enabling(rig);
+  SetEnabledIfDiffers(Item(id.kind), on.kind);
+  SetEnabledIfDiffers(Item(id.com), on.com);
+  SetEnabledIfDiffers(Item(id.speed), on.speed);
+  SetEnabledIfDiffers(Item(id.digits), on.digits);
+  SetEnabledIfDiffers(Item(id.dtrRts), on.dtrRts);
+  SetEnabledIfDiffers(Item(id.rigId), on.rigId);
+  SetEnabledIfDiffers(Item(id.pcId), on.pcId);
+  SetEnabledIfDiffers(Item(id.read), on.read);
+  SetEnabledIfDiffers(Item(id.trxSend), on.trxSend);
+  SetEnabledIfDiffers(Item(id.offsetOn), on.offsetOn);
+  SetEnabledIfDiffers(Item(id.offsetMHz), on.offsetMHz);
+}
+
+}  // namespace tavro::win32

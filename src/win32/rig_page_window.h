@@ -1,0 +1,53 @@
+#pragma once
+// The rig-control page on Windows: a child dialog made from the page's template table. Every
+// user action goes to the page logic (CForm1Dlg) and the controls are repainted from its state;
+// the window keeps no rule of its own. Hamlogw.exe, a file of its folder or a shortcut to them
+// may be dropped on the page.
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "riglink/rig_page.h"
+#include "win32/tooltips.h"
+
+namespace tavro::win32 {
+
+class RigPageWindow {
+ public:
+  using DropHandler = std::function<void(const std::vector<std::string>& paths)>;
+
+  // `page` must outlive the window. The window registers itself as the page's change listener.
+  RigPageWindow(HWND parent, CForm1Dlg& page, DropHandler onDrop);
+  ~RigPageWindow();
+  RigPageWindow(const RigPageWindow&) = delete;
+  RigPageWindow& operator=(const RigPageWindow&) = delete;
+
+  HWND Handle() const { return m_hwnd; }
+  void Refresh();
+
+ private:
+  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInit();
+  void OnCommand(int id, int code);
+  bool OnRowCommand(int rig, int id, int code);
+  bool OnHamlogCommand(int id, int code);
+  void OnDropFiles(HDROP drop);
+  void RefreshRigRow(int rig);
+  HWND Item(int id) const { return ::GetDlgItem(m_hwnd, id); }
+  int ComboIndex(int id) const;
+  std::string Text(int id) const;
+
+  CForm1Dlg& m_page;
+  DropHandler m_onDrop;
+  HWND m_hwnd = nullptr;
+  std::unique_ptr<Tooltips> m_tips;
+  // Set while the controls are repainted, so the change notices they send are not taken for typing.
+  bool m_refreshing = false;
+};
+
+}  // namespace tavro::win32

@@ -1,0 +1,120 @@
+#include "win32/window_app.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "loggers/hamlog_drop.h"
+#include "memories/scan_panel.h"
+#include "platform/profile.h"
+#include "riglink/window_title.h"
+#include "tavro_version.h"
+#include "station/station.h"
+#include "win32/console_control.h"
+#include "win32/event_loop.h"
+#include "win32/jog_dial_window.h"
+#include "win32/main_dialog_window.h"
+#include "win32/program_icon.h"
+#include "win32/remote_panel_window.h"
+#include "win32/rig_page_window.h"
+#include "win32/rigctl_server.h"
+#include "win32/win32_message_box.h"
+
+namespace tavro::win32 {
+namespace {
+
+// Ctrl and Shift as they were when the message being handled was sent: a memory button's click
+// reads them while its own click is handled.
+class HeldKeys final : public IKeyState {
+ public:
+  KeyModifiers Modifiers() const override {
+    return {(::GetKeyState(VK_CONTROL) & 0x8000) != 0, (::GetKeyState(VK_SHIFT) & 0x8000) != 0};
+  }
+};
+
+class TitleToWindow final : public ITitleSink {
+ public:
+  void ShowModeAndFrequency(const std::string& mode, const std::string& freq) override {
+    if (window) window->SetTitle(FormatTitle(mode, freq));
+  }
+  MainDialogWindow* window = nullptr;
+};
+
+std::string FindDocumentation(const std::string& executablePath) {
+  std::error_code ec;
+  const std::filesystem::path readme = std::filesystem::path(executablePath).parent_path() / "README.md";
+  return std::filesystem::is_regular_file(readme, ec) ? readme.string() : std::string();
+}
+
+}  // namespace
+
+int RunWindow(const std::string& settingsPath, const std::string& executablePath,
+              const std::optional<RigctlSettings>& rigctl) {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  JogDialWindow::RegisterClass();
+
+  EventLoop loop;
+  TimerService timers(loop);
+  WindowsMessageBox messages;
+  HeldKeys keys;
+  TitleToWindow title;
+  StationBindings bindings{messages, timers};
+  // Windows cannot tell a plain event loop that a COM port has input, so the poll timer keeps
+  // ticking while an ICOM rig is quiet.
+  bindings.readable = nullptr;
+  bindings.title = &title;
+  bindings.keys = &keys;
+  bindings.listen = [&loop](rigctl::SessionLinks links) -> std::unique_ptr<IRigctlListener> {
+    return std::make_unique<RigctlServer>(loop, links);
+  };
+  Station station(settingsPath, std::move(bindings), rigctl);
+
+  std::unique_ptr<RemotePanelWindow> panelWindow;
+  auto mainWindow = std::make_unique<MainDialogWindow>(
+      station.Profile(), FindDocumentation(executablePath),
+      MainDialogWindow::Callbacks{[&loop] { loop.Quit(); }, [&panelWindow] { if (panelWindow) panelWindow->OnEnter(); },
+                                  [&panelWindow] { return panelWindow && panelWindow->OnEscape(); }});
+  auto rigWindow = std::make_unique<RigPageWindow>(
+      mainWindow->Handle(), station.RigPage(),
+      [&station, &messages](const std::vector<std::string>& paths) {
+        OnDropFiles(paths, station.RigPage().Hamlog(), messages);
+      });
+  panelWindow = std::make_unique<RemotePanelWindow>(mainWindow->Handle(), station.Panel(), station.Memories());
+  mainWindow->SetPages(rigWindow->Handle(), panelWindow->Handle());
+  const ProgramIcons icons = MakeProgramIcons();
+  mainWindow->SetIcons(icons.big, icons.small);
+  title.window = mainWindow.get();
+  mainWindow->SetTitle(std::string(kBaseTitle));
+  messages.SetOwner(mainWindow->Handle());
+  loop.SetDialog(mainWindow->Handle());
+
+  ConsoleControl console(loop);
+  // The station opens the ports here, so a port that fails shows its message over the window.
+  station.Start();
+  rigWindow->Refresh();
+  panelWindow->Refresh();
+  loop.Run();
+
+  {
+    // The window saves its placement as it goes; one update around the station's saves and the
+    // window's writes the file once.
+    ProfileUpdate update(station.Profile());
+    messages.SetOwner(nullptr);
+    station.Stop();
+    title.window = nullptr;
+    loop.SetDialog(nullptr);
+    mainWindow->OnDestroy();
+    // The views go before the parts they show, which the station takes down after this.
+    panelWindow.reset();
+    rigWindow.reset();
+    mainWindow.reset();
+  }
+  console.Closed();
+  DestroyProgramIcons(icons);
+  return 0;
+}
+
+}  // namespace tavro::win32
