@@ -12,7 +12,8 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = windows ]; then
   # GoogleTest is built for Windows from the source that the googletest package installs.
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip)
+  # The window's tests: a virtual display, Wine's own fonts (title-bar buttons), screenshots.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip xvfb fonts-wine imagemagick)
 fi
 
 missing=()

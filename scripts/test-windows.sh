@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds TAVRO for Windows (MinGW-w64) and tests it under Wine: every Qt-free unit suite
-# through CTest, then the programs end to end against simulated rigs on the Linux side.
+# through CTest, then the programs end to end against simulated rigs on the Linux side, then the
+# window on a virtual display (Xvfb), whose screenshots are left in build/windows/.
 # Needs the Linux release build's tavro-rigsim (scripts/test.sh builds it first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,4 +58,24 @@ rm -f "$port_out"
 
 echo "=== windows: end to end under Wine"
 tests/windows/end_to_end.sh "$PWD/$build/bin" "$rigsim" || status=1
+
+echo "=== windows: the window under Wine on a virtual display"
+# The x11 driver draws real windows on Xvfb; the Japanese captions need the font replacements,
+# which regedit takes from a UTF-16 file (reg add mangles names outside ASCII).
+display_number=$((90 + RANDOM % 400))
+Xvfb ":$display_number" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=":$display_number"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_number" ] && break; sleep 0.1; done
+fonts_reg="$WINEPREFIX/drive_c/tavro-fonts.reg"
+{ printf '\xff\xfe'; sed 's/$/\r/' tests/windows/font_replacements.reg.txt | iconv -f UTF-8 -t UTF-16LE; } >"$fonts_reg"
+wine regedit /S 'C:\tavro-fonts.reg' >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p 2>/dev/null || true
+tests/windows/window_test.sh "$PWD/$build/bin" "$rigsim" "$PWD/$build" || status=1
+# The next run starts headless again.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 exit $status

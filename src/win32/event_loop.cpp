@@ -59,8 +59,11 @@ void EventLoop::FireDueTimers() {
     Timer& timer = it->second;
     timer.due += timer.period;
     if (timer.due <= now) timer.due = now + timer.period;
+    if (std::find(m_running.begin(), m_running.end(), id) != m_running.end()) continue;
     Callback onTick = timer.onTick;  // the handler may remove this timer
+    m_running.push_back(id);
     onTick();
+    m_running.erase(std::find(m_running.begin(), m_running.end(), id));
     if (QuitRequested()) return;
   }
 }
@@ -97,6 +100,31 @@ void EventLoop::Run() {
     DispatchMessages();
     FireDueTimers();
   }
+}
+
+namespace {
+// The loop whose modal scope is open on this thread; a thread timer's procedure has no context.
+thread_local EventLoop* g_modalLoop = nullptr;
+}  // namespace
+
+EventLoop::ModalScope::ModalScope(EventLoop* loop) : m_loop(loop) {
+  if (m_loop == nullptr || g_modalLoop != nullptr) {
+    m_loop = nullptr;  // an inner scope: the outer one pumps already
+    return;
+  }
+  g_modalLoop = m_loop;
+  // A thread timer is dispatched by whatever message loop runs, the modal one included.
+  m_timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &EventLoop::OnModalTick);
+}
+
+EventLoop::ModalScope::~ModalScope() {
+  if (m_loop == nullptr) return;
+  if (m_timer != 0) ::KillTimer(nullptr, m_timer);
+  g_modalLoop = nullptr;
+}
+
+void CALLBACK EventLoop::OnModalTick(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_modalLoop != nullptr && !g_modalLoop->QuitRequested()) g_modalLoop->FireDueTimers();
 }
 
 TimerService::~TimerService() {

@@ -46,6 +46,21 @@ class EventLoop {
   int AddTimer(std::chrono::milliseconds period, Callback onTick);
   void RemoveTimer(int id);
 
+  // While one lives, the timers also fire inside a modal loop that Windows runs (a message box,
+  // a menu), so the bridge keeps relaying while the operator reads a message. A timer whose
+  // callback opened the modal loop does not fire again until that callback has returned.
+  class ModalScope {
+   public:
+    explicit ModalScope(EventLoop* loop);
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+   private:
+    EventLoop* m_loop;
+    UINT_PTR m_timer = 0;
+  };
+
  private:
   struct Timer {
     std::chrono::milliseconds period;
@@ -56,8 +71,11 @@ class EventLoop {
   void FireDueTimers();
   void DispatchMessages();
 
+  static void CALLBACK OnModalTick(HWND, UINT, UINT_PTR, DWORD);
+
   HANDLE m_quit;
   HWND m_dialog = nullptr;
+  std::vector<int> m_running;  // timers whose callbacks are on the stack
   std::vector<std::pair<HANDLE, Callback>> m_handles;
   std::map<int, Timer> m_timers;
   int m_nextTimerId = 1;

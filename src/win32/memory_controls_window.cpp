@@ -1,5 +1,6 @@
 #include "win32/memory_controls_window.h"
 
+
 #include "memories/memory_panel.h"
 #include "resources/template103.h"
 #include "win32/control_text.h"
@@ -16,6 +17,10 @@ int SlotOf(const std::array<int, 10>& ids, int id) {
 }
 
 }  // namespace
+
+KeyModifiers HeldKeys::Modifiers() const {
+  return {(::GetKeyState(VK_CONTROL) & 0x8000) != 0, (::GetKeyState(VK_SHIFT) & 0x8000) != 0};
+}
 
 MemoryControlsWindow::MemoryControlsWindow(HWND page, CMemoryPanel& memories) : m_page(page), m_memories(memories) {
   m_memories.SetChangeListener([this] { Refresh(); });

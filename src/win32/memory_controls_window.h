@@ -5,11 +5,20 @@
 
 #include <windows.h>
 
+#include "memories/scan_panel.h"
+
 namespace tavro {
 class CMemoryPanel;
 }
 
 namespace tavro::win32 {
+
+// Ctrl and Shift as the thread's input stood when the message being handled was sent: while a
+// memory button's click is handled, the keys held at that click.
+class HeldKeys final : public IKeyState {
+ public:
+  KeyModifiers Modifiers() const override;
+};
 
 class MemoryControlsWindow {
  public:

@@ -8,6 +8,7 @@ void WindowsMessageBox::Show(const std::string& text, const std::string& caption
   const UINT style = icon == MessageIcon::Error     ? MB_ICONERROR
                      : icon == MessageIcon::Warning ? MB_ICONWARNING
                                                     : MB_ICONINFORMATION;
+  EventLoop::ModalScope keepRelaying(m_loop);
   ::MessageBoxW(m_owner, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | style);
 }
 

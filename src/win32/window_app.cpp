@@ -16,6 +16,7 @@
 #include "win32/event_loop.h"
 #include "win32/jog_dial_window.h"
 #include "win32/main_dialog_window.h"
+#include "win32/memory_controls_window.h"
 #include "win32/program_icon.h"
 #include "win32/remote_panel_window.h"
 #include "win32/rig_page_window.h"
@@ -24,15 +25,6 @@
 
 namespace tavro::win32 {
 namespace {
-
-// Ctrl and Shift as they were when the message being handled was sent: a memory button's click
-// reads them while its own click is handled.
-class HeldKeys final : public IKeyState {
- public:
-  KeyModifiers Modifiers() const override {
-    return {(::GetKeyState(VK_CONTROL) & 0x8000) != 0, (::GetKeyState(VK_SHIFT) & 0x8000) != 0};
-  }
-};
 
 class TitleToWindow final : public ITitleSink {
  public:
@@ -59,6 +51,7 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
   EventLoop loop;
   TimerService timers(loop);
   WindowsMessageBox messages;
+  messages.SetLoop(&loop);
   HeldKeys keys;
   TitleToWindow title;
   StationBindings bindings{messages, timers};

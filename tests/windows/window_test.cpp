@@ -1,0 +1,466 @@
+// The window of tavro.exe, driven from outside as an operator would: it walks the child windows
+// of both pages against the template tables, clicks, drags and turns the wheel with real input,
+// and watches a simulated follower rig. Run under Wine with a display by scripts/test-windows.sh:
+//   TAVRO_EXE       tavro.exe
+//   TAVRO_WORK      a folder for the settings file and the screenshots
+//   TAVRO_FOLLOWER  the follower simulator's output, one line per command it received
+// The settings name the reader on COM5 and the follower on COM6.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/dialog_template_bytes.h"
+#include "resources/main_dialog.h"
+#include "resources/template102.h"
+#include "resources/template103.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace t102 = tavro::template102;
+namespace t103 = tavro::template103;
+
+std::wstring Env(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  return value ? value : L"";
+}
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string s = tavro::Utf16(utf8);
+  return std::wstring(s.begin(), s.end());
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+std::wstring Text(HWND w) {
+  wchar_t buffer[512] = {};
+  DWORD_PTR got = 0;
+  ::SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &got);
+  return buffer;
+}
+
+std::wstring ClassOf(HWND w) {
+  wchar_t name[128] = {};
+  ::GetClassNameW(w, name, 128);
+  return name;
+}
+
+RECT ScreenRect(HWND w) {
+  RECT r;
+  ::GetWindowRect(w, &r);
+  return r;
+}
+
+// The lines the follower has received so far.
+std::vector<std::string> FollowerLines() {
+  std::ifstream in(std::filesystem::path(Env(L"TAVRO_FOLLOWER")));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool FollowerGot(const std::string& prefix, std::size_t after = 0) {
+  const auto lines = FollowerLines();
+  for (std::size_t i = after; i < lines.size(); ++i)
+    if (lines[i].rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// The frequency of the follower's last "rx set-freq N" line, or -1.
+long long LastFollowerFreq() {
+  long long freq = -1;
+  for (const std::string& line : FollowerLines()) {
+    if (line.rfind("rx set-freq ", 0) == 0) freq = std::atoll(line.c_str() + 12);
+  }
+  return freq;
+}
+
+void MoveTo(POINT p) { ::SetCursorPos(p.x, p.y); }
+
+void Mouse(DWORD flags, DWORD data = 0) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  in.mi.mouseData = data;
+  ::SendInput(1, &in, sizeof(in));
+  std::this_thread::sleep_for(60ms);
+}
+
+// Ctrl held through a click. The test shares the window thread's input state while it holds the
+// key, so the key reaches that state whatever the display server makes of the focus.
+void CtrlClick(HWND target, POINT p);
+
+POINT Centre(HWND w) {
+  const RECT r = ScreenRect(w);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void Click(POINT p) {
+  MoveTo(p);
+  std::this_thread::sleep_for(60ms);
+  Mouse(MOUSEEVENTF_LEFTDOWN);
+  Mouse(MOUSEEVENTF_LEFTUP);
+}
+
+void CtrlClick(HWND target, POINT p) {
+  const DWORD self = ::GetCurrentThreadId();
+  const DWORD window = ::GetWindowThreadProcessId(target, nullptr);
+  const bool attached = ::AttachThreadInput(self, window, TRUE) != FALSE;
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  Click(p);
+  keys[VK_CONTROL] = keys[VK_LCONTROL] = 0;
+  ::SetKeyboardState(keys);
+  if (attached) ::AttachThreadInput(self, window, FALSE);
+}
+
+// The main window's content as a 24-bit BMP, for a person to look at.
+void Screenshot(HWND window, const std::wstring& path) {
+  const RECT r = ScreenRect(window);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  ::BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  ::GdiFlush();
+  const DWORD stride = static_cast<DWORD>((w * 3 + 3) & ~3);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+  file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(h);
+  std::ofstream out(std::filesystem::path(path), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+  out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(stride * static_cast<DWORD>(h)));
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+}
+
+// One run of tavro.exe with its window.
+class Bridge {
+ public:
+  explicit Bridge(const std::wstring& settings) {
+    std::wstring command = L"\"" + Env(L"TAVRO_EXE") + L"\" --settings \"" + settings + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process))
+      return;
+    WaitUntil([this] { return (m_main = FindMain()) != nullptr; }, 30s);
+    if (m_main) {
+      ::EnumChildWindows(m_main, &Bridge::CollectPage, reinterpret_cast<LPARAM>(this));
+      ::SetForegroundWindow(m_main);
+      std::this_thread::sleep_for(300ms);
+    }
+  }
+  ~Bridge() {
+    if (m_process.hProcess == nullptr) return;
+    Close();
+    ::CloseHandle(m_process.hThread);
+    ::CloseHandle(m_process.hProcess);
+  }
+  // Closes the window as its close box does; true when the program then ended.
+  bool Close() {
+    if (m_main) ::PostMessageW(m_main, WM_CLOSE, 0, 0);
+    const bool ended = ::WaitForSingleObject(m_process.hProcess, 20000) == WAIT_OBJECT_0;
+    if (!ended) ::TerminateProcess(m_process.hProcess, 1);
+    m_main = nullptr;
+    return ended;
+  }
+
+  HWND Main() const { return m_main; }
+  HWND RigPage() const { return m_rig; }
+  HWND Panel() const { return m_panel; }
+
+ private:
+  HWND FindMain() const {
+    struct Search {
+      DWORD pid;
+      HWND found;
+    } search{m_process.dwProcessId, nullptr};
+    ::EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD pid = 0;
+          ::GetWindowThreadProcessId(w, &pid);
+          if (pid == s->pid && ::IsWindowVisible(w) && ClassOf(w) == L"#32770") {
+            s->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  static BOOL CALLBACK CollectPage(HWND w, LPARAM p) {
+    auto* self = reinterpret_cast<Bridge*>(p);
+    if (::GetParent(w) != self->m_main || ClassOf(w) != L"#32770") return TRUE;
+    if (::GetDlgItem(w, t103::kDisplay)) self->m_panel = w;
+    if (::GetDlgItem(w, t102::kRigRowIds[0].use)) self->m_rig = w;
+    return TRUE;
+  }
+
+  PROCESS_INFORMATION m_process{};
+  HWND m_main = nullptr;
+  HWND m_rig = nullptr;
+  HWND m_panel = nullptr;
+};
+
+std::wstring WorkPath(const std::wstring& name) { return Env(L"TAVRO_WORK") + L"\\" + name; }
+
+void WriteSettings() {
+  std::ofstream out(std::filesystem::path(WorkPath(L"tavro.ini")), std::ios::binary);
+  out << "[Rig1]\r\nUse=1\r\nRead=1\r\nMaker=0\r\nCom=4\r\n"
+         "[Rig2]\r\nUse=1\r\nRead=0\r\nMaker=3\r\nCom=5\r\n"
+         "[DialScan]\r\nMODE_BTN_STR1=CW\r\nMODE_BTN_STR2=USB\r\nMODE_BTN_STR3=LSB\r\nMODE_BTN_SEL=1\r\n";
+}
+
+// The controls' places, relative to the page: a dialog unit is the same number of pixels
+// everywhere on one page, whatever font the system substituted, so each control's edges must
+// sit where the template's units put them, to within rounding.
+template <typename Spec>
+void ExpectPlacedAsTemplate(HWND page, const Spec& def, int widthDu, int heightDu, bool checkHeight) {
+  RECT client;
+  ::GetClientRect(page, &client);
+  const double sx = static_cast<double>(client.right) / widthDu;
+  const double sy = static_cast<double>(client.bottom) / heightDu;
+  HWND control = ::GetDlgItem(page, def.id);
+  RECT r = ScreenRect(control);
+  ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_NEAR(r.left, def.rect.x * sx, 1.5) << def.id;
+  EXPECT_NEAR(r.top, def.rect.y * sy, 1.5) << def.id;
+  EXPECT_NEAR(r.right - r.left, def.rect.width * sx, 2.5) << def.id;
+  if (checkHeight) {
+    EXPECT_NEAR(r.bottom - r.top, def.rect.height * sy, 2.5) << def.id;
+  }
+}
+
+int ChildCount(HWND page) {
+  int n = 0;
+  for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) ++n;
+  return n;
+}
+
+bool HasStyle(HWND w, DWORD bits) { return (static_cast<DWORD>(::GetWindowLongW(w, GWL_STYLE)) & bits) == bits; }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { WriteSettings(); }
+};
+
+TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
+  Bridge bridge(WorkPath(L"tavro.ini"));
+  ASSERT_NE(bridge.Main(), nullptr) << "the window opens";
+  ASSERT_NE(bridge.RigPage(), nullptr);
+  ASSERT_NE(bridge.Panel(), nullptr);
+
+  using K2 = t102::ControlKind;
+  const std::map<K2, std::wstring> classes102 = {{K2::Group, L"Button"}, {K2::Check, L"Button"},
+                                                 {K2::Combo, L"ComboBox"}, {K2::Edit, L"Edit"},
+                                                 {K2::Label, L"Static"}, {K2::Button, L"Button"}};
+  EXPECT_EQ(ChildCount(bridge.RigPage()), static_cast<int>(t102::Controls().size()));
+  for (const t102::ControlSpec& def : t102::Controls()) {
+    if (def.id == t102::kStaticId) continue;
+    HWND control = ::GetDlgItem(bridge.RigPage(), def.id);
+    ASSERT_NE(control, nullptr) << def.id;
+    EXPECT_EQ(ClassOf(control), classes102.at(def.kind)) << def.id;
+    if (def.kind != K2::Edit && def.kind != K2::Combo) {
+      EXPECT_EQ(Text(control), Wide(def.caption)) << def.id;
+    }
+    EXPECT_EQ(HasStyle(control, WS_VISIBLE), !def.hidden) << def.id;
+    // A closed drop-down list takes the height of its font, not of its rectangle.
+    if (!def.hidden) {
+      ExpectPlacedAsTemplate(bridge.RigPage(), def, t102::kWidthDu, t102::kHeightDu, def.kind != K2::Combo);
+    }
+  }
+
+  using K3 = t103::ControlKind;
+  const std::map<K3, std::wstring> classes103 = {
+      {K3::Label, L"Static"}, {K3::Display, L"Static"}, {K3::Dial, L"TavroJogDial"}, {K3::Check, L"Button"},
+      {K3::Toggle, L"Button"}, {K3::Edit, L"Edit"}, {K3::Button, L"Button"}, {K3::Frame, L"Static"},
+      {K3::Area, L"Static"}};
+  EXPECT_EQ(ChildCount(bridge.Panel()), static_cast<int>(t103::Controls().size()));
+  for (const t103::ControlSpec& def : t103::Controls()) {
+    if (def.id == t103::kStaticId) continue;
+    HWND control = ::GetDlgItem(bridge.Panel(), def.id);
+    ASSERT_NE(control, nullptr) << def.id;
+    EXPECT_EQ(ClassOf(control), classes103.at(def.kind)) << def.id;
+    if (def.kind == K3::Label || def.kind == K3::Check) {
+      EXPECT_EQ(Text(control), Wide(def.caption)) << def.id;
+    }
+    if (def.kind == K3::Toggle) {
+      EXPECT_TRUE(HasStyle(control, BS_PUSHLIKE | BS_AUTOCHECKBOX)) << def.id;
+    }
+    EXPECT_EQ(HasStyle(control, WS_VISIBLE), !def.hidden) << def.id;
+    // The pad's frame is placed around the pad at start-up.
+    if (!def.hidden && def.kind != K3::Frame)
+      ExpectPlacedAsTemplate(bridge.Panel(), def, t103::kWidthDu, t103::kHeightDu, true);
+  }
+  // The pad's frame surrounds the pad.
+  const RECT top = ScreenRect(::GetDlgItem(bridge.Panel(), t103::kFrameTop));
+  const RECT bottom = ScreenRect(::GetDlgItem(bridge.Panel(), t103::kFrameBottom));
+  const RECT pad = ScreenRect(::GetDlgItem(bridge.Panel(), t103::kClickPad));
+  EXPECT_LE(top.bottom, pad.top);
+  EXPECT_GE(bottom.top, pad.bottom - 1);
+
+  // The main window: the tab control with its two pages, the link line at the foot.
+  HWND tabs = ::GetDlgItem(bridge.Main(), tavro::main_dialog::kTabControlId);
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(::SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1) << "the panel is shown first";
+  EXPECT_TRUE(::IsWindowVisible(bridge.Panel()));
+  EXPECT_FALSE(::IsWindowVisible(bridge.RigPage()));
+  HWND link = ::GetDlgItem(bridge.Main(), tavro::main_dialog::kLinkControlId);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(Text(link).rfind(L"TAVRO v", 0), 0u);
+  RECT client;
+  ::GetClientRect(bridge.Main(), &client);
+  RECT linkRect = ScreenRect(link);
+  ::MapWindowPoints(nullptr, bridge.Main(), reinterpret_cast<POINT*>(&linkRect), 2);
+  EXPECT_EQ(linkRect.bottom, client.bottom) << "the link sits on the bottom edge";
+  EXPECT_EQ(Text(bridge.Main()).rfind(L"TAVRO v", 0), 0u);
+
+  // A person looks at both pages.
+  Screenshot(bridge.Main(), WorkPath(L"panel.bmp"));
+  const RECT tabsRect = ScreenRect(tabs);
+  const RECT panelRect = ScreenRect(bridge.Panel());
+  Click(POINT{tabsRect.left + 30, (panelRect.bottom + tabsRect.bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(bridge.RigPage()) != FALSE; }, 5s)) << "a click on the first tab";
+  EXPECT_FALSE(::IsWindowVisible(bridge.Panel()));
+  std::this_thread::sleep_for(300ms);
+  Screenshot(bridge.Main(), WorkPath(L"rig.bmp"));
+}
+
+TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
+  RECT placed{};
+  std::wstring memory0;
+  long long stored = 0;
+  {
+    Bridge bridge(WorkPath(L"tavro.ini"));
+    ASSERT_NE(bridge.Panel(), nullptr);
+    HWND panel = bridge.Panel();
+    // The follower hears of the reader first.
+    ASSERT_TRUE(WaitUntil([] { return LastFollowerFreq() == 14074000; })) << LastFollowerFreq();
+
+    std::size_t seen = FollowerLines().size();
+    Click(Centre(::GetDlgItem(panel, t103::kModeButtons[2])));
+    EXPECT_TRUE(WaitUntil([&] { return FollowerGot("rx set-mode LSB", seen); })) << "a click on the LSB button";
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(panel, t103::kModeButtons[2]), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    // A quarter turn clockwise on the ring, from twelve to three o'clock.
+    HWND dial = ::GetDlgItem(panel, t103::kDial);
+    const RECT d = ScreenRect(dial);
+    const POINT c = Centre(dial);
+    const int ring = std::min(d.right - d.left, d.bottom - d.top) * 2 / 5;
+    const long long before = LastFollowerFreq();
+    MoveTo(POINT{c.x, c.y - ring});
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    for (int step = 1; step <= 12; ++step) {
+      const double a = step * 3.14159265358979 / 24;
+      MoveTo(POINT{c.x + static_cast<LONG>(ring * std::sin(a)), c.y - static_cast<LONG>(ring * std::cos(a))});
+      std::this_thread::sleep_for(40ms);
+    }
+    Mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() > before; })) << "a clockwise drag tunes up";
+    EXPECT_NE(Text(::GetDlgItem(panel, t103::kDisplay)).find(L"14.07"), std::wstring::npos);
+
+    // One wheel notch over the dial.
+    WaitUntil([] { return false; }, 800ms);  // the drag's last frequency settles
+    const long long dragged = LastFollowerFreq();
+    MoveTo(c);
+    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != dragged; })) << "a wheel notch tunes";
+
+    // Ctrl+click stores the frequency in M0; a later click recalls it.
+    WaitUntil([] { return false; }, 800ms);
+    stored = LastFollowerFreq();
+    HWND m0 = ::GetDlgItem(panel, t103::kMemoryButtons[0]);
+    CtrlClick(m0, Centre(m0));
+    ASSERT_TRUE(WaitUntil([&] { return !Text(m0).empty(); })) << "Ctrl+click stores";
+    memory0 = Text(m0);
+    MoveTo(c);
+    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != stored; }));
+    Click(Centre(m0));
+    EXPECT_TRUE(WaitUntil([&] { return LastFollowerFreq() == stored; })) << "a click recalls M0";
+
+    // M1 a little higher; with both ticked, the scan takes the follower to each in turn.
+    MoveTo(c);
+    for (int i = 0; i < 3; ++i) Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != stored; }));
+    WaitUntil([] { return false; }, 800ms);
+    const long long higher = LastFollowerFreq();
+    HWND m1 = ::GetDlgItem(panel, t103::kMemoryButtons[1]);
+    CtrlClick(m1, Centre(m1));
+    ASSERT_TRUE(WaitUntil([&] { return !Text(m1).empty(); }));
+    for (int slot : {0, 1}) ::SendMessageW(::GetDlgItem(panel, t103::kMemoryChecks[static_cast<std::size_t>(slot)]), BM_CLICK, 0, 0);
+    ::SendMessageW(::GetDlgItem(panel, t103::kScanContinue), BM_CLICK, 0, 0);
+    seen = FollowerLines().size();
+    ::SendMessageW(::GetDlgItem(panel, t103::kScanStart), BM_CLICK, 0, 0);
+    const auto reached = [&](long long freq) {
+      return [&, freq] { return FollowerGot("rx set-freq " + std::to_string(freq), seen); };
+    };
+    EXPECT_TRUE(WaitUntil(reached(stored), 20s)) << "the scan reaches M0";
+    EXPECT_TRUE(WaitUntil(reached(higher), 20s)) << "the scan reaches M1";
+    ::SendMessageW(::GetDlgItem(panel, t103::kScanStart), BM_CLICK, 0, 0);
+
+    placed = ScreenRect(bridge.Main());
+    ASSERT_TRUE(bridge.Close()) << "the close box ends the program";
+  }
+  // Everything above was saved and comes back.
+  Bridge again(WorkPath(L"tavro.ini"));
+  ASSERT_NE(again.Panel(), nullptr);
+  EXPECT_EQ(Text(::GetDlgItem(again.Panel(), t103::kMemoryButtons[0])), memory0);
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(again.Panel(), t103::kMemoryChecks[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(again.Panel(), t103::kModeButtons[2]), BM_GETCHECK, 0, 0), BST_CHECKED);
+  const RECT now = ScreenRect(again.Main());
+  EXPECT_EQ(now.left, placed.left);
+  EXPECT_EQ(now.top, placed.top);
+  EXPECT_EQ(now.right - now.left, placed.right - placed.left);
+  EXPECT_EQ(now.bottom - now.top, placed.bottom - placed.top);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (Env(L"TAVRO_EXE").empty() || Env(L"TAVRO_WORK").empty() || Env(L"TAVRO_FOLLOWER").empty()) {
+    std::fputs("set TAVRO_EXE, TAVRO_WORK and TAVRO_FOLLOWER\n", stderr);
+    return 2;
+  }
+  return RUN_ALL_TESTS();
+}
