@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "resources/caption_fit.h"
+
 namespace tavro {
 
 namespace {
@@ -52,25 +54,18 @@ void FitTexts(QWidget& page) {
   for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!w->isHidden()) shown.push_back(w);
   }
+  std::vector<FitControl> controls;
   for (QWidget* widget : shown) {
-    if (qobject_cast<QGroupBox*>(widget)) continue;
+    const QRect g = widget->geometry();
+    const bool group = qobject_cast<QGroupBox*>(widget) != nullptr;
+    controls.push_back({PixelRect{g.x(), g.y(), g.width(), g.height()}, group, group ? 0 : MissingWidth(*widget)});
+  }
+  const std::vector<int> widths = FittedWidths(controls, page.width());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    QWidget* widget = shown[i];
+    if (controls[i].missingWidth <= 0) continue;
+    widget->resize(widths[i], widget->height());
     int missing = MissingWidth(*widget);
-    if (missing <= 0) continue;
-    const QRect place = widget->geometry();
-    int limit = page.width();
-    for (QWidget* other : shown) {
-      if (other == widget) continue;
-      const QRect o = other->geometry();
-      if (qobject_cast<QGroupBox*>(other)) {
-        if (o.contains(place)) limit = std::min(limit, o.x() + o.width() - 2);  // inside its frame
-        continue;
-      }
-      const bool sameRow = o.top() <= place.bottom() && place.top() <= o.bottom();
-      if (sameRow && o.x() >= place.x() + place.width()) limit = std::min(limit, o.x() - 1);
-    }
-    const int grow = std::clamp(limit - (place.x() + place.width()), 0, missing);
-    widget->resize(place.width() + grow, place.height());
-    missing = MissingWidth(*widget);
     if (missing > 0 && !qobject_cast<QComboBox*>(widget)) {
       QFont font = widget->font();
       const int needed = QFontMetrics(font).horizontalAdvance(
@@ -85,6 +80,5 @@ void FitTexts(QWidget& page) {
     }
   }
 }
-
 
 }  // namespace tavro

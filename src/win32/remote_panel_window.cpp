@@ -10,6 +10,7 @@
 #include "resources/dialog_pages.h"
 #include "resources/template103.h"
 #include "win32/control_text.h"
+#include "win32/page_text_fit.h"
 #include "win32/jog_dial_window.h"
 #include "win32/memory_controls_window.h"
 #include "win32/mode_buttons_window.h"
@@ -117,6 +118,7 @@ void RemotePanelWindow::OnInit() {
   }
   m_displayFont = MakeFont(m_hwnd, t103::kDisplayFontFamily, t103::kDisplayFontPointSize);
   ::SendMessageW(Item(t103::kDisplay), WM_SETFONT, reinterpret_cast<WPARAM>(m_displayFont), FALSE);
+  FitTexts(m_hwnd);
   FrameClickPad();
   if (HWND dial = Item(t103::kDial)) {
     const t103::ControlSpec* def = t103::FindControl(t103::kDial);

@@ -6,6 +6,7 @@
 #include "resources/dialog_pages.h"
 #include "resources/template102.h"
 #include "win32/control_text.h"
+#include "win32/page_text_fit.h"
 
 namespace tavro::win32 {
 namespace {
@@ -71,6 +72,7 @@ void RigPageWindow::OnInit() {
     m_tips->Add(control, def.tooltip);
   }
   ::DragAcceptFiles(m_hwnd, m_onDrop ? TRUE : FALSE);
+  FitTexts(m_hwnd);
 }
 
 int RigPageWindow::ComboIndex(int id) const { return static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0)); }

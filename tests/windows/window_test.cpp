@@ -251,8 +251,9 @@ void WriteSettings() {
 // The controls' places, relative to the page: a dialog unit is the same number of pixels
 // everywhere on one page, whatever font the system substituted, so each control's edges must
 // sit where the template's units put them, to within rounding.
+// A caption that the substituted font makes wider may take room to its right, never less.
 template <typename Spec>
-void ExpectPlacedAsTemplate(HWND page, const Spec& def, int widthDu, int heightDu, bool checkHeight) {
+void ExpectPlacedAsTemplate(HWND page, const Spec& def, int widthDu, int heightDu, bool checkHeight, bool mayGrow) {
   RECT client;
   ::GetClientRect(page, &client);
   const double sx = static_cast<double>(client.right) / widthDu;
@@ -262,7 +263,11 @@ void ExpectPlacedAsTemplate(HWND page, const Spec& def, int widthDu, int heightD
   ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
   EXPECT_NEAR(r.left, def.rect.x * sx, 1.5) << def.id;
   EXPECT_NEAR(r.top, def.rect.y * sy, 1.5) << def.id;
-  EXPECT_NEAR(r.right - r.left, def.rect.width * sx, 2.5) << def.id;
+  if (mayGrow) {
+    EXPECT_GE(r.right - r.left, def.rect.width * sx - 2.5) << def.id;
+  } else {
+    EXPECT_NEAR(r.right - r.left, def.rect.width * sx, 2.5) << def.id;
+  }
   if (checkHeight) {
     EXPECT_NEAR(r.bottom - r.top, def.rect.height * sy, 2.5) << def.id;
   }
@@ -303,7 +308,8 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
     EXPECT_EQ(HasStyle(control, WS_VISIBLE), !def.hidden) << def.id;
     // A closed drop-down list takes the height of its font, not of its rectangle.
     if (!def.hidden) {
-      ExpectPlacedAsTemplate(bridge.RigPage(), def, t102::kWidthDu, t102::kHeightDu, def.kind != K2::Combo);
+      ExpectPlacedAsTemplate(bridge.RigPage(), def, t102::kWidthDu, t102::kHeightDu, def.kind != K2::Combo,
+                             def.kind == K2::Check || def.kind == K2::Label || def.kind == K2::Combo);
     }
   }
 
@@ -327,7 +333,8 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
     EXPECT_EQ(HasStyle(control, WS_VISIBLE), !def.hidden) << def.id;
     // The pad's frame is placed around the pad at start-up.
     if (!def.hidden && def.kind != K3::Frame)
-      ExpectPlacedAsTemplate(bridge.Panel(), def, t103::kWidthDu, t103::kHeightDu, true);
+      ExpectPlacedAsTemplate(bridge.Panel(), def, t103::kWidthDu, t103::kHeightDu, true,
+                             def.kind == K3::Check || def.kind == K3::Label || def.kind == K3::Display);
   }
   // The pad's frame surrounds the pad.
   const RECT top = ScreenRect(::GetDlgItem(bridge.Panel(), t103::kFrameTop));
