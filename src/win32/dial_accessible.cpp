@@ -30,7 +30,10 @@ class DialAccessible final : public IAccessible {
       AddRef();
       return S_OK;
     }
-    return m_std->QueryInterface(riid, out);
+    // Nothing else is handed on: the standard object's other interfaces would answer for a
+    // different object, and one of them marshalled would carry the standard object instead.
+    *out = nullptr;
+    return E_NOINTERFACE;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&m_refs)); }
   ULONG STDMETHODCALLTYPE Release() override {
@@ -111,14 +114,19 @@ class DialAccessible final : public IAccessible {
 
 }  // namespace
 
-LRESULT AnswerAccessibleObject(const JogDialWindow& dial, WPARAM wParam) {
+IAccessible* NewDialAccessible(const JogDialWindow& dial) {
   IAccessible* standard = nullptr;
   if (FAILED(::CreateStdAccessibleObject(dial.Handle(), OBJID_CLIENT, kIidAccessible,
                                          reinterpret_cast<void**>(&standard))) ||
       standard == nullptr) {
-    return 0;
+    return nullptr;
   }
-  auto* object = new DialAccessible(dial.Handle(), standard);
+  return new DialAccessible(dial.Handle(), standard);
+}
+
+LRESULT AnswerAccessibleObject(const JogDialWindow& dial, WPARAM wParam) {
+  IAccessible* object = NewDialAccessible(dial);
+  if (object == nullptr) return 0;
   const LRESULT result = ::LresultFromObject(kIidAccessible, wParam, object);
   object->Release();  // LresultFromObject holds its own reference
   return result;

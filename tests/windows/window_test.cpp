@@ -387,6 +387,18 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
     EXPECT_TRUE(WaitUntil([&] { return FollowerGot("rx set-mode LSB", seen); })) << "a click on the LSB button";
     EXPECT_EQ(::SendMessageW(::GetDlgItem(panel, t103::kModeButtons[2]), BM_GETCHECK, 0, 0), BST_CHECKED);
 
+    // A right click on a mode button opens menu 134.
+    MoveTo(Centre(::GetDlgItem(panel, t103::kModeButtons[0])));
+    Mouse(MOUSEEVENTF_RIGHTDOWN);
+    Mouse(MOUSEEVENTF_RIGHTUP);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(menu); }, 5s))
+        << "the mode menu opens";
+    if (menu) {
+      ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+      EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 5s)) << "Escape closes the menu";
+    }
+
     // A quarter turn clockwise on the ring, from twelve to three o'clock.
     HWND dial = ::GetDlgItem(panel, t103::kDial);
     const RECT d = ScreenRect(dial);
@@ -410,6 +422,12 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
     MoveTo(c);
     Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
     ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != dragged; })) << "a wheel notch tunes";
+
+    // A screen reader's request reaches the dial (what it answers is checked in the unit suite:
+    // Wine cannot carry the object across processes).
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(dial, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_NE(answer, 0u) << "the dial answers a screen reader's request for its object";
 
     // Ctrl+click stores the frequency in M0; a later click recalls it.
     WaitUntil([] { return false; }, 800ms);
