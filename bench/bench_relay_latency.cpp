@@ -13,7 +13,7 @@
 // prefix that WINEPREFIX names, and both sets of figures are printed side by side at the end.
 // The Windows bridge's poll timer keeps ticking while an ICOM read rig is quiet (no wake-up when a
 // COM port becomes readable), so its idle figure is shown but not judged; Wine's own server,
-// which carries every timer message, is shown beside it.
+// through which every wait of the bridge passes, is shown beside it.
 //
 //   bench_relay_latency [--changes N] [--cpu-seconds S] [--wine-exe PATH]
 // The program is looked for in ../bin beside this benchmark, or where TAVRO_BIN names it.
