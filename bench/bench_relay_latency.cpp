@@ -9,9 +9,15 @@
 // only when the dial moves; the bridge should then cost next to nothing) and with a polled YAESU3
 // read rig (asked every tick), the latter beside a bare C loop that polls a terminal every 5 ms,
 // measured over the same seconds.
+// With --wine-exe, the Windows build (tavro.exe) is measured the same way under Wine, in the
+// prefix that WINEPREFIX names, and both sets of figures are printed side by side at the end.
+// The Windows bridge's poll timer keeps ticking while an ICOM read rig is quiet (no wake-up when a
+// COM port becomes readable), so its idle figure is shown but not judged; Wine's own server,
+// through which every wait of the bridge passes, is shown beside it.
 //
-//   bench_relay_latency [--changes N] [--cpu-seconds S]
+//   bench_relay_latency [--changes N] [--cpu-seconds S] [--wine-exe PATH]
 // The program is looked for in ../bin beside this benchmark, or where TAVRO_BIN names it.
+// scripts/bench-windows.sh builds both and runs this with a Wine prefix of its own.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -51,11 +57,18 @@ constexpr double kIdleCpuLimit = 0.001; // a tenth of one per cent of a core
 
 using Bridge = BridgeProcess;
 
-bool MeasureLatency(const char* name, RigKind followKind, int changes) {
-  Bridge bridge(RigKind::kIcom, followKind);
+struct LatencySummary {
+  std::size_t samples = 0;
+  int lost = 0;
+  double least = 0, median = 0, p99 = 0;
+};
+
+std::optional<LatencySummary> MeasureLatency(const char* name, RigKind followKind, int changes,
+                                             const BridgeProgram& program) {
+  Bridge bridge(RigKind::kIcom, followKind, {}, {}, program);
   if (!bridge.WaitUntilRelaying()) {
     std::printf("%-16s the bridge never relayed\n", name);
-    return false;
+    return std::nullopt;
   }
   const Latencies measured = TimeToFollower(bridge.Follower(), changes, [&](int i) -> std::optional<std::int64_t> {
     const std::int64_t freqHz = 21'000'000 + i * 1'000;
@@ -63,14 +76,22 @@ bool MeasureLatency(const char* name, RigKind followKind, int changes) {
     return freqHz;
   });
   const std::vector<double>& latencies = measured.ms;
-  const int lost = measured.lost;
-  if (latencies.empty()) return false;
-  const double least = *std::min_element(latencies.begin(), latencies.end());
-  const double median = Percentile(latencies, 0.5);
-  const double p99 = Percentile(latencies, 0.99);
-  const bool pass = lost == 0 && median <= kMedianLimit * kFloorMs;
-  std::printf("%-16s changes %4zu  lost %d  min %6.2f ms  median %6.2f ms  p99 %6.2f ms  floor %5.2f ms  limit %5.2f ms  %s\n",
-              name, latencies.size(), lost, least, median, p99, kFloorMs, kMedianLimit * kFloorMs, pass ? "PASS" : "FAIL");
+  if (latencies.empty()) {
+    std::printf("%-16s every change was lost\n", name);
+    return std::nullopt;
+  }
+  LatencySummary summary{latencies.size(), measured.lost, *std::min_element(latencies.begin(), latencies.end()),
+                         Percentile(latencies, 0.5), Percentile(latencies, 0.99)};
+  std::printf("%-16s changes %4zu  lost %d  min %6.2f ms  median %6.2f ms  p99 %6.2f ms  floor %5.2f ms",
+              name, summary.samples, summary.lost, summary.least, summary.median, summary.p99, kFloorMs);
+  return summary;
+}
+
+// The Linux bridge is held to the floor.
+bool JudgeLatency(const std::optional<LatencySummary>& summary) {
+  if (!summary) return false;
+  const bool pass = summary->lost == 0 && summary->median <= kMedianLimit * kFloorMs;
+  std::printf("  limit %5.2f ms  %s\n", kMedianLimit * kFloorMs, pass ? "PASS" : "FAIL");
   return pass;
 }
 
@@ -93,6 +114,18 @@ std::optional<double> ProcessCpuSeconds(pid_t pid) {
   }
   if (!any) return std::nullopt;
   return total;
+}
+
+// Wine's server for the prefix in use: the one process of that name (the benchmark's script
+// starts it for a prefix of its own).
+std::optional<pid_t> WineServerPid() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "wineserver") return std::atoi(entry.path().filename().c_str());
+  }
+  return std::nullopt;
 }
 
 // The least a program that polls a rig every 5 ms can cost: a bare C loop, in a process of its
@@ -146,15 +179,17 @@ class BarePollLoop {
 
 struct CpuShares {
   double bridge = 0.0;
-  double bare = -1.0;  // below zero: not measured
+  double bare = -1.0;  // below zero: not measured (the bare loop, or Wine's server)
   double wall = 0.0;
   double wholeRun = 0.0;
 };
 
 // The bridge's processor share over `seconds` once it relays, and the bare poll loop's over the
 // same seconds when one is given.
-std::optional<CpuShares> MeasureShares(RigKind readKind, RigKind followKind, int seconds, const BarePollLoop* bare) {
-  Bridge bridge(readKind, followKind);
+// `beside` is a second process measured over the same seconds: the bare poll loop, or Wine's server.
+std::optional<CpuShares> MeasureShares(RigKind readKind, RigKind followKind, int seconds, std::optional<pid_t> beside,
+                                       const BridgeProgram& program = NativeBridge()) {
+  Bridge bridge(readKind, followKind, {}, {}, program);
   bool ready = false;
   if (readKind == RigKind::kIcom) {
     ready = bridge.WaitUntilRelaying();
@@ -166,11 +201,11 @@ std::optional<CpuShares> MeasureShares(RigKind readKind, RigKind followKind, int
   // Let the bridge settle after the relay that showed it works.
   std::this_thread::sleep_for(200ms);
   const auto cpu0 = ProcessCpuSeconds(bridge.Pid());
-  const auto bare0 = bare ? ProcessCpuSeconds(bare->Pid()) : std::nullopt;
+  const auto bare0 = beside ? ProcessCpuSeconds(*beside) : std::nullopt;
   const auto wall0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const auto cpu1 = ProcessCpuSeconds(bridge.Pid());
-  const auto bare1 = bare ? ProcessCpuSeconds(bare->Pid()) : std::nullopt;
+  const auto bare1 = beside ? ProcessCpuSeconds(*beside) : std::nullopt;
   CpuShares shares;
   shares.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const auto whole = bridge.Stop();
@@ -182,24 +217,30 @@ std::optional<CpuShares> MeasureShares(RigKind readKind, RigKind followKind, int
   return shares;
 }
 
-bool MeasureIdleCpu(int seconds) {
+std::optional<CpuShares> MeasureIdleCpu(int seconds, const BridgeProgram& program, std::optional<pid_t> beside) {
   const char* name = "idle ICOM read rig";
-  const auto shares = MeasureShares(RigKind::kIcom, RigKind::kYaesu3, seconds, nullptr);
+  const auto shares = MeasureShares(RigKind::kIcom, RigKind::kYaesu3, seconds, beside, program);
   if (!shares) {
     std::printf("%-26s the bridge never relayed\n", name);
-    return false;
+    return std::nullopt;
   }
+  std::printf("%-26s %6.3f %% of a core over %4.1f s (whole run incl. start-up: %.3f s CPU)", name,
+              shares->bridge * 100.0, shares->wall, shares->wholeRun);
+  if (shares->bare >= 0.0) std::printf("  wineserver %6.3f %%", shares->bare * 100.0);
+  return shares;
+}
+
+bool JudgeIdleCpu(const std::optional<CpuShares>& shares) {
+  if (!shares) return false;
   const bool pass = shares->bridge < kIdleCpuLimit;
-  std::printf("%-26s %6.3f %% of a core over %4.1f s (whole run incl. start-up: %.3f s CPU)  limit %.1f %%  %s\n",
-              name, shares->bridge * 100.0, shares->wall, shares->wholeRun, kIdleCpuLimit * 100.0,
-              pass ? "PASS" : "FAIL");
+  std::printf("  limit %.1f %%  %s\n", kIdleCpuLimit * 100.0, pass ? "PASS" : "FAIL");
   return pass;
 }
 
 bool MeasurePolledCpu(int seconds) {
   const char* name = "polled YAESU3 read rig";
   BarePollLoop bare;
-  const auto shares = MeasureShares(RigKind::kYaesu3, RigKind::kIcom, seconds, &bare);
+  const auto shares = MeasureShares(RigKind::kYaesu3, RigKind::kIcom, seconds, bare.Pid());
   if (!shares) {
     std::printf("%-26s the bridge never relayed\n", name);
     return false;
@@ -215,25 +256,66 @@ bool MeasurePolledCpu(int seconds) {
   return true;
 }
 
+
+void PrintBeside(const std::optional<LatencySummary>& linuxLatency, const std::optional<LatencySummary>& wineLatency,
+                 const std::optional<CpuShares>& linuxIdle, const std::optional<CpuShares>& wineIdle) {
+  const auto ms = [](const std::optional<LatencySummary>& s, double LatencySummary::*field) {
+    if (!s) return std::string("-");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms", (*s).*field);
+    return std::string(text);
+  };
+  const auto share = [](const std::optional<CpuShares>& s, double CpuShares::*field) {
+    if (!s || (*s).*field < 0.0) return std::string("-");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f %%", (*s).*field * 100.0);
+    return std::string(text);
+  };
+  std::printf("\nside by side                      %-14s %-14s\n", "Linux", "Wine");
+  std::printf("ICOM -> YAESU3 median             %-14s %-14s\n", ms(linuxLatency, &LatencySummary::median).c_str(),
+              ms(wineLatency, &LatencySummary::median).c_str());
+  std::printf("ICOM -> YAESU3 p99                %-14s %-14s\n", ms(linuxLatency, &LatencySummary::p99).c_str(),
+              ms(wineLatency, &LatencySummary::p99).c_str());
+  std::printf("idle ICOM read rig, bridge CPU    %-14s %-14s\n", share(linuxIdle, &CpuShares::bridge).c_str(),
+              share(wineIdle, &CpuShares::bridge).c_str());
+  std::printf("idle ICOM read rig, wineserver    %-14s %-14s\n", "-", share(wineIdle, &CpuShares::bare).c_str());
+  std::printf("(the Windows bridge polls every 5 ms even while the ICOM read rig is quiet)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int changes = 250;
   int cpuSeconds = 10;
+  std::string wineExe;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--changes") changes = std::max(1, std::atoi(argv[i + 1]));
     if (arg == "--cpu-seconds") cpuSeconds = std::max(1, std::atoi(argv[i + 1]));
+    if (arg == "--wine-exe") wineExe = argv[i + 1];
   }
   std::printf("bridge: %s\n", ProgramPath().c_str());
   bool ok = true;
   try {
+    const BridgeProgram native = NativeBridge();
     std::printf("relay latency, report written -> follower's command complete\n");
-    ok = MeasureLatency("ICOM -> YAESU3", RigKind::kYaesu3, changes) && ok;
-    ok = MeasureLatency("ICOM -> ICOM", RigKind::kIcom, changes) && ok;
+    const auto linuxLatency = MeasureLatency("ICOM -> YAESU3", RigKind::kYaesu3, changes, native);
+    ok = JudgeLatency(linuxLatency) && ok;
+    ok = JudgeLatency(MeasureLatency("ICOM -> ICOM", RigKind::kIcom, changes, native)) && ok;
     std::printf("bridge CPU per wall second\n");
-    ok = MeasureIdleCpu(cpuSeconds) && ok;
+    const auto linuxIdle = MeasureIdleCpu(cpuSeconds, native, std::nullopt);
+    ok = JudgeIdleCpu(linuxIdle) && ok;
     ok = MeasurePolledCpu(cpuSeconds) && ok;
+    if (!wineExe.empty()) {
+      const BridgeProgram wine = WineBridge(wineExe);
+      std::printf("under Wine: %s\n", wineExe.c_str());
+      const auto wineLatency = MeasureLatency("ICOM -> YAESU3", RigKind::kYaesu3, changes, wine);
+      std::printf("\n");
+      const auto wineIdle = MeasureIdleCpu(cpuSeconds, wine, WineServerPid());
+      std::printf("\n");
+      ok = wineLatency.has_value() && wineLatency->lost == 0 && wineIdle.has_value() && ok;
+      PrintBeside(linuxLatency, wineLatency, linuxIdle, wineIdle);
+    }
   } catch (const std::exception& error) {
     std::printf("error: %s\n", error.what());
     return 2;

@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -81,33 +83,75 @@ inline bool WaitUntilRelaying(rigsim::RigSimulatorThread& reader, rigsim::RigSim
   return false;
 }
 
+// How the bridge under test is started and how it names the simulated rigs' terminals.
+struct BridgeProgram {
+  std::string name;
+  // The command line before the program's own options; its first word is looked up on PATH.
+  std::vector<std::string> command;
+  // Makes the terminal at `link` reachable as serial port `comNumber` and returns what section
+  // [Ports] maps COM<comNumber> to.
+  std::function<std::string(int comNumber, const std::string& link)> portFor;
+  // A file's path as the program spells it.
+  std::function<std::string(const std::string& path)> pathFor;
+};
+
+inline BridgeProgram NativeBridge() {
+  const auto same = [](const std::string& path) { return path; };
+  return {"Linux", {ProgramPath()}, [same](int, const std::string& link) { return same(link); }, same};
+}
+
+// tavro.exe run by Wine in the prefix that WINEPREFIX names (its server already running). The
+// terminals become COM21 and up of that prefix, clear of the ports Wine makes by itself.
+inline BridgeProgram WineBridge(const std::string& exe) {
+  const auto windowsPath = [](const std::string& path) {
+    std::string out = "Z:" + path;
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+  };
+  const auto portFor = [](int comNumber, const std::string& link) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr || *prefix == '\0') throw std::runtime_error("WINEPREFIX is not set");
+    const std::string device = "COM" + std::to_string(20 + comNumber);
+    std::string lower = device;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::filesystem::path entry = std::filesystem::path(prefix) / "dosdevices" / lower;
+    std::error_code ec;
+    std::filesystem::remove(entry, ec);
+    std::filesystem::create_symlink(std::filesystem::canonical(link), entry);
+    return device;
+  };
+  return {"Wine", {"wine", windowsPath(exe)}, portFor, windowsPath};
+}
+
 // Rig 1 read, Rig 2 following, the bridge as a process whose output is thrown away.
 class BridgeProcess {
  public:
   // `extraArgs` follow the program's own options; `extraSettings` are appended to its settings file.
   BridgeProcess(rigsim::RigKind readKind, rigsim::RigKind followKind, std::vector<std::string> extraArgs = {},
-                const std::string& extraSettings = {})
+                const std::string& extraSettings = {}, const BridgeProgram& program = NativeBridge())
       : m_reader(Sim(readKind, 14'000'000, m_folder.File("rig1"))),
         m_follower(Sim(followKind, 7'000'000, m_folder.File("rig2"))) {
     m_reader.Start();
     m_follower.Start();
     const std::string settings = m_folder.File("tavro.ini");
-    std::ofstream(settings) << "[Ports]\nCOM1=" << m_reader.LinkPath() << "\nCOM2=" << m_follower.LinkPath()
+    std::ofstream(settings) << "[Ports]\nCOM1=" << program.portFor(1, m_reader.LinkPath())
+                            << "\nCOM2=" << program.portFor(2, m_follower.LinkPath())
                             << "\n[Rig1]\nUse=1\nRead=1\nMaker=" << static_cast<int>(readKind)
                             << "\nCom=0\n[Rig2]\nUse=1\nRead=0\nMaker=" << static_cast<int>(followKind)
                             << "\nCom=1\n" << extraSettings;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string path = ProgramPath();
-    std::vector<std::string> args = {path, "--headless", "--settings", settings};
+    std::vector<std::string> args = program.command;
+    for (const char* own : {"--headless", "--settings"}) args.emplace_back(own);
+    args.push_back(program.pathFor(settings));
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    if (::posix_spawnp(&m_pid, args.front().c_str(), &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (m_pid < 0) throw std::runtime_error("cannot start " + path);
+    if (m_pid < 0) throw std::runtime_error("cannot start " + args.front());
   }
   ~BridgeProcess() { Stop(); }
   BridgeProcess(const BridgeProcess&) = delete;

@@ -9,10 +9,6 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh windows
 
 build=build/windows
-export WINEPREFIX="$PWD/$build/wineprefix"
-export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 
 echo "=== windows: configure and build"
 cmake --preset windows
@@ -20,26 +16,7 @@ cmake --build --preset windows -j "$(nproc)"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavro-rigsim
 
-mkdir -p "$WINEPREFIX"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "=== windows: making the Wine prefix"
-  # wineboot's status is not its success (it reports a missing wine32, which nothing here needs);
-  # the prefix's registry is.
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
-  [ -f "$WINEPREFIX/system.reg" ] || { echo "the Wine prefix could not be made" >&2; exit 1; }
-fi
-# Windows without a display: the programs' windows exist for each other, nothing is drawn.
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-# The desktop is made once per server, by its first program: start a new server, so it is made
-# with the driver just chosen.
-wineserver -k 2>/dev/null || true
-wineserver -w
-# One wineserver for the whole run; without it every test program would start its own.
-# A server already running for this prefix (a previous run's, still winding down) does as well.
-wineserver -p 2>/dev/null || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wine cmd /c exit 0 >/dev/null 2>&1
+. scripts/wine-prefix.sh
 
 # A COM port for the serial tests: COM9 is a pseudo-terminal held by a simulated rig.
 rigsim="$PWD/build/release/bin/tavro-rigsim"
