@@ -9,6 +9,7 @@
 #include "loggers/hamlog_drop.h"
 #include "memories/scan_panel.h"
 #include "platform/profile.h"
+#include "platform/wide_text_win32.h"
 #include "riglink/window_title.h"
 #include "tavro_version.h"
 #include "station/station.h"
@@ -34,10 +35,16 @@ class TitleToWindow final : public ITitleSink {
   MainDialogWindow* window = nullptr;
 };
 
+// The read-me the package puts beside the program, else the project's own.
 std::string FindDocumentation(const std::string& executablePath) {
   std::error_code ec;
-  const std::filesystem::path readme = std::filesystem::path(executablePath).parent_path() / "README.md";
-  return std::filesystem::is_regular_file(readme, ec) ? readme.string() : std::string();
+  // Through UTF-16: a narrow path here would be read in the ANSI code page.
+  const std::filesystem::path folder = std::filesystem::path(Widen(executablePath)).parent_path();
+  for (const char* name : {"README-ja.txt", "README-en.txt", "README.md"}) {
+    const std::filesystem::path candidate = folder / name;
+    if (std::filesystem::is_regular_file(candidate, ec)) return Narrow(candidate.wstring());
+  }
+  return {};
 }
 
 }  // namespace
