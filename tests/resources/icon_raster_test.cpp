@@ -42,8 +42,9 @@ TEST(ProgramIcon, DrawsTheShapesOfTheResourceAtEverySize) {
     const double between = 180.0 / icon128::kTickCount;
     EXPECT_EQ(icon.At(between, (icon128::kTickInner + icon128::kTickOuter) / 2), Opaque(icon128::kBezel)) << size;
     // A mark is whole pixels wide only at the large sizes.
-    if (size >= 128)
+    if (size >= 128) {
       EXPECT_EQ(icon.At(0.0, (icon128::kTickInner + icon128::kTickOuter) / 2), Opaque(icon128::kTick)) << size;
+    }
   }
 }
 
