@@ -11,10 +11,11 @@ namespace tavro {
 namespace {
 
 // Right of the group's caption, on its top edge, in dialog units of the page's template.
-constexpr int kLeftDu = 40;
-constexpr int kTopDu = 2;
-constexpr int kWidthDu = 280;
-constexpr int kHeightDu = 9;
+constexpr DialogRect kRect = template102::kRigNoticeRectDu;
+constexpr int kLeftDu = kRect.x;
+constexpr int kTopDu = kRect.y;
+constexpr int kWidthDu = kRect.width;
+constexpr int kHeightDu = kRect.height;
 
 }  // namespace
 

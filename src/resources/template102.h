@@ -70,6 +70,12 @@ inline constexpr int kExtCom = 1216;
 inline constexpr int kExtId = 1217;
 inline constexpr int kDualCivUse = 1209;
 
+// Not in the template: the notice line each rig's group carries on its top edge, right of its
+// caption, for what the rig could not be sent (Rig 1's place; the others are shifted by
+// kRowShiftDu), and the numbers a front end gives those lines.
+inline constexpr DialogRect kRigNoticeRectDu = {40, 2, 280, 9};
+inline constexpr std::array<int, 3> kRigNoticeIds = {2001, 2002, 2003};
+
 // Every control of the template, in creation (and so keyboard) order.
 std::span<const ControlSpec> Controls();
 

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template102.h"
@@ -54,6 +56,15 @@ INT_PTR CALLBACK RigPageWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPA
     case WM_DROPFILES:
       self->OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
+    case WM_CTLCOLORSTATIC: {
+      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      if (std::find(t102::kRigNoticeIds.begin(), t102::kRigNoticeIds.end(), id) == t102::kRigNoticeIds.end())
+        return FALSE;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(dc, RGB(0xB0, 0, 0));
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
     default:
       return FALSE;
   }
@@ -73,6 +84,30 @@ void RigPageWindow::OnInit() {
   }
   ::DragAcceptFiles(m_hwnd, m_onDrop ? TRUE : FALSE);
   FitTexts(m_hwnd);
+  MakeNoticeLabels();
+}
+
+void RigPageWindow::MakeNoticeLabels() {
+  for (int rig = 0; rig < kRigCount; ++rig) {
+    DialogRect du = t102::kRigNoticeRectDu;
+    du.y += t102::kRowShiftDu[static_cast<std::size_t>(rig)];
+    const RECT r = DialogUnitsToPixels(m_hwnd, du);
+    HWND label = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX | SS_NOTIFY, r.left,
+                                   r.top, r.right - r.left, r.bottom - r.top, m_hwnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(t102::kRigNoticeIds[static_cast<std::size_t>(rig)])),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(label, WM_SETFONT, ::SendMessageW(m_hwnd, WM_GETFONT, 0, 0), FALSE);
+    // Above the group box, whose edge it sits on.
+    ::SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void RigPageWindow::ShowNotice(int rig, const std::string& text) {
+  if (rig < 0 || rig >= kRigCount || m_hwnd == nullptr) return;
+  HWND label = Item(t102::kRigNoticeIds[static_cast<std::size_t>(rig)]);
+  SetTextIfDiffers(label, text);
+  m_tips->Update(label, text);
+  ::ShowWindow(label, text.empty() ? SW_HIDE : SW_SHOWNA);
 }
 
 int RigPageWindow::ComboIndex(int id) const { return static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0)); }

@@ -29,10 +29,13 @@ class RigPageWindow {
 
   HWND Handle() const { return m_hwnd; }
   void Refresh();
+  // The notice line of `rig` on its group's edge; an empty text hides it.
+  void ShowNotice(int rig, const std::string& text);
 
  private:
   static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInit();
+  void MakeNoticeLabels();
   void OnCommand(int id, int code);
   bool OnRowCommand(int rig, int id, int code);
   bool OnHamlogCommand(int id, int code);

@@ -33,4 +33,14 @@ void Tooltips::Add(HWND control, std::string_view text) {
   ::SendMessageW(m_tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+void Tooltips::Update(HWND control, std::string_view text) {
+  if (m_tips == nullptr || control == nullptr) return;
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V1_SIZE;
+  info.hwnd = m_page;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  ::SendMessageW(m_tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  Add(control, text);
+}
+
 }  // namespace tavro::win32

@@ -16,6 +16,8 @@ class Tooltips {
 
   // Shows `text` (UTF-8) over control `control`; an empty text adds nothing.
   void Add(HWND control, std::string_view text);
+  // Replaces the text over `control`; an empty text removes its tooltip.
+  void Update(HWND control, std::string_view text);
   HWND Handle() const { return m_tips; }
 
  private:

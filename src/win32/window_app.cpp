@@ -95,6 +95,12 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
   // The station opens the ports here, so a port that fails shows its message over the window.
   station.Start();
   rigWindow->Refresh();
+  if (PollCycle* poll = station.RigPage().Poll()) {
+    poll->Notices().SetChangeListener(
+        [&station, &rigWindow](int rig) {
+          if (PollCycle* p = station.RigPage().Poll()) rigWindow->ShowNotice(rig, p->Notices().RowText(rig));
+        });
+  }
   panelWindow->Refresh();
   loop.Run();
 
@@ -103,6 +109,7 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
     // window's writes the file once.
     ProfileUpdate update(station.Profile());
     messages.SetOwner(nullptr);
+    if (PollCycle* poll = station.RigPage().Poll()) poll->Notices().SetChangeListener({});
     station.Stop();
     title.window = nullptr;
     loop.SetDialog(nullptr);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -273,9 +274,13 @@ void ExpectPlacedAsTemplate(HWND page, const Spec& def, int widthDu, int heightD
   }
 }
 
+// The page's controls from its template: the rig page adds its notice lines of its own.
 int ChildCount(HWND page) {
   int n = 0;
-  for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) ++n;
+  for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    const int id = ::GetDlgCtrlID(c);
+    if (std::find(t102::kRigNoticeIds.begin(), t102::kRigNoticeIds.end(), id) == t102::kRigNoticeIds.end()) ++n;
+  }
   return n;
 }
 
