@@ -16,7 +16,7 @@ namespace {
 
 namespace t102 = template102;
 
-constexpr int kHealthLabelBase = 1900;  // object names of the health labels: 1900 + rig
+constexpr int kHealthLabelBase = t102::kRigHealthIds[0];  // object names of the health labels: base + rig
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 

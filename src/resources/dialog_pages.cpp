@@ -26,7 +26,8 @@ KindStyle StyleFor(template102::ControlKind kind, bool centred, std::string_view
   using K = template102::ControlKind;
   const std::uint32_t multiLine = caption.find('\n') != std::string_view::npos || centred ? ws::kBsMultiLine : 0;
   switch (kind) {
-    case K::Group: return {ws::kButtonAtom, ws::kBsGroupBox};
+    // A frame never paints over the lines the page lays on its edge.
+    case K::Group: return {ws::kButtonAtom, ws::kBsGroupBox | ws::kClipSiblings};
     case K::Check:
       return {ws::kButtonAtom, ws::kBsAutoCheckBox | ws::kTabStop | multiLine | (centred ? ws::kBsCenter : 0)};
     case K::Combo: return {ws::kComboBoxAtom, ws::kCbsDropDownList | ws::kVScroll | ws::kTabStop};

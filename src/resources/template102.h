@@ -75,6 +75,8 @@ inline constexpr int kDualCivUse = 1209;
 // kRowShiftDu), and the numbers a front end gives those lines.
 inline constexpr DialogRect kRigNoticeRectDu = {40, 2, 280, 9};
 inline constexpr std::array<int, 3> kRigNoticeIds = {2001, 2002, 2003};
+// Not in the template either: the line in each rig's frame telling how its port stands.
+inline constexpr std::array<int, 3> kRigHealthIds = {1900, 1901, 1902};
 
 // Every control of the template, in creation (and so keyboard) order.
 std::span<const ControlSpec> Controls();

@@ -29,6 +29,7 @@ class RigPageWindow {
 
   HWND Handle() const { return m_hwnd; }
   void Refresh();
+  Tooltips& Tips() { return *m_tips; }
   // The notice line of `rig` on its group's edge; an empty text hides it.
   void ShowNotice(int rig, const std::string& text);
 

@@ -20,6 +20,7 @@
 #include "win32/memory_controls_window.h"
 #include "win32/program_icon.h"
 #include "win32/remote_panel_window.h"
+#include "win32/rig_health_labels.h"
 #include "win32/rig_page_window.h"
 #include "win32/rigctl_server.h"
 #include "win32/win32_message_box.h"
@@ -95,6 +96,7 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
   // The station opens the ports here, so a port that fails shows its message over the window.
   station.Start();
   rigWindow->Refresh();
+  auto health = std::make_unique<RigHealthLabels>(rigWindow->Handle(), station.RigPage(), loop, rigWindow->Tips());
   if (PollCycle* poll = station.RigPage().Poll()) {
     poll->Notices().SetChangeListener(
         [&station, &rigWindow](int rig) {
@@ -110,6 +112,7 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
     ProfileUpdate update(station.Profile());
     messages.SetOwner(nullptr);
     if (PollCycle* poll = station.RigPage().Poll()) poll->Notices().SetChangeListener({});
+    health.reset();
     station.Stop();
     title.window = nullptr;
     loop.SetDialog(nullptr);

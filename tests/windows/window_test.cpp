@@ -274,13 +274,16 @@ void ExpectPlacedAsTemplate(HWND page, const Spec& def, int widthDu, int heightD
   }
 }
 
-// The page's controls from its template: the rig page adds its notice lines of its own.
+bool AddedByTheRigPage(int id) {
+  const auto in = [id](const auto& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  return in(t102::kRigNoticeIds) || in(t102::kRigHealthIds);
+}
+
+// The page's controls from its template: the rig page adds its notice and port lines of its own.
 int ChildCount(HWND page) {
   int n = 0;
-  for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-    const int id = ::GetDlgCtrlID(c);
-    if (std::find(t102::kRigNoticeIds.begin(), t102::kRigNoticeIds.end(), id) == t102::kRigNoticeIds.end()) ++n;
-  }
+  for (HWND c = ::GetWindow(page, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (!AddedByTheRigPage(::GetDlgCtrlID(c))) ++n;
   return n;
 }
 
@@ -302,6 +305,12 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
                                                  {K2::Combo, L"ComboBox"}, {K2::Edit, L"Edit"},
                                                  {K2::Label, L"Static"}, {K2::Button, L"Button"}};
   EXPECT_EQ(ChildCount(bridge.RigPage()), static_cast<int>(t102::Controls().size()));
+  // Each rig in use tells how its port stands in its frame.
+  for (int rig : {0, 1}) {
+    HWND health = ::GetDlgItem(bridge.RigPage(), t102::kRigHealthIds[static_cast<std::size_t>(rig)]);
+    ASSERT_NE(health, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return !Text(health).empty(); }, 5s)) << "Rig " << rig + 1;
+  }
   for (const t102::ControlSpec& def : t102::Controls()) {
     if (def.id == t102::kStaticId) continue;
     HWND control = ::GetDlgItem(bridge.RigPage(), def.id);
