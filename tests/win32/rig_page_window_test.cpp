@@ -1,0 +1,115 @@
+// The rig-control page's window on Windows, wired to a real page logic: clicks, picks and typing
+// reach the rig rows, the page's state reaches the controls, and files dropped on the page reach
+// the drop handler whole.
+
+#include "win32/rig_page_window.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "resources/template102.h"
+#include "support/fakes.h"
+
+namespace tavro::win32 {
+namespace {
+
+namespace t102 = template102;
+
+class NullTitle final : public ITitleSink {
+ public:
+  void ShowModeAndFrequency(const std::string&, const std::string&) override {}
+};
+
+// A drop of `paths` as the shell hands it over: a DROPFILES block with wide, double-NUL-ended names.
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+  std::wstring names;
+  for (const std::wstring& p : paths) names += p + L'\0';
+  names += L'\0';
+  const std::size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+class RigPageWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                             ::GetModuleHandleW(nullptr), nullptr);
+    window = std::make_unique<RigPageWindow>(host, page, [this](const std::vector<std::string>& paths) {
+      dropped = paths;
+    });
+    ASSERT_NE(window->Handle(), nullptr);
+  }
+  void TearDown() override {
+    window.reset();
+    ::DestroyWindow(host);
+  }
+  HWND Item(int id) const { return ::GetDlgItem(window->Handle(), id); }
+  void Command(int id, int code) {
+    ::SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
+  }
+
+  testing::RecordingMessageBox messages;
+  testing::FakeClock clock;
+  testing::FakeTimers timers;
+  IdlePanelLink panel;
+  AbsentHamlogLink hamlog;
+  NullTitle title;
+  CForm1Dlg page{RigPageServices{messages, clock, timers, panel, hamlog, title, {}, {}}};
+  HWND host = nullptr;
+  std::unique_ptr<RigPageWindow> window;
+  std::vector<std::string> dropped;
+};
+
+TEST_F(RigPageWindowTest, OperatorsActionsReachTheRowsAndTheRowsReachTheControls) {
+  const t102::RigRowIds& rig2 = t102::kRigRowIds[1];
+  ::SendMessageW(Item(rig2.use), BM_CLICK, 0, 0);
+  EXPECT_TRUE(page.Row(1).use);
+  // What the page enables for a rig in use is what the controls show.
+  EXPECT_EQ(::IsWindowEnabled(Item(rig2.kind)) != FALSE, page.Enabling(1).kind);
+  EXPECT_EQ(::IsWindowEnabled(Item(rig2.com)) != FALSE, page.Enabling(1).com);
+
+  ::SendMessageW(Item(rig2.kind), CB_SETCURSEL, 3, 0);
+  Command(rig2.kind, CBN_SELCHANGE);
+  EXPECT_EQ(page.Row(1).kind, 3);
+  ::SendMessageW(Item(rig2.speed), CB_SETCURSEL, 5, 0);
+  Command(rig2.speed, CBN_SELCHANGE);
+  EXPECT_EQ(page.Row(1).speed, 5);
+
+  ::SetWindowTextW(Item(t102::kHamlogFolder), L"C:\\ハムログ\\");
+  EXPECT_EQ(page.Hamlog().folder, "C:\\ハムログ\\");
+  ::SetWindowTextW(Item(rig2.offsetMHz), L"-0.5");
+  EXPECT_EQ(page.Row(1).offsetMHz, "-0.5");
+
+  // The page's own changes are shown, and showing them is not taken for typing.
+  page.Row(2).rigId = "70";
+  page.Row(2).com = 7;
+  page.Hamlog().kmwpc = true;
+  window->Refresh();
+  wchar_t text[16] = {};
+  ::GetWindowTextW(Item(t102::kRigRowIds[2].rigId), text, 16);
+  EXPECT_EQ(std::wstring(text), L"70");
+  EXPECT_EQ(::SendMessageW(Item(t102::kRigRowIds[2].com), CB_GETCURSEL, 0, 0), 7);
+  EXPECT_EQ(::SendMessageW(Item(t102::kKmwpcUse), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(page.Row(2).rigId, "70");
+}
+
+TEST_F(RigPageWindowTest, DroppedFilesReachTheHandlerWhole) {
+  ::SendMessageW(window->Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\ハムログ\\Hamlogw.exe", L"C:\\other.lnk"})), 0);
+  EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\ハムログ\\Hamlogw.exe", "C:\\other.lnk"}));
+}
+
+}  // namespace
+}  // namespace tavro::win32
