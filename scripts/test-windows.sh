@@ -21,8 +21,13 @@ cmake --build --preset release -j "$(nproc)" --target tavro-rigsim
 # A COM port for the serial tests: COM9 is a pseudo-terminal held by a simulated rig.
 rigsim="$PWD/build/release/bin/tavro-rigsim"
 port_out=$(mktemp)
-sleep infinity | "$rigsim" --kind icom >"$port_out" &
+# The simulator runs until its standard input ends: a pipe held open by this script alone, so
+# nothing of it outlives the run (a helper process would keep the caller's output open).
+port_in=$(mktemp -u)
+mkfifo "$port_in"
+"$rigsim" --kind icom <"$port_in" >"$port_out" &
 port_sim=$!
+exec 9>"$port_in"
 for _ in $(seq 100); do grep -q '^pty ' "$port_out" && break; sleep 0.1; done
 ln -sfn "$(sed -n 's/^pty //p' "$port_out" | head -1)" "$WINEPREFIX/dosdevices/com9"
 export TAVRO_TEST_COM=COM9
@@ -30,8 +35,10 @@ export TAVRO_TEST_COM=COM9
 status=0
 echo "=== windows: unit tests under Wine"
 ctest --preset windows -j 2 || status=1
+exec 9>&-
 kill "$port_sim" 2>/dev/null || true
-rm -f "$port_out"
+wait "$port_sim" 2>/dev/null || true
+rm -f "$port_out" "$port_in"
 
 echo "=== windows: end to end under Wine"
 tests/windows/end_to_end.sh "$PWD/$build/bin" "$rigsim" || status=1

@@ -19,7 +19,9 @@ failed=()
 step() {
   local name=$1; shift
   echo "=== $name"
-  if ! "$@" 2>&1 | tee "$logs/$name.log"; then
+  # Not a pipe into tee: a process a step leaves behind would hold the pipe open, and the run
+  # would wait for it.
+  if ! "$@" > >(tee "$logs/$name.log") 2>&1; then
     failed+=("$name")
   fi
 }
