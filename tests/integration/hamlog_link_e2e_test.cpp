@@ -170,6 +170,12 @@ class HamlogEndToEnd : public ::testing::Test {
     return false;
   }
 
+  std::vector<std::string> IcomCommandTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& command : icom->Commands()) texts.push_back(command.text);
+    return texts;
+  }
+
   std::size_t IcomModeCommands() const {
     std::size_t n = 0;
     for (const auto& command : icom->Commands()) n += command.text.rfind("set-mode", 0) == 0 ? 1 : 0;
@@ -194,6 +200,12 @@ TEST_F(HamlogEndToEnd, ReadRigReachesHamlogAndKmwpcAndHamlogReachesTheFollower) 
   // HAMLOG's first reading is news like any source's.
   ASSERT_TRUE(RunUntil([&] { return yaesu->FrequencyHz() == 14'074'000 && yaesu->Mode() == "USB"; }))
       << yaesu->FrequencyHz() << " " << yaesu->Mode();
+  // The read rig was sent that reading too, then asked for its state. The simulated radio takes
+  // its line on a thread of its own, so a dial turned before it has taken them would be turned
+  // back by our own write, and its answer would hide the turn's report; a real radio takes them
+  // as they arrive, long before a hand reaches the dial.
+  ASSERT_TRUE(RunUntil([&] { return ::testing::Value(IcomCommandTexts(), ::testing::Contains("read-mode")); }))
+      << ::testing::PrintToString(IcomCommandTexts());
 
   icom->SetFrequency(14'100'000);
   EXPECT_TRUE(RunUntil([&] { return hamlog->Printed("set-freq 14.100000") && kmwpc->Printed("kmwpc USB 14.100000"); }))

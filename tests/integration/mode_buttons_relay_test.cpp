@@ -19,6 +19,9 @@ TEST(PanelInTheBridge, RestoresTheLitModeAndLearnsTheReadRigsMode) {
 
   // Nobody else has news yet: the restored choice goes out to the follower.
   ASSERT_TRUE(RunUntil([&] { return run.Sim(1).Mode() == "CW"; })) << run.Sim(1).Mode();
+  // The read rig was sent the choice too, then asked for its state: the knob is turned once the
+  // simulated radio has taken those, as a real one would have long before.
+  ASSERT_TRUE(run.WaitForCommand(0, "read-mode")) << ::testing::PrintToString(run.CommandTexts(0, ""));
 
   run.Sim(0).SetMode("FM");
   ASSERT_TRUE(RunUntil([&] { return run.Sim(1).Mode() == "FM"; })) << run.Sim(1).Mode();

@@ -46,7 +46,9 @@ TEST(PanelRelay, DialTurnReachesEveryFollowerAndTheReadRigMovesTheDisplay) {
   EXPECT_EQ(run.Sim(1).FrequencyHz(), 14'076'500);
   EXPECT_EQ(run.Sim(2).FrequencyHz(), 14'076'500);
 
-  // The read rig's own dial now moves the panel, every digit shown.
+  // The read rig's own dial now moves the panel, every digit shown. It was sent the panel's turn
+  // too; its dial is turned once the simulated radio has taken that, as a real one would have.
+  ASSERT_TRUE(run.WaitForCommand(0, "set-freq 14076500")) << ::testing::PrintToString(run.CommandTexts(0, ""));
   run.Sim(0).SetFrequency(14'074'120);
   ASSERT_TRUE(RunUntil([&] { return panel.DisplayText() == "   14.074120"; })) << panel.DisplayText();
   EXPECT_EQ(panel.PanelFreq(), 1'407'412);
