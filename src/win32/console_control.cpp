@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "win32/event_loop.h"
 
 namespace tavro::win32 {
@@ -25,6 +27,21 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 }
 
 }  // namespace
+
+bool ReleaseOwnConsole() {
+  DWORD processes[2] = {};
+  // 0: no console at all; more than one: the console of whoever started the program.
+  if (::GetConsoleProcessList(processes, 2) != 1) return false;
+  if (!::FreeConsole()) return false;
+  // The standard handles now name nothing, and a handle opened later (a COM port) may come to
+  // carry the same number: a stray write must go nowhere rather than to it.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  (void)std::freopen("NUL", "r", stdin);
+  (void)std::freopen("NUL", "wb", stdout);
+  (void)std::freopen("NUL", "wb", stderr);
+  return true;
+}
 
 ConsoleControl::ConsoleControl(EventLoop& loop) {
   g_closed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
