@@ -5,13 +5,12 @@
 #include "win32/remote_panel_window.h"
 
 #include "win32/jog_dial_window.h"
+#include "win32/read_accessible.h"
 
 #include <windows.h>
 #include <oleacc.h>
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "memories/memory_panel.h"
 #include "panel/panel_scan.h"
@@ -25,19 +24,9 @@ namespace {
 
 namespace t103 = template103;
 
-// IAccessible's interface id, spelled out: two of MinGW's libraries both define the named one.
-constexpr GUID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-
 class NoKeys final : public IKeyState {
  public:
   KeyModifiers Modifiers() const override { return {}; }
-};
-
-// What a reader is told about one control's client object.
-struct Read {
-  std::wstring name;
-  LONG role = 0;
-  LONG state = 0;
 };
 
 class RemotePanelWindowTest : public ::testing::Test {
@@ -59,27 +48,7 @@ class RemotePanelWindowTest : public ::testing::Test {
   }
   HWND Item(int id) const { return ::GetDlgItem(window->Handle(), id); }
 
-  // Through the system, as a reader in this process asks it.
-  static Read ReadControl(HWND control) {
-    Read read;
-    IAccessible* object = nullptr;
-    EXPECT_EQ(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
-                                           reinterpret_cast<void**>(&object)),
-              S_OK);
-    if (object == nullptr) return read;
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    if (object->get_accName(self, &name) == S_OK && name) read.name = name;
-    ::SysFreeString(name);
-    VARIANT role{}, state{};
-    if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4) read.role = role.lVal;
-    if (object->get_accState(self, &state) == S_OK && state.vt == VT_I4) read.state = state.lVal;
-    object->Release();
-    return read;
-  }
-  static bool Checked(const Read& read) { return (read.state & STATE_SYSTEM_CHECKED) != 0; }
+  static bool Checked(const AccessibleRead& read) { return (read.state & STATE_SYSTEM_CHECKED) != 0; }
 
   tavro::testing::FakeTimers timers;
   RigLinkState state;
@@ -104,15 +73,15 @@ TEST_F(RemotePanelWindowTest, StepTogglesAreReadByTheirColumnAndRowWithTheirSele
       {t103::kStepBoxes[1][0], L"LR 10", false},
   };
   for (const auto& c : cases) {
-    const Read read = ReadControl(Item(c.id));
+    const AccessibleRead read = ReadAccessible(Item(c.id));
     EXPECT_EQ(read.name, c.name) << c.id;
     EXPECT_EQ(read.role, ROLE_SYSTEM_CHECKBUTTON) << c.id;
     EXPECT_EQ(Checked(read), c.selected) << c.id << " state " << read.state;
   }
   // The selection moves: the same object asked again follows it.
   panel.SelectStep(StepColumn::Dial, 3);
-  EXPECT_FALSE(Checked(ReadControl(Item(t103::kStepBoxes[0][2]))));
-  EXPECT_TRUE(Checked(ReadControl(Item(t103::kStepBoxes[0][3]))));
+  EXPECT_FALSE(Checked(ReadAccessible(Item(t103::kStepBoxes[0][2]))));
+  EXPECT_TRUE(Checked(ReadAccessible(Item(t103::kStepBoxes[0][3]))));
 }
 
 TEST_F(RemotePanelWindowTest, ModeButtonsAreReadByTheirModeElseByTheirPlace) {
@@ -121,18 +90,18 @@ TEST_F(RemotePanelWindowTest, ModeButtonsAreReadByTheirModeElseByTheirPlace) {
   modes.SetCaption(1, "");
   modes.SelectModeButton(0);
 
-  const Read lit = ReadControl(Item(t103::kModeButtons[0]));
+  const AccessibleRead lit = ReadAccessible(Item(t103::kModeButtons[0]));
   EXPECT_EQ(lit.name, L"LSB");
   EXPECT_EQ(lit.role, ROLE_SYSTEM_CHECKBUTTON);
   EXPECT_TRUE(Checked(lit)) << lit.state;
 
-  const Read free = ReadControl(Item(t103::kModeButtons[1]));
+  const AccessibleRead free = ReadAccessible(Item(t103::kModeButtons[1]));
   EXPECT_EQ(free.name, L"MODE 2") << "a button without a mode is named by the table";
   EXPECT_FALSE(Checked(free)) << free.state;
 
   // A mode learnt later names the button from then on.
   modes.SetCaption(1, "CW");
-  EXPECT_EQ(ReadControl(Item(t103::kModeButtons[1])).name, L"CW");
+  EXPECT_EQ(ReadAccessible(Item(t103::kModeButtons[1])).name, L"CW");
 }
 
 TEST_F(RemotePanelWindowTest, EditsAndMemoriesAreNamedNotReadByTheirText) {
@@ -147,8 +116,8 @@ TEST_F(RemotePanelWindowTest, EditsAndMemoriesAreNamedNotReadByTheirText) {
       // Controls with a caption keep the system's name from it.
       {t103::kWheel, L"Wheel"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadControl(Item(c.id)).name, c.name) << c.id;
-  const Read memory = ReadControl(Item(t103::kMemoryButtons[0]));
+  for (const auto& c : cases) EXPECT_EQ(ReadAccessible(Item(c.id)).name, c.name) << c.id;
+  const AccessibleRead memory = ReadAccessible(Item(t103::kMemoryButtons[0]));
   EXPECT_EQ(memory.role, ROLE_SYSTEM_PUSHBUTTON);
   EXPECT_FALSE(memory.state & (STATE_SYSTEM_CHECKED | STATE_SYSTEM_PRESSED)) << memory.state;
 }
