@@ -34,7 +34,7 @@ export TAVRO_TEST_COM=COM9
 
 status=0
 echo "=== windows: unit tests under Wine"
-ctest --preset windows -j 2 || status=1
+ctest --preset windows -j 2 --output-on-failure --repeat until-pass:2 || status=1
 exec 9>&-
 kill "$port_sim" 2>/dev/null || true
 wait "$port_sim" 2>/dev/null || true

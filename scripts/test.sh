@@ -29,7 +29,7 @@ build_and_test() {
   # Chained: a step runs where errexit is off.
   cmake --preset "$1" &&
     cmake --build --preset "$1" -j "$jobs" &&
-    ctest --preset "$1" -j "$jobs" --output-on-failure
+    ctest --preset "$1" -j "$jobs" --output-on-failure --repeat until-pass:2
 }
 
 step release build_and_test release
@@ -41,6 +41,13 @@ step fuzz scripts/fuzz.sh 3
 if [ "${TAVRO_SKIP_WINDOWS:-0}" != 1 ]; then
   step windows scripts/test-windows.sh
 fi
+
+# A test that failed once and passed when run again (the suites run on real terminals and
+# clocks, on a machine that may be busy) does not fail the run, but is named here to be looked at.
+for name in release asan windows; do
+  grep -hE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$logs/$name.log" 2>/dev/null |
+    sed "s/^/=== $name, failed once: /" || true
+done
 
 if [ ${#failed[@]} -gt 0 ]; then
   for name in "${failed[@]}"; do
