@@ -49,7 +49,8 @@ DWORD RunChild(const wchar_t* role, DWORD flags) {
 }
 
 // The children's side, before any test runs: "release" lets go of its console if it may and
-// reports; "beside" keeps its own console and starts a "release" child on it.
+// reports; "beside" keeps its own console and starts a "release" child on it. The Windows test
+// script also runs a "release" child under a terminal, where Wine's console must stay.
 const bool kRanAsChild = [] {
   wchar_t role[16] = {};
   if (::GetEnvironmentVariableW(kRoleVariable, role, 16) == 0) return false;
