@@ -123,7 +123,8 @@ std::optional<pid_t> WineServerPid() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     std::ifstream comm(entry.path() / "comm");
     std::string name;
-    if (std::getline(comm, name) && name == "wineserver") return std::atoi(entry.path().filename().c_str());
+    // Debian names it wineserver64 (or wineserver32).
+    if (std::getline(comm, name) && name.rfind("wineserver", 0) == 0) return std::atoi(entry.path().filename().c_str());
   }
   return std::nullopt;
 }

@@ -40,6 +40,18 @@ kill "$port_sim" 2>/dev/null || true
 wait "$port_sim" 2>/dev/null || true
 rm -f "$port_out" "$port_in"
 
+# Wine started from a terminal puts a program alone on a console standing for that terminal: the
+# window must keep it. The console test's child role reports 2 for "kept and still on a console"
+# (see tests/win32/console_release_test.cpp); `script` gives it a terminal.
+echo "=== windows: a console standing for the terminal Wine was started from stays"
+console_status=0
+TAVRO_CONSOLE_TEST_ROLE=release script -qec "wine $build/tests/unit_win32.exe" /dev/null >/dev/null 2>&1 ||
+  console_status=$?
+if [ "$console_status" = 2 ]; then echo "ok    the terminal's console stays"; else
+  echo "FAIL  the terminal's console stays (child status $console_status)"
+  status=1
+fi
+
 echo "=== windows: end to end under Wine"
 tests/windows/end_to_end.sh "$PWD/$build/bin" "$rigsim" || status=1
 

@@ -118,10 +118,7 @@ void RemotePanelView::BuildControls() {
       widget->setToolTip(tooltip);
       widget->setAccessibleDescription(tooltip);
     }
-    // A screen reader names a control by its caption, else by its label, else by its tooltip.
-    const QString name = !def.caption.empty() ? Utf8(def.caption).replace('\n', ' ')
-                                              : (!def.label.empty() ? Utf8(def.label) : tooltip);
-    widget->setAccessibleName(name);
+    widget->setAccessibleName(Utf8(t103::AccessibleName(def)));
     if (def.hidden) widget->setHidden(true);
     if (def.kind == t103::ControlKind::Dial) m_dial = static_cast<JogDialWidget*>(widget);
     if (def.kind == t103::ControlKind::Display) {

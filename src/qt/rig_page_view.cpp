@@ -70,17 +70,6 @@ QWidget* MakeWidget(const t102::ControlSpec& def, QWidget* parent) {
   return nullptr;
 }
 
-// A screen reader names a control by its caption; one without, by the label in front of it,
-// else by its tooltip, else by the caption of the control in front of it.
-QString AccessibleName(const t102::ControlSpec& def, const t102::ControlSpec* previous) {
-  const auto text = [](std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); };
-  if (!def.caption.empty()) return text(def.caption).replace('\n', ' ');
-  if (previous && previous->kind == t102::ControlKind::Label && !previous->caption.empty())
-    return text(previous->caption);
-  if (!def.tooltip.empty()) return text(def.tooltip);
-  return previous ? text(previous->caption) : QString();
-}
-
 void SetText(QLineEdit* edit, const std::string& text) {
   const QString value = QString::fromStdString(text);
   // Only touch a box whose text differs, so a repaint never moves the caret of a box being typed in.
@@ -119,7 +108,7 @@ void RigPageView::BuildControls() {
 
   const t102::ControlSpec* previous = nullptr;
   for (const t102::ControlSpec& def : t102::Controls()) {
-    const QString accessibleName = AccessibleName(def, previous);
+    const QString accessibleName = QString::fromStdString(t102::AccessibleName(def, previous));
     previous = &def;
     QWidget* widget = MakeWidget(def, this);
     if (widget == nullptr) continue;

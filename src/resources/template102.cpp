@@ -125,4 +125,16 @@ std::span<const std::string> Items(ItemList list) {
   return {};
 }
 
+std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous) {
+  if (!def.caption.empty()) {
+    std::string name(def.caption);
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    return name;
+  }
+  if (previous && previous->kind == ControlKind::Label && !previous->caption.empty())
+    return std::string(previous->caption);
+  if (!def.tooltip.empty()) return std::string(def.tooltip);
+  return previous ? std::string(previous->caption) : std::string();
+}
+
 }  // namespace tavro::template102

@@ -87,4 +87,9 @@ const ControlSpec* FindControl(int id);
 // The entries of a selector list, in index order.
 std::span<const std::string> Items(ItemList list);
 
+// What a screen reader calls a control: its caption (lines joined by a blank); one without, the
+// label in front of it (`previous`, the control before it in the table), else its tooltip, else
+// the caption of the control in front of it.
+std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous);
+
 }  // namespace tavro::template102

@@ -124,4 +124,15 @@ std::span<const ControlSpec> Controls() {
 
 const ControlSpec* FindControl(int id) { return FindControlById(Controls(), id); }
 
+std::string AccessibleName(const ControlSpec& def) {
+  if (def.caption.empty()) return std::string(!def.label.empty() ? def.label : def.tooltip);
+  std::string name(def.caption);
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  return name;
+}
+
+std::string AccessibleName(const ControlSpec& def, std::string_view caption) {
+  return caption.empty() ? AccessibleName(def) : std::string(caption);
+}
+
 }  // namespace tavro::template103

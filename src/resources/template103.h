@@ -5,6 +5,7 @@
 // Texts are UTF-8.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "resources/dialog_template.h"
@@ -59,5 +60,12 @@ std::span<const ControlSpec> Controls();
 
 // The control with number `id`, or nullptr when the template has none.
 const ControlSpec* FindControl(int id);
+
+// What a screen reader calls a control: its caption (lines joined by a blank), else its label,
+// else its tooltip.
+std::string AccessibleName(const ControlSpec& def);
+// The same for a control whose caption is set while the program runs: that caption while it
+// has one, else what the table names the control.
+std::string AccessibleName(const ControlSpec& def, std::string_view caption);
 
 }  // namespace tavro::template103

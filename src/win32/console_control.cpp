@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "win32/event_loop.h"
 
 namespace tavro::win32 {
@@ -24,7 +26,33 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return TRUE;
 }
 
+// Wine started from a Unix terminal puts the program alone on a console that stands for that
+// terminal, so the count cannot tell it from a console opened for the program. It has no title,
+// where one opened for the program is titled with the program's path.
+bool IsWineTerminal() {
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr) return false;
+  wchar_t title[MAX_PATH] = {};
+  ::GetConsoleTitleW(title, MAX_PATH);
+  return title[0] == L'\0';
+}
+
 }  // namespace
+
+bool ReleaseOwnConsole() {
+  DWORD processes[2] = {};
+  // 0: no console at all; more than one: the console of whoever started the program.
+  if (::GetConsoleProcessList(processes, 2) != 1 || IsWineTerminal()) return false;
+  if (!::FreeConsole()) return false;
+  // The standard handles now name nothing, and a handle opened later (a COM port) may come to
+  // carry the same number: a stray write must go nowhere rather than to it.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  (void)std::freopen("NUL", "r", stdin);
+  (void)std::freopen("NUL", "wb", stdout);
+  (void)std::freopen("NUL", "wb", stderr);
+  return true;
+}
 
 ConsoleControl::ConsoleControl(EventLoop& loop) {
   g_closed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -8,6 +8,13 @@ namespace tavro::win32 {
 
 class EventLoop;
 
+// Lets go of the console when it is this process's alone (Windows opened one for the program
+// because it was started from Explorer or a shortcut), so no console window stands beside the
+// program's own; what the program writes afterwards is discarded. A console shared with whatever
+// started the program (a command prompt, a shell, a script) stays, so messages still reach it.
+// True when the console was released.
+bool ReleaseOwnConsole();
+
 class ConsoleControl {
  public:
   // Installs the handler for this process; one instance at a time.

@@ -6,7 +6,6 @@
 
 #include "panel/remote_panel.h"
 #include "platform/wide_text_win32.h"
-#include "win32/dial_accessible.h"
 
 namespace tavro::win32 {
 namespace {
@@ -33,6 +32,7 @@ bool JogDialWindow::RegisterClass() {
 JogDialWindow::JogDialWindow(HWND hwnd, CMyProjectDlg& panel, std::string accessibleName)
     : m_hwnd(hwnd), m_panel(panel), m_name(std::move(accessibleName)) {
   ::SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  AttachAccessibleSource(m_hwnd, this);
   // Screen readers that read only window texts still find the dial by its name.
   ::SetWindowTextW(m_hwnd, Widen(m_name).c_str());
   SyncGeometry();
@@ -40,6 +40,7 @@ JogDialWindow::JogDialWindow(HWND hwnd, CMyProjectDlg& panel, std::string access
 }
 
 JogDialWindow::~JogDialWindow() {
+  DetachAccessibleSource(m_hwnd);
   if (::IsWindow(m_hwnd)) ::SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
 }
 
@@ -94,7 +95,7 @@ LRESULT JogDialWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnKey(wParam)) return 0;
       break;
     case WM_GETOBJECT:
-      if (static_cast<LONG>(lParam) == OBJID_CLIENT) return AnswerAccessibleObject(*this, wParam);
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT) return AnswerAccessibleObject(m_hwnd, wParam);
       break;
     default:
       break;
@@ -195,10 +196,10 @@ bool JogDialWindow::OnKey(WPARAM key) {
   return false;
 }
 
-std::string JogDialWindow::AccessibleValue() const {
+std::optional<std::string> JogDialWindow::AccessibleValue() const {
   const std::string text = m_panel.DisplayText();
   const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
+  if (first == std::string::npos) return std::string();
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 

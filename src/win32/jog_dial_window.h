@@ -8,13 +8,15 @@
 
 #include <string>
 
+#include "win32/control_accessible.h"
+
 namespace tavro {
 class CMyProjectDlg;
 }
 
 namespace tavro::win32 {
 
-class JogDialWindow {
+class JogDialWindow final : public AccessibleSource {
  public:
   static constexpr const wchar_t* kClassName = L"TavroJogDial";
   // Once per process, before a template naming the class is made into a window.
@@ -22,15 +24,16 @@ class JogDialWindow {
 
   // Takes over the template's dial window `hwnd`. `panel` must outlive this object.
   JogDialWindow(HWND hwnd, CMyProjectDlg& panel, std::string accessibleName);
-  ~JogDialWindow();
+  ~JogDialWindow() override;
   JogDialWindow(const JogDialWindow&) = delete;
   JogDialWindow& operator=(const JogDialWindow&) = delete;
 
   HWND Handle() const { return m_hwnd; }
   CMyProjectDlg& Panel() const { return m_panel; }
-  const std::string& AccessibleName() const { return m_name; }
+  std::string AccessibleName() const override { return m_name; }
   // The frequency shown, as a screen reader reads the dial's value ("7.050000").
-  std::string AccessibleValue() const;
+  std::optional<std::string> AccessibleValue() const override;
+  std::optional<LONG> AccessibleRole() const override { return ROLE_SYSTEM_DIAL; }
   // Repaints the knob and tells a screen reader that the value changed.
   void FrequencyChanged();
   void Repaint();

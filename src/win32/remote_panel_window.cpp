@@ -3,12 +3,15 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <functional>
 #include <string>
 
+#include "memories/memory_button_name.h"
 #include "panel/remote_panel.h"
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template103.h"
+#include "win32/control_accessible.h"
 #include "win32/control_text.h"
 #include "win32/page_text_fit.h"
 #include "win32/jog_dial_window.h"
@@ -20,6 +23,23 @@ namespace tavro::win32 {
 namespace {
 
 namespace t103 = template103;
+
+// The slot of a memory button, or -1.
+int MemorySlotOf(int id) {
+  for (std::size_t s = 0; s < t103::kMemoryButtons.size(); ++s)
+    if (t103::kMemoryButtons[s] == id) return static_cast<int>(s);
+  return -1;
+}
+
+// What a screen reader calls a control that has no caption in the table, asked as it reads it:
+// a button's caption set at run time counts as the caption (a memory button also says which
+// memory it is), an edit's text is its value and never its name.
+std::function<std::string()> NameOf(const t103::ControlSpec& def, HWND control) {
+  if (const int slot = MemorySlotOf(def.id); slot >= 0)
+    return [slot, control] { return MemoryButtonName(slot, WindowTextUtf8(control)); };
+  if (def.kind == t103::ControlKind::Edit) return [&def] { return t103::AccessibleName(def); };
+  return [&def, control] { return t103::AccessibleName(def, WindowTextUtf8(control)); };
+}
 
 // The point size of a font for a dialog's device context: the height as a negative cell height.
 HFONT MakeFont(HWND window, std::string_view family, int pointSize) {
@@ -45,6 +65,7 @@ RemotePanelWindow::~RemotePanelWindow() {
   m_modes.reset();
   m_memoryControls.reset();
   m_dial.reset();
+  m_names.clear();
   m_tips.reset();
   if (m_hwnd) {
     ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
@@ -120,6 +141,15 @@ void RemotePanelWindow::OnInit() {
   ::SendMessageW(Item(t103::kDisplay), WM_SETFONT, reinterpret_cast<WPARAM>(m_displayFont), FALSE);
   FitTexts(m_hwnd);
   FrameClickPad();
+  for (const t103::ControlSpec& def : t103::Controls()) {
+    HWND control = def.id != t103::kStaticId ? Item(def.id) : nullptr;
+    // Standard controls are read by their window text; these have none of their own.
+    if (control == nullptr || def.hidden || !def.caption.empty() || def.label.empty() ||
+        def.kind == t103::ControlKind::Dial) {
+      continue;
+    }
+    m_names.push_back(std::make_unique<NamedControl>(control, NameOf(def, control)));
+  }
   if (HWND dial = Item(t103::kDial)) {
     const t103::ControlSpec* def = t103::FindControl(t103::kDial);
     m_dial = std::make_unique<JogDialWindow>(dial, m_panel, std::string(def ? def->label : std::string_view()));

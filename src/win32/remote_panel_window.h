@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 namespace tavro {
 class CMyProjectDlg;
@@ -17,6 +18,7 @@ namespace tavro::win32 {
 
 class JogDialWindow;
 class MemoryControlsWindow;
+class NamedControl;
 class ModeButtonsWindow;
 class Tooltips;
 
@@ -57,6 +59,7 @@ class RemotePanelWindow {
   HFONT m_displayFont = nullptr;
   std::unique_ptr<Tooltips> m_tips;
   std::unique_ptr<JogDialWindow> m_dial;
+  std::vector<std::unique_ptr<NamedControl>> m_names;
   std::unique_ptr<ModeButtonsWindow> m_modes;
   std::unique_ptr<MemoryControlsWindow> m_memoryControls;
   bool m_refreshing = false;

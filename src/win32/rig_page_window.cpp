@@ -3,10 +3,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template102.h"
+#include "win32/control_accessible.h"
 #include "win32/control_text.h"
 #include "win32/page_text_fit.h"
 
@@ -72,9 +74,16 @@ INT_PTR CALLBACK RigPageWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPA
 
 void RigPageWindow::OnInit() {
   m_tips = std::make_unique<Tooltips>(m_hwnd);
+  const t102::ControlSpec* previous = nullptr;
   for (const t102::ControlSpec& def : t102::Controls()) {
+    const t102::ControlSpec* before = std::exchange(previous, &def);
     if (def.id == t102::kStaticId) continue;
     HWND control = Item(def.id);
+    // Standard controls are read by their window text; a list's or an edit's is its value.
+    if (def.caption.empty() && !def.hidden) {
+      const std::string name = t102::AccessibleName(def, before);
+      if (!name.empty()) m_names.push_back(std::make_unique<NamedControl>(control, [name] { return name; }));
+    }
     if (def.items != t102::ItemList::None) {
       for (const std::string& item : t102::Items(def.items))
         ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));

@@ -17,6 +17,8 @@
 
 namespace tavro::win32 {
 
+class NamedControl;
+
 class RigPageWindow {
  public:
   using DropHandler = std::function<void(const std::vector<std::string>& paths)>;
@@ -50,6 +52,7 @@ class RigPageWindow {
   DropHandler m_onDrop;
   HWND m_hwnd = nullptr;
   std::unique_ptr<Tooltips> m_tips;
+  std::vector<std::unique_ptr<NamedControl>> m_names;
   // Set while the controls are repainted, so the change notices they send are not taken for typing.
   bool m_refreshing = false;
 };

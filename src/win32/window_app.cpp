@@ -52,6 +52,7 @@ std::string FindDocumentation(const std::string& executablePath) {
 
 int RunWindow(const std::string& settingsPath, const std::string& executablePath,
               const std::optional<RigctlSettings>& rigctl) {
+  ReleaseOwnConsole();
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   JogDialWindow::RegisterClass();

@@ -3,7 +3,7 @@
 
 #include "win32/jog_dial_window.h"
 
-#include "win32/dial_accessible.h"
+#include "win32/control_accessible.h"
 
 #include <windows.h>
 #include <oleacc.h>
@@ -53,7 +53,7 @@ class JogDialWindowTest : public ::testing::Test {
 TEST_F(JogDialWindowTest, ScreenReadersReadItsNameRoleAndTheFrequency) {
   EXPECT_GT(Send(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0) << "the dial answers the request";
   // The object itself, as the system hands it to a reader.
-  IAccessible* accessible = NewDialAccessible(*dial);
+  IAccessible* accessible = NewControlAccessible(hwnd);
   ASSERT_NE(accessible, nullptr);
   VARIANT self{};
   self.vt = VT_I4;

@@ -1,10 +1,12 @@
 // The rig-control page's window on Windows, wired to a real page logic: clicks, picks and typing
-// reach the rig rows, the page's state reaches the controls, and files dropped on the page reach
-// the drop handler whole.
+// reach the rig rows, the page's state reaches the controls, files dropped on the page reach the
+// drop handler whole, and a screen reader finds the lists and edits by the names the Qt page
+// gives them.
 
 #include "win32/rig_page_window.h"
 
 #include <windows.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include "resources/template102.h"
 #include "support/fakes.h"
+#include "win32/read_accessible.h"
 
 namespace tavro::win32 {
 namespace {
@@ -44,6 +47,7 @@ HDROP MakeDrop(const std::vector<std::wstring>& paths) {
 class RigPageWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::CoInitialize(nullptr);
     host = ::CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
                              ::GetModuleHandleW(nullptr), nullptr);
     window = std::make_unique<RigPageWindow>(host, page, [this](const std::vector<std::string>& paths) {
@@ -54,6 +58,7 @@ class RigPageWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     ::DestroyWindow(host);
+    ::CoUninitialize();
   }
   HWND Item(int id) const { return ::GetDlgItem(window->Handle(), id); }
   void Command(int id, int code) {
@@ -109,6 +114,23 @@ TEST_F(RigPageWindowTest, DroppedFilesReachTheHandlerWhole) {
   ::SendMessageW(window->Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(MakeDrop({L"C:\\ハムログ\\Hamlogw.exe", L"C:\\other.lnk"})), 0);
   EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\ハムログ\\Hamlogw.exe", "C:\\other.lnk"}));
+}
+
+TEST_F(RigPageWindowTest, ListsAndEditsAreNamedByTheirLabelTooltipOrNeighbourNotByTheirValue) {
+  const t102::RigRowIds& rig1 = t102::kRigRowIds[0];
+  page.Row(0).rigId = "94";
+  window->Refresh();
+  const struct {
+    int id;
+    const wchar_t* name;
+  } cases[] = {
+      {rig1.kind, L"ﾘｸﾞの種別を指定"},           // its tooltip: a check box stands in front of it
+      {rig1.rigId, L"ICOM RIG"},                 // the label in front, not the "94" it holds
+      {rig1.offsetMHz, L"周波数ｵﾌｾｯﾄ"},          // neither: the check box in front
+      {t102::kHamlogFolder, L"Exeﾌｫﾙﾀﾞ"},
+      {rig1.use, L"使用する"},                    // a caption of its own stays the name
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadAccessible(Item(c.id)).name, c.name) << c.id;
 }
 
 }  // namespace

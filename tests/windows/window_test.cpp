@@ -442,6 +442,13 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
     DWORD_PTR answer = 0;
     ::SendMessageTimeoutW(dial, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000, &answer);
     EXPECT_NE(answer, 0u) << "the dial answers a screen reader's request for its object";
+    // So do the controls without a caption, which a standard control would leave to the system.
+    for (int id : {t103::kStepBoxes[0][2], t103::kModeButtons[0], t103::kAngleEdits[0]}) {
+      answer = 0;
+      ::SendMessageTimeoutW(::GetDlgItem(panel, id), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT),
+                            SMTO_ABORTIFHUNG, 5000, &answer);
+      EXPECT_NE(answer, 0u) << "control " << id << " answers with its named object";
+    }
 
     // Ctrl+click stores the frequency in M0; a later click recalls it.
     WaitUntil([] { return false; }, 800ms);
