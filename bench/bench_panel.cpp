@@ -98,6 +98,10 @@ void BM_DialStepToFollowerCommand(benchmark::State& state) {
     tavro::HeadlessBridge bridge(settings, messages, [](const std::string&) {});
     bridge.Start();
     tavro::CMyProjectDlg& panel = bridge.Panel();
+    // The opened read rig is asked for its state first; a step taken before the panel shows its
+    // answer would be overruled by it, as the rig's own state should be, and count as lost.
+    Pump([&] { return reader.WaitForCommand("read-mode", 0ms).has_value() && panel.PanelFreq() * 10 == reader.FrequencyHz(); }, 2s);
+    Pump([] { return false; }, 12ms);
 
     std::vector<double> latencies;
     int lost = 0;
