@@ -44,6 +44,8 @@ class InstanceLock {
   bool Held() const { return m_handle != kNone; }
 
  private:
+  // Begins every identity, and the names of the lock files and mutexes.
+  static constexpr std::string_view kPrefix = "KMW_CTAVRO_";
   static constexpr std::intptr_t kNone = -1;
   std::intptr_t m_handle = kNone;  // the lock file's descriptor, or the mutex's HANDLE
 };

@@ -14,8 +14,6 @@
 namespace tavro {
 namespace {
 
-constexpr std::string_view kPrefix = "KMW_CTAVRO_";
-
 // FNV-1a, 64 bit: file names must be short and fixed in form whatever the path holds.
 std::uint64_t Fnv1a(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -38,16 +36,6 @@ bool EnsurePrivateFolder(const std::string& folder) {
 }
 
 }  // namespace
-
-std::string InstanceLock::Identity(std::string_view executablePath, std::string_view settingsPath) {
-  std::string identity(kPrefix);
-  identity += executablePath;
-  if (!settingsPath.empty()) {
-    identity += '\n';
-    identity += settingsPath;
-  }
-  return identity;
-}
 
 std::string InstanceLock::RuntimeFolder() {
   std::string folder;

@@ -10,8 +10,6 @@
 namespace tavro {
 namespace {
 
-constexpr std::string_view kPrefix = "KMW_CTAVRO_";
-
 // FNV-1a, 64 bit, over the identity with ASCII letters folded: Windows paths name one file
 // whatever their letters' case.
 std::uint64_t FoldedFnv1a(std::string_view text) {
@@ -25,16 +23,6 @@ std::uint64_t FoldedFnv1a(std::string_view text) {
 }
 
 }  // namespace
-
-std::string InstanceLock::Identity(std::string_view executablePath, std::string_view settingsPath) {
-  std::string identity(kPrefix);
-  identity += executablePath;
-  if (!settingsPath.empty()) {
-    identity += '\n';
-    identity += settingsPath;
-  }
-  return identity;
-}
 
 std::string InstanceLock::MutexName(std::string_view identity) {
   char name[64];

@@ -253,8 +253,8 @@ void WriteSettings() {
 // everywhere on one page, whatever font the system substituted, so each control's edges must
 // sit where the template's units put them, to within rounding.
 // A caption that the substituted font makes wider may take room to its right, never less.
-template <typename Spec>
-void ExpectPlacedAsTemplate(HWND page, const Spec& def, int widthDu, int heightDu, bool checkHeight, bool mayGrow) {
+template <typename Row>
+void ExpectPlacedAsTemplate(HWND page, const Row& def, int widthDu, int heightDu, bool checkHeight, bool mayGrow) {
   RECT client;
   ::GetClientRect(page, &client);
   const double sx = static_cast<double>(client.right) / widthDu;
