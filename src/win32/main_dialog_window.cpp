@@ -116,10 +116,7 @@ SIZE MainDialogWindow::ClientSizeForPages() const {
 }
 
 void MainDialogWindow::RestorePlacement() {
-  WindowPlacement p = WindowPlacementSettings::Load(m_profile, m_created);
-  // A size of nothing would leave a window nobody can see or grab; such a file was damaged.
-  if (p.width <= 0) p.width = m_created.width;
-  if (p.height <= 0) p.height = m_created.height;
+  const WindowPlacement p = WindowPlacementSettings::Load(m_profile, m_created);
   // The saved rectangle is the client area's on the screen, so it comes back whatever the frame.
   RECT r{p.left, p.top, p.left + p.width, p.top + p.height};
   ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
