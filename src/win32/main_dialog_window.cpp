@@ -33,29 +33,14 @@ MainDialogWindow::MainDialogWindow(IProfile& profile, std::string documentation,
   PageTemplate tmpl = MainDialogTemplate(LinkCaption());
   // The tab strip runs along the bottom, as on the other system.
   tmpl.items[0].style |= TCS_BOTTOM;
-  m_hwnd = CreatePageDialog(nullptr, tmpl.Bytes(), &MainDialogWindow::Proc, reinterpret_cast<LPARAM>(this));
+  MakeDialog(nullptr, tmpl.Bytes());
 }
 
 MainDialogWindow::~MainDialogWindow() {
   OnDestroy();
   m_tips.reset();
-  if (m_hwnd) {
-    ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
-    ::DestroyWindow(m_hwnd);
-  }
+  DestroyDialog();
   if (m_linkFont) ::DeleteObject(m_linkFont);
-}
-
-INT_PTR CALLBACK MainDialogWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<MainDialogWindow*>(lParam);
-    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hwnd = hwnd;
-    self->OnInit();
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<MainDialogWindow*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
 }
 
 void MainDialogWindow::OnInit() {
