@@ -115,7 +115,19 @@ void CModeButtons::LightAlone(int position) {
   for (int i = 0; i < kModeButtonCount; ++i) m_lit[Index(i)] = i == position;
 }
 
+void CModeButtons::AttachView(IModeButtonsView* view) {
+  m_view = view;
+  m_focus = view;
+  Repaint();
+}
+
+void CModeButtons::Repaint() const {
+  if (m_view == nullptr) return;
+  for (int i = 0; i < kModeButtonCount; ++i) m_view->ShowButton(i, Caption(i), Lit(i));
+}
+
 void CModeButtons::NotifyChanged() {
+  Repaint();
   if (m_changed) m_changed();
 }
 

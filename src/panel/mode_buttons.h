@@ -47,12 +47,24 @@ class IModeButtonFocus {
   virtual void CycleEnabled(int position) = 0;
 };
 
+// The buttons on screen: their focus, and how each one looks.
+class IModeButtonsView : public IModeButtonFocus {
+ public:
+  // Button `position` shows `caption` (empty for a free button) and is lit or not.
+  virtual void ShowButton(int position, const std::string& caption, bool lit) = 0;
+};
+
 class CModeButtons {
  public:
   // `request` must outlive the buttons.
   explicit CModeButtons(IModeRequest& request);
   // The view's focus, or nullptr when the view goes away.
   void SetFocusSource(IModeButtonFocus* focus) { m_focus = focus; }
+  // The view the buttons are shown on: its focus is asked, and it is painted now and after every
+  // change. nullptr when the view goes away.
+  void AttachView(IModeButtonsView* view);
+  // Paints every button on the attached view.
+  void Repaint() const;
 
   const std::string& Caption(int position) const { return m_captions.at(Index(position)); }
   bool Lit(int position) const { return m_lit.at(Index(position)); }
@@ -94,6 +106,7 @@ class CModeButtons {
 
   IModeRequest& m_request;
   IModeButtonFocus* m_focus = nullptr;
+  IModeButtonsView* m_view = nullptr;
   std::array<std::string, kModeButtonCount> m_captions{};
   std::array<bool, kModeButtonCount> m_lit{};
   int m_selectedMode = -1;

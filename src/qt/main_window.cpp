@@ -124,10 +124,7 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
 }
 
 void CTAVROMainDlg::RestorePlacement() {
-  WindowPlacement placement = WindowPlacementSettings::Load(m_profile, m_created);
-  // A size of nothing would leave a window nobody can see or grab; such a file was damaged.
-  if (placement.width <= 0) placement.width = m_created.width;
-  if (placement.height <= 0) placement.height = m_created.height;
+  const WindowPlacement placement = WindowPlacementSettings::Load(m_profile, m_created);
   setGeometry(placement.left, placement.top, placement.width, placement.height);
 }
 

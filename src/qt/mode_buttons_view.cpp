@@ -68,24 +68,19 @@ ModeButtonsView::ModeButtonsView(CModeButtons& logic, Buttons buttons, QWidget& 
     button->installEventFilter(this);
     connect(button, &QAbstractButton::clicked, this, [this, i] { m_logic.OnButtonClicked(i); });
   }
-  m_logic.SetFocusSource(this);
-  m_logic.SetChangeListener([this] { Refresh(); });
-  Refresh();
+  m_logic.AttachView(this);
 }
 
-ModeButtonsView::~ModeButtonsView() {
-  m_logic.SetFocusSource(nullptr);
-  m_logic.SetChangeListener({});
-}
+ModeButtonsView::~ModeButtonsView() { m_logic.AttachView(nullptr); }
 
-void ModeButtonsView::Refresh() {
-  for (int i = 0; i < kModeButtonCount; ++i) {
-    QAbstractButton* button = m_buttons[static_cast<std::size_t>(i)];
-    const QString caption = QString::fromStdString(m_logic.Caption(i));
-    button->setText(caption);
-    button->setChecked(m_logic.Lit(i));
-    button->setAccessibleName(caption.isEmpty() ? m_freeNames[static_cast<std::size_t>(i)] : caption);
-  }
+void ModeButtonsView::Refresh() { m_logic.Repaint(); }
+
+void ModeButtonsView::ShowButton(int position, const std::string& caption, bool lit) {
+  QAbstractButton* button = m_buttons.at(static_cast<std::size_t>(position));
+  const QString text = QString::fromStdString(caption);
+  button->setText(text);
+  button->setChecked(lit);
+  button->setAccessibleName(text.isEmpty() ? m_freeNames[static_cast<std::size_t>(position)] : text);
 }
 
 void ModeButtonsView::OpenMenu(int clicked, QPoint anchor) {

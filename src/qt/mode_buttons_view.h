@@ -32,14 +32,14 @@ QPoint ModeMenuAnchor(const QWidget& panel, QPoint clickGlobal, bool fromKeyboar
 // The menu's top-left corner that centres a menu of `menuSize` horizontally on `anchor`.
 QPoint ModeMenuTopLeft(QPoint anchor, QSize menuSize);
 
-class ModeButtonsView final : public QObject, private IModeButtonFocus {
+class ModeButtonsView final : public QObject, private IModeButtonsView {
   Q_OBJECT
 
  public:
   using Buttons = std::array<QAbstractButton*, kModeButtonCount>;
 
   // `buttons` are positions 0..7, children of `panel`; the logic and the widgets must outlive the
-  // view. The view becomes the logic's focus source and change listener until it is destroyed.
+  // view. The view is the logic's view until it is destroyed.
   ModeButtonsView(CModeButtons& logic, Buttons buttons, QWidget& panel);
   ~ModeButtonsView() override;
 
@@ -58,6 +58,7 @@ class ModeButtonsView final : public QObject, private IModeButtonFocus {
  private:
   bool HasFocus(int position) const override;
   void CycleEnabled(int position) override;
+  void ShowButton(int position, const std::string& caption, bool lit) override;
   int PositionOf(const QObject* object) const;
 
   CModeButtons& m_logic;

@@ -74,15 +74,6 @@ QWidget* MakeWidget(const t103::ControlSpec& def, CMyProjectDlg& panel, QWidget*
   return nullptr;
 }
 
-void SetChecked(QAbstractButton* button, bool on) {
-  if (button && button->isChecked() != on) button->setChecked(on);
-}
-
-void SetText(QLineEdit* edit, const std::string& text) {
-  const QString value = QString::fromStdString(text);
-  if (edit && edit->text() != value) edit->setText(value);
-}
-
 }  // namespace
 
 RemotePanelView::RemotePanelView(CMyProjectDlg& panel, QWidget* parent) : QWidget(parent), m_panel(panel) {
@@ -94,7 +85,7 @@ RemotePanelView::RemotePanelView(CMyProjectDlg& panel, QWidget* parent) : QWidge
   ModeButtonsView::Buttons modeButtons{};
   for (std::size_t p = 0; p < modeButtons.size(); ++p) modeButtons[p] = Button(t103::kModeButtons[p]);
   m_modeButtons = std::make_unique<ModeButtonsView>(m_panel.ModeButtons(), modeButtons, *this);
-  m_panel.SetChangeListener([this](unsigned what) { OnChanged(what); });
+  m_panel.SetChangeListener([this](unsigned what) { ShowPanel(m_panel, what, *this); });
   Refresh();
 }
 
@@ -147,56 +138,30 @@ void RemotePanelView::FrameClickPad() {
 }
 
 void RemotePanelView::Wire() {
-  for (int column = 0; column < kStepColumns; ++column) {
-    for (int row = 0; row < kStepRows; ++row) {
-      QAbstractButton* box = Button(t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
-      connect(box, &QAbstractButton::clicked, this, [this, column, row] {
-        m_panel.SelectStep(static_cast<StepColumn>(column), row);
-        RefreshStepTable();
-      });
-    }
+  // Each click and each edit the panel acts on tells the view what to repaint.
+  for (const StepBoxBinding& box : StepBoxBindings()) {
+    connect(Button(box.controlId), &QAbstractButton::clicked, this,
+            [this, &box] { m_panel.SelectStep(box.column, box.row); });
   }
-  for (int row = 0; row < kStepRows; ++row) {
-    for (const bool interval : {false, true}) {
-      const int id = (interval ? t103::kIntervalEdits : t103::kAngleEdits)[static_cast<std::size_t>(row)];
-      QLineEdit* edit = Edit(id);
-      connect(edit, &QLineEdit::textEdited, this, [this, row, interval](const QString& text) {
-        if (interval) m_panel.OnIntervalEdited(row, text.toStdString());
-        else m_panel.OnAngleEdited(row, text.toStdString());
-      });
-      edit->installEventFilter(this);
-    }
+  for (const StepEditBinding& binding : StepEditBindings()) {
+    QLineEdit* edit = Edit(binding.controlId);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, &binding](const QString& text) { OnStepEdited(m_panel, binding, text.toStdString()); });
+    edit->installEventFilter(this);
   }
-  connect(Button(t103::kFollowOutside), &QAbstractButton::clicked, this,
-          [this](bool checked) { m_panel.OnFollowOutsideClicked(checked); });
-  connect(Button(t103::kLogSsb), &QAbstractButton::clicked, this,
-          [this](bool checked) { m_panel.OnLogSsbClicked(checked); });
-  // The panel toggles "Wheel" itself; the box's own toggling is undone by the repaint.
-  connect(Button(t103::kWheel), &QAbstractButton::clicked, this, [this] {
-    m_panel.OnWheelClicked();
-    RefreshOptions();
-  });
+  for (const OptionBinding& option : OptionBindings()) {
+    connect(Button(option.controlId), &QAbstractButton::clicked, this,
+            [this, &option](bool checked) { option.clicked(m_panel, checked); });
+  }
   connect(Button(t103::kApplyButton), &QAbstractButton::clicked, this,
           [this] { ReportBadEdit(m_panel.ApplyStepSettings()); });
 }
 
-void RemotePanelView::OnChanged(unsigned what) {
-  if (what & kDisplayChanged) RefreshDisplay();
-  if (what & kDialChanged && m_dial) m_dial->update();
-  if (what & kStepTableChanged) RefreshStepTable();
-  if (what & kOptionsChanged) RefreshOptions();
-}
+void RemotePanelView::Refresh() { ShowPanel(m_panel, kWholePanel, *this); }
 
-void RemotePanelView::Refresh() {
-  RefreshDisplay();
-  RefreshStepTable();
-  RefreshOptions();
-  if (m_dial) m_dial->update();
-}
-
-void RemotePanelView::RefreshDisplay() {
+void RemotePanelView::ShowDisplay(const std::string& shown) {
   if (!m_display) return;
-  const QString text = QString::fromStdString(m_panel.DisplayText());
+  const QString text = QString::fromStdString(shown);
   if (m_display->text() == text) return;
   m_display->setText(text);
   // A screen reader reads the display by its name, so the name is the frequency shown; setting
@@ -205,21 +170,19 @@ void RemotePanelView::RefreshDisplay() {
   if (m_dial) m_dial->AnnounceFrequency();
 }
 
-void RemotePanelView::RefreshStepTable() {
-  for (int column = 0; column < kStepColumns; ++column)
-    for (int row = 0; row < kStepRows; ++row)
-      SetChecked(Button(t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]),
-                 m_panel.Steps().SelectedRow(static_cast<StepColumn>(column)) == row);
-  for (int row = 0; row < kStepRows; ++row) {
-    SetText(Edit(t103::kAngleEdits[static_cast<std::size_t>(row)]), m_panel.Steps().AngleText(row));
-    SetText(Edit(t103::kIntervalEdits[static_cast<std::size_t>(row)]), m_panel.Steps().IntervalText(row));
-  }
+void RemotePanelView::RepaintDial() {
+  if (m_dial) m_dial->update();
 }
 
-void RemotePanelView::RefreshOptions() {
-  SetChecked(Button(t103::kFollowOutside), m_panel.FollowOutsideChecked());
-  SetChecked(Button(t103::kWheel), m_panel.WheelOn());
-  SetChecked(Button(t103::kLogSsb), m_panel.LogSsbAsLsbUsb());
+void RemotePanelView::ShowChecked(int controlId, bool on) {
+  QAbstractButton* button = Button(controlId);
+  if (button && button->isChecked() != on) button->setChecked(on);
+}
+
+void RemotePanelView::ShowText(int controlId, const std::string& text) {
+  QLineEdit* edit = Edit(controlId);
+  const QString value = QString::fromStdString(text);
+  if (edit && edit->text() != value) edit->setText(value);
 }
 
 void RemotePanelView::ReportBadEdit(int controlId) {

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <string>
+
+#include "panel/panel_controls.h"
 
 class QAbstractButton;
 class QLabel;
@@ -18,7 +21,7 @@ class CMyProjectDlg;
 class JogDialWidget;
 class ModeButtonsView;
 
-class RemotePanelView final : public QWidget {
+class RemotePanelView final : public QWidget, private IPanelControls {
   Q_OBJECT
 
  public:
@@ -50,10 +53,10 @@ class RemotePanelView final : public QWidget {
   void BuildControls();
   void FrameClickPad();
   void Wire();
-  void OnChanged(unsigned what);
-  void RefreshDisplay();
-  void RefreshStepTable();
-  void RefreshOptions();
+  void ShowDisplay(const std::string& text) override;
+  void RepaintDial() override;
+  void ShowChecked(int controlId, bool on) override;
+  void ShowText(int controlId, const std::string& text) override;
   void ReportBadEdit(int controlId);
   int FocusedControlId() const;
 

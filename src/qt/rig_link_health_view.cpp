@@ -85,9 +85,7 @@ void RigLinkHealthView::RefreshComItems(int rig) {
 }
 
 void RigLinkHealthView::MapComName(int rig, const std::string& device) {
-  const int com = m_page.Row(rig).com;
-  if (com < 0) return;
-  m_profile.WriteString(kPortsSection, "COM" + std::to_string(com + 1), device);
+  WritePortsEntry(m_profile, m_page.Row(rig).com, device);
   Refresh();
 }
 
@@ -98,7 +96,7 @@ void RigLinkHealthView::ShowMapMenu(int rig, const QPoint& at) {
   menu.setTitle(Text("Map " + ComName(com) + " to"));
   menu.addSection(menu.title());
   for (const SerialPortEntry& port : m_listPorts()) {
-    const std::string name = port.stableName.empty() ? port.device : port.stableName;
+    const std::string name = PortsValueFor(port);
     QAction* action = menu.addAction(Text(port.stableName.empty() ? port.device : port.device + "  " + port.stableName));
     connect(action, &QAction::triggered, this, [this, rig, name] { MapComName(rig, name); });
   }

@@ -6,9 +6,28 @@
 
 namespace tavro {
 
+namespace {
+
+constexpr const char* kPortsSection = "Ports";
+
+// The key of a COM name in the section: "COM3" for index 2. Names match without regard to case, so
+// a user's "com3" is the same entry.
+std::string PortsKey(int comIndex) { return "COM" + std::to_string(comIndex + 1); }
+
+}  // namespace
+
 std::string PortsEntry(const IProfile& profile, int comIndex) {
   if (comIndex < 0) return {};
-  return profile.GetString(kPortsSection, "COM" + std::to_string(comIndex + 1), "");
+  return profile.GetString(kPortsSection, PortsKey(comIndex), "");
+}
+
+bool WritePortsEntry(IProfile& profile, int comIndex, std::string_view device) {
+  if (comIndex < 0) return false;
+  return profile.WriteString(kPortsSection, PortsKey(comIndex), device);
+}
+
+const std::string& PortsValueFor(const SerialPortEntry& port) {
+  return port.stableName.empty() ? port.device : port.stableName;
 }
 
 std::string MappedDevicePath(const IProfile* profile, int comIndex) {
@@ -54,8 +73,7 @@ std::vector<PortSuggestion> SuggestPorts(const std::vector<SerialPortEntry>& por
       s.comIndex = com;
       taken[c] = true;
     }
-    const std::string& name = s.port.stableName.empty() ? s.port.device : s.port.stableName;
-    if (s.comIndex >= 0) s.line = "COM" + std::to_string(s.comIndex + 1) + "=" + name;
+    if (s.comIndex >= 0) s.line = PortsKey(s.comIndex) + "=" + PortsValueFor(s.port);
   }
   return out;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Section `Ports` of the settings: which device each COM name opens. Suggests the line that maps
-// a COM name to a detected device, for `--list-ports` and the rig page's port chooser.
+// Section `Ports` of the settings: which device each COM name opens. The one place that reads and
+// writes the section, and suggests the line that maps a COM name to a detected device, for
+// `--list-ports` and the rig page's port chooser.
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/profile.h"
@@ -12,12 +14,19 @@
 namespace tavro {
 
 inline constexpr int kMappableComNames = 50;  // COM1..COM50, as the selector offers them
-inline constexpr const char* kPortsSection = "Ports";
 
 // The device COM name `comIndex` opens: its Ports entry, else /dev/ttyS<n-1>; empty for none.
 std::string MappedDevicePath(const IProfile* profile, int comIndex);
 // The Ports entry of a COM name, empty when it has none.
 std::string PortsEntry(const IProfile& profile, int comIndex);
+// Maps COM name `comIndex` to `device`; an empty device unmaps the name, which then opens its
+// default device again. A key the file holds already keeps the file's spelling. False when no COM
+// name is chosen or the entry could not be stored.
+bool WritePortsEntry(IProfile& profile, int comIndex, std::string_view device);
+
+// What an entry names a detected port by: its stable name where it has one, which stays when the
+// kernel numbers the devices anew.
+const std::string& PortsValueFor(const SerialPortEntry& port);
 
 struct PortSuggestion {
   SerialPortEntry port;

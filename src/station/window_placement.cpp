@@ -8,6 +8,8 @@ WindowPlacement WindowPlacementSettings::Load(const IProfile& profile, const Win
   p.top = profile.GetInt(kSection, "Top", asCreated.top);
   p.height = profile.GetInt(kSection, "Height", asCreated.height);
   p.width = profile.GetInt(kSection, "Width", asCreated.width);
+  if (p.width <= 0) p.width = asCreated.width;
+  if (p.height <= 0) p.height = asCreated.height;
   return p;
 }
 

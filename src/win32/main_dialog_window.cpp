@@ -33,29 +33,14 @@ MainDialogWindow::MainDialogWindow(IProfile& profile, std::string documentation,
   PageTemplate tmpl = MainDialogTemplate(LinkCaption());
   // The tab strip runs along the bottom, as on the other system.
   tmpl.items[0].style |= TCS_BOTTOM;
-  m_hwnd = CreatePageDialog(nullptr, tmpl.Bytes(), &MainDialogWindow::Proc, reinterpret_cast<LPARAM>(this));
+  MakeDialog(nullptr, tmpl.Bytes());
 }
 
 MainDialogWindow::~MainDialogWindow() {
   OnDestroy();
   m_tips.reset();
-  if (m_hwnd) {
-    ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
-    ::DestroyWindow(m_hwnd);
-  }
+  DestroyDialog();
   if (m_linkFont) ::DeleteObject(m_linkFont);
-}
-
-INT_PTR CALLBACK MainDialogWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<MainDialogWindow*>(lParam);
-    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hwnd = hwnd;
-    self->OnInit();
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<MainDialogWindow*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
 }
 
 void MainDialogWindow::OnInit() {
@@ -116,10 +101,7 @@ SIZE MainDialogWindow::ClientSizeForPages() const {
 }
 
 void MainDialogWindow::RestorePlacement() {
-  WindowPlacement p = WindowPlacementSettings::Load(m_profile, m_created);
-  // A size of nothing would leave a window nobody can see or grab; such a file was damaged.
-  if (p.width <= 0) p.width = m_created.width;
-  if (p.height <= 0) p.height = m_created.height;
+  const WindowPlacement p = WindowPlacementSettings::Load(m_profile, m_created);
   // The saved rectangle is the client area's on the screen, so it comes back whatever the frame.
   RECT r{p.left, p.top, p.left + p.width, p.top + p.height};
   ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,

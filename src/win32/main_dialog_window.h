@@ -11,6 +11,7 @@
 #include <string>
 
 #include "station/window_placement.h"
+#include "win32/dialog_window.h"
 #include "win32/tooltips.h"
 
 namespace tavro {
@@ -19,7 +20,7 @@ class IProfile;
 
 namespace tavro::win32 {
 
-class MainDialogWindow {
+class MainDialogWindow final : public DialogWindow<MainDialogWindow, true> {
  public:
   // Makes a page as a child of the main dialog.
   using PageFactory = std::function<HWND(HWND mainDialog)>;
@@ -32,10 +33,7 @@ class MainDialogWindow {
   // `profile` must outlive the window. `documentation` is a file path; empty makes the link inert.
   MainDialogWindow(IProfile& profile, std::string documentation, Callbacks callbacks);
   ~MainDialogWindow();
-  MainDialogWindow(const MainDialogWindow&) = delete;
-  MainDialogWindow& operator=(const MainDialogWindow&) = delete;
 
-  HWND Handle() const { return m_hwnd; }
   // The two pages, made by the caller on this window; then the window is laid out, placed and shown.
   void SetPages(HWND rigPage, HWND remotePanel);
   void SetTitle(const std::string& utf8);
@@ -45,7 +43,7 @@ class MainDialogWindow {
   WindowPlacement CurrentPlacement() const;
 
  private:
-  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class DialogWindow<MainDialogWindow, true>;
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInit();
   void Layout();
@@ -56,7 +54,6 @@ class MainDialogWindow {
   IProfile& m_profile;
   std::string m_documentation;
   Callbacks m_callbacks;
-  HWND m_hwnd = nullptr;
   HWND m_tabs = nullptr;
   HWND m_link = nullptr;
   HWND m_pages[2] = {nullptr, nullptr};

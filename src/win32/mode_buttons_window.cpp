@@ -30,15 +30,10 @@ void AddItems(HMENU menu, std::span<const menu134::MenuItem> items) {
 
 ModeButtonsWindow::ModeButtonsWindow(CModeButtons& logic, HWND page, Buttons buttons)
     : m_logic(logic), m_page(page), m_buttons(buttons) {
-  m_logic.SetFocusSource(this);
-  m_logic.SetChangeListener([this] { Refresh(); });
-  Refresh();
+  m_logic.AttachView(this);
 }
 
-ModeButtonsWindow::~ModeButtonsWindow() {
-  m_logic.SetFocusSource(nullptr);
-  m_logic.SetChangeListener({});
-}
+ModeButtonsWindow::~ModeButtonsWindow() { m_logic.AttachView(nullptr); }
 
 int ModeButtonsWindow::PositionOf(HWND control) const {
   for (int i = 0; i < kModeButtonCount; ++i)
@@ -49,9 +44,8 @@ int ModeButtonsWindow::PositionOf(HWND control) const {
 bool ModeButtonsWindow::OnClicked(HWND control) {
   const int position = PositionOf(control);
   if (position < 0) return false;
+  // The button toggled itself; the logic decides which one is lit and repaints them all.
   m_logic.OnButtonClicked(position);
-  // The button toggled itself; the logic decides which one is lit.
-  Refresh();
   return true;
 }
 
@@ -86,13 +80,12 @@ bool ModeButtonsWindow::OnContextMenu(HWND control, POINT screen) {
   return true;
 }
 
-void ModeButtonsWindow::Refresh() {
-  for (int i = 0; i < kModeButtonCount; ++i) {
-    HWND button = m_buttons[static_cast<std::size_t>(i)];
-    const std::string& caption = m_logic.Caption(i);
-    SetTextIfDiffers(button, caption);
-    SetCheckIfDiffers(button, m_logic.Lit(i));
-  }
+void ModeButtonsWindow::Refresh() { m_logic.Repaint(); }
+
+void ModeButtonsWindow::ShowButton(int position, const std::string& caption, bool lit) {
+  HWND button = m_buttons.at(static_cast<std::size_t>(position));
+  SetTextIfDiffers(button, caption);
+  SetCheckIfDiffers(button, lit);
 }
 
 bool ModeButtonsWindow::HasFocus(int position) const {

@@ -12,7 +12,7 @@
 
 namespace tavro::win32 {
 
-class ModeButtonsWindow final : public IModeButtonFocus {
+class ModeButtonsWindow final : public IModeButtonsView {
  public:
   using Buttons = std::array<HWND, kModeButtonCount>;
   ModeButtonsWindow(CModeButtons& logic, HWND page, Buttons buttons);
@@ -29,6 +29,7 @@ class ModeButtonsWindow final : public IModeButtonFocus {
 
   bool HasFocus(int position) const override;
   void CycleEnabled(int position) override;
+  void ShowButton(int position, const std::string& caption, bool lit) override;
 
  private:
   int PositionOf(HWND control) const;

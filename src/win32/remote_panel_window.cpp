@@ -54,9 +54,8 @@ HFONT MakeFont(HWND window, std::string_view family, int pointSize) {
 
 RemotePanelWindow::RemotePanelWindow(HWND parent, CMyProjectDlg& panel, CMemoryPanel& memories)
     : m_panel(panel), m_memories(memories) {
-  m_hwnd = CreatePageDialog(parent, RemotePanelTemplate().Bytes(), &RemotePanelWindow::Proc,
-                            reinterpret_cast<LPARAM>(this));
-  m_panel.SetChangeListener([this](unsigned what) { OnChanged(what); });
+  MakeDialog(parent, RemotePanelTemplate().Bytes());
+  m_panel.SetChangeListener([this](unsigned what) { ShowPanel(m_panel, what, *this); });
   Refresh();
 }
 
@@ -67,23 +66,8 @@ RemotePanelWindow::~RemotePanelWindow() {
   m_dial.reset();
   m_names.clear();
   m_tips.reset();
-  if (m_hwnd) {
-    ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
-    ::DestroyWindow(m_hwnd);
-  }
+  DestroyDialog();
   if (m_displayFont) ::DeleteObject(m_displayFont);
-}
-
-INT_PTR CALLBACK RemotePanelWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<RemotePanelWindow*>(lParam);
-    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hwnd = hwnd;
-    self->OnInit();
-    return FALSE;
-  }
-  auto* self = reinterpret_cast<RemotePanelWindow*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
 }
 
 INT_PTR RemotePanelWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,45 +173,25 @@ void RemotePanelWindow::OnCommand(int id, int code, HWND control) {
   if (m_memoryControls && m_memoryControls->OnCommand(id, code)) return;
   if (OnStepCommand(id, code)) return;
   if (code != BN_CLICKED) return;
-  switch (id) {
-    case t103::kFollowOutside: m_panel.OnFollowOutsideClicked(IsChecked(Item(id))); break;
-    case t103::kLogSsb: m_panel.OnLogSsbClicked(IsChecked(Item(id))); break;
-    case t103::kWheel:
-      // The panel toggles "Wheel" itself; the box's own toggling is undone by the repaint.
-      m_panel.OnWheelClicked();
-      RefreshOptions();
-      break;
-    case t103::kApplyButton: ReportBadEdit(m_panel.ApplyStepSettings()); break;
-    default: break;
-  }
+  // Each click the panel acts on tells the window what to repaint.
+  if (const OptionBinding* option = FindOption(id)) option->clicked(m_panel, IsChecked(Item(id)));
+  else if (id == t103::kApplyButton) ReportBadEdit(m_panel.ApplyStepSettings());
 }
 
 bool RemotePanelWindow::OnStepCommand(int id, int code) {
-  for (int column = 0; column < kStepColumns; ++column) {
-    for (int row = 0; row < kStepRows; ++row) {
-      if (t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)] != id) continue;
-      if (code == BN_CLICKED) {
-        m_panel.SelectStep(static_cast<StepColumn>(column), row);
-        RefreshStepTable();
-      }
-      return true;
-    }
-  }
-  for (int row = 0; row < kStepRows; ++row) {
-    const bool angle = t103::kAngleEdits[static_cast<std::size_t>(row)] == id;
-    const bool interval = t103::kIntervalEdits[static_cast<std::size_t>(row)] == id;
-    if (!angle && !interval) continue;
-    if (code == EN_CHANGE) {
-      const std::string text = WindowTextUtf8(Item(id));
-      if (interval) m_panel.OnIntervalEdited(row, text);
-      else m_panel.OnAngleEdited(row, text);
-    } else if (code == EN_KILLFOCUS) {
-      // Leaving a step edit applies the step settings.
-      ReportBadEdit(m_panel.OnStepEditFocusLost());
-    }
+  if (const StepBoxBinding* box = FindStepBox(id)) {
+    if (code == BN_CLICKED) m_panel.SelectStep(box->column, box->row);
     return true;
   }
-  return false;
+  const StepEditBinding* edit = FindStepEdit(id);
+  if (edit == nullptr) return false;
+  if (code == EN_CHANGE) {
+    OnStepEdited(m_panel, *edit, WindowTextUtf8(Item(id)));
+  } else if (code == EN_KILLFOCUS) {
+    // Leaving a step edit applies the step settings.
+    ReportBadEdit(m_panel.OnStepEditFocusLost());
+  }
+  return true;
 }
 
 void RemotePanelWindow::OnEnter() {
@@ -239,48 +203,31 @@ void RemotePanelWindow::OnEnter() {
 
 bool RemotePanelWindow::OnEscape() { return m_panel.OnEscape(); }
 
-void RemotePanelWindow::OnChanged(unsigned what) {
-  if (what & kDisplayChanged) RefreshDisplay();
-  if (what & kDialChanged && m_dial) m_dial->Repaint();
-  if (what & kStepTableChanged) RefreshStepTable();
-  if (what & kOptionsChanged) RefreshOptions();
-}
-
 void RemotePanelWindow::Refresh() {
   if (m_hwnd == nullptr) return;
-  RefreshDisplay();
-  RefreshStepTable();
-  RefreshOptions();
-  if (m_dial) m_dial->Repaint();
+  ShowPanel(m_panel, kWholePanel, *this);
   if (m_modes) m_modes->Refresh();
   if (m_memoryControls) m_memoryControls->Refresh();
 }
 
-void RemotePanelWindow::RefreshDisplay() {
+void RemotePanelWindow::ShowDisplay(const std::string& text) {
   HWND display = Item(t103::kDisplay);
-  const std::string text = m_panel.DisplayText();
   if (display == nullptr || WindowTextUtf8(display) == text) return;
   ::SetWindowTextW(display, Widen(text).c_str());
   if (m_dial) m_dial->FrequencyChanged();
 }
 
-void RemotePanelWindow::RefreshStepTable() {
-  m_refreshing = true;
-  for (int column = 0; column < kStepColumns; ++column)
-    for (int row = 0; row < kStepRows; ++row)
-      SetCheckIfDiffers(Item(t103::kStepBoxes[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]),
-                        m_panel.Steps().SelectedRow(static_cast<StepColumn>(column)) == row);
-  for (int row = 0; row < kStepRows; ++row) {
-    SetTextIfDiffers(Item(t103::kAngleEdits[static_cast<std::size_t>(row)]), m_panel.Steps().AngleText(row));
-    SetTextIfDiffers(Item(t103::kIntervalEdits[static_cast<std::size_t>(row)]), m_panel.Steps().IntervalText(row));
-  }
-  m_refreshing = false;
+void RemotePanelWindow::RepaintDial() {
+  if (m_dial) m_dial->Repaint();
 }
 
-void RemotePanelWindow::RefreshOptions() {
-  SetCheckIfDiffers(Item(t103::kFollowOutside), m_panel.FollowOutsideChecked());
-  SetCheckIfDiffers(Item(t103::kWheel), m_panel.WheelOn());
-  SetCheckIfDiffers(Item(t103::kLogSsb), m_panel.LogSsbAsLsbUsb());
+void RemotePanelWindow::ShowChecked(int controlId, bool on) { SetCheckIfDiffers(Item(controlId), on); }
+
+void RemotePanelWindow::ShowText(int controlId, const std::string& text) {
+  // The edit's change notice is the program's own, not the operator's typing.
+  m_refreshing = true;
+  SetTextIfDiffers(Item(controlId), text);
+  m_refreshing = false;
 }
 
 void RemotePanelWindow::ReportBadEdit(int controlId) {

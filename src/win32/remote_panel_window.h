@@ -7,7 +7,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "panel/panel_controls.h"
+#include "win32/dialog_window.h"
 
 namespace tavro {
 class CMyProjectDlg;
@@ -22,31 +26,28 @@ class NamedControl;
 class ModeButtonsWindow;
 class Tooltips;
 
-class RemotePanelWindow {
+class RemotePanelWindow final : public DialogWindow<RemotePanelWindow>, private IPanelControls {
  public:
   // `panel` and `memories` must outlive the window.
   RemotePanelWindow(HWND parent, CMyProjectDlg& panel, CMemoryPanel& memories);
   ~RemotePanelWindow();
-  RemotePanelWindow(const RemotePanelWindow&) = delete;
-  RemotePanelWindow& operator=(const RemotePanelWindow&) = delete;
 
-  HWND Handle() const { return m_hwnd; }
   void Refresh();
   // Enter and Escape, which the main dialog receives as its OK and Cancel.
   void OnEnter();
   bool OnEscape();
 
  private:
-  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class DialogWindow<RemotePanelWindow>;
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInit();
   void FrameClickPad();
   void OnCommand(int id, int code, HWND control);
   bool OnStepCommand(int id, int code);
-  void OnChanged(unsigned what);
-  void RefreshDisplay();
-  void RefreshStepTable();
-  void RefreshOptions();
+  void ShowDisplay(const std::string& text) override;
+  void RepaintDial() override;
+  void ShowChecked(int controlId, bool on) override;
+  void ShowText(int controlId, const std::string& text) override;
   void ReportBadEdit(int controlId);
   bool InPad(POINT client) const { return ::PtInRect(&m_pad, client) != FALSE; }
   bool InsideMainWindow(POINT screen) const;
@@ -54,7 +55,6 @@ class RemotePanelWindow {
 
   CMyProjectDlg& m_panel;
   CMemoryPanel& m_memories;
-  HWND m_hwnd = nullptr;
   RECT m_pad{};
   HFONT m_displayFont = nullptr;
   std::unique_ptr<Tooltips> m_tips;

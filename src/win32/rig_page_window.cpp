@@ -28,35 +28,23 @@ void SetComboIndex(HWND combo, int index) {
 
 RigPageWindow::RigPageWindow(HWND parent, CForm1Dlg& page, DropHandler onDrop)
     : m_page(page), m_onDrop(std::move(onDrop)) {
-  m_hwnd = CreatePageDialog(parent, RigPageTemplate().Bytes(), &RigPageWindow::Proc, reinterpret_cast<LPARAM>(this));
+  MakeDialog(parent, RigPageTemplate().Bytes());
   m_page.SetChangeListener([this] { Refresh(); });
   Refresh();
 }
 
 RigPageWindow::~RigPageWindow() {
   m_page.SetChangeListener({});
-  if (m_hwnd) {
-    ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
-    ::DestroyWindow(m_hwnd);
-  }
+  DestroyDialog();
 }
 
-INT_PTR CALLBACK RigPageWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<RigPageWindow*>(lParam);
-    ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hwnd = hwnd;
-    self->OnInit();
-    return FALSE;
-  }
-  auto* self = reinterpret_cast<RigPageWindow*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-  if (self == nullptr) return FALSE;
+INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_DROPFILES:
-      self->OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
     case WM_CTLCOLORSTATIC: {
       const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));

@@ -13,30 +13,29 @@
 #include <vector>
 
 #include "riglink/rig_page.h"
+#include "win32/dialog_window.h"
 #include "win32/tooltips.h"
 
 namespace tavro::win32 {
 
 class NamedControl;
 
-class RigPageWindow {
+class RigPageWindow final : public DialogWindow<RigPageWindow> {
  public:
   using DropHandler = std::function<void(const std::vector<std::string>& paths)>;
 
   // `page` must outlive the window. The window registers itself as the page's change listener.
   RigPageWindow(HWND parent, CForm1Dlg& page, DropHandler onDrop);
   ~RigPageWindow();
-  RigPageWindow(const RigPageWindow&) = delete;
-  RigPageWindow& operator=(const RigPageWindow&) = delete;
 
-  HWND Handle() const { return m_hwnd; }
   void Refresh();
   Tooltips& Tips() { return *m_tips; }
   // The notice line of `rig` on its group's edge; an empty text hides it.
   void ShowNotice(int rig, const std::string& text);
 
  private:
-  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class DialogWindow<RigPageWindow>;
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInit();
   void MakeNoticeLabels();
   void OnCommand(int id, int code);
@@ -50,7 +49,6 @@ class RigPageWindow {
 
   CForm1Dlg& m_page;
   DropHandler m_onDrop;
-  HWND m_hwnd = nullptr;
   std::unique_ptr<Tooltips> m_tips;
   std::vector<std::unique_ptr<NamedControl>> m_names;
   // Set while the controls are repainted, so the change notices they send are not taken for typing.

@@ -262,6 +262,47 @@ TEST_F(ModeButtonsTest, SavedPositionIsTheHighestLitOrZero) {
   EXPECT_EQ(buttons.LitPositionToSave(), 6);
 }
 
+// A view as the buttons paint it: every position with its caption and lit state.
+class PaintedView final : public IModeButtonsView {
+ public:
+  bool HasFocus(int position) const override { return focused == position; }
+  void CycleEnabled(int) override {}
+  void ShowButton(int position, const std::string& caption, bool lit) override {
+    shown.at(static_cast<std::size_t>(position)) = lit ? "[" + caption + "]" : caption;
+    ++paints;
+  }
+  std::optional<int> focused;
+  Captions shown;
+  int paints = 0;
+};
+
+TEST(ModeButtonsView, IsPaintedWhenAttachedAndAfterEveryChangeAndAskedForTheFocus) {
+  RecordingModeRequest request;
+  CModeButtons buttons(request);
+  buttons.SetCaption(0, "USB");
+  buttons.SetCaption(1, "LSB");
+  PaintedView view;
+  buttons.AttachView(&view);
+  EXPECT_THAT(view.shown, ElementsAre("USB", "LSB", "", "", "", "", "", ""));
+
+  view.focused = 1;  // the operator's own click
+  buttons.OnButtonClicked(1);
+  EXPECT_THAT(view.shown, ElementsAre("USB", "[LSB]", "", "", "", "", "", ""));
+  EXPECT_THAT(request.requests, ElementsAre("LSB"));
+  view.focused.reset();  // not the operator's: the view is painted back as the logic has it
+  view.shown[0] = "[USB]";
+  buttons.OnButtonClicked(0);
+  EXPECT_THAT(view.shown, ElementsAre("USB", "[LSB]", "", "", "", "", "", ""));
+
+  buttons.AttachView(nullptr);
+  const int paints = view.paints;
+  buttons.SetCaption(2, "CW");
+  view.focused = 2;
+  buttons.OnButtonClicked(2);
+  EXPECT_EQ(view.paints, paints);
+  EXPECT_THAT(request.requests, ElementsAre("LSB"));  // without a view no click is the operator's
+}
+
 TEST(RigLinkModeRequest, WritesTheSharedCurrentMode) {
   RigLinkState state;
   RigLinkModeRequest request(state);

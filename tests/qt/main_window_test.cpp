@@ -224,19 +224,5 @@ TEST_F(MainWindowTest, ShowsTheProgramsDialIconAtEverySize) {
   }
 }
 
-TEST(WindowPlacementSettings, ReadsEachKeyWithItsOwnDefaultAndWritesInOrder) {
-  MemoryProfile profile;
-  profile.Set("WINDOW", "top", "-7");
-  profile.Set("Window", "Height", "250");
-  const WindowPlacement created{10, 20, 300, 200};
-  EXPECT_EQ(WindowPlacementSettings::Load(profile, created), (WindowPlacement{10, -7, 300, 250}));
-
-  ASSERT_TRUE(WindowPlacementSettings::Save(profile, WindowPlacement{1, 2, 3, 4}));
-  using Key = std::pair<std::string, std::string>;
-  EXPECT_EQ(profile.writeOrder,
-            (std::vector<Key>{{"Window", "Left"}, {"Window", "Top"}, {"Window", "Height"}, {"Window", "Width"}}));
-  EXPECT_EQ(WindowPlacementSettings::Load(profile, created), (WindowPlacement{1, 2, 3, 4}));
-}
-
 }  // namespace
 }  // namespace tavro

@@ -4,6 +4,10 @@
 
 #include <array>
 
+#include "platform/profile_file.h"
+#include "platform/scratch_folder.h"
+#include "platform/serial_device.h"
+#include "riglink/port_map.h"
 #include "riglink/serial_port.h"
 #include "support/fakes.h"
 #include "support/memory_profile.h"
@@ -59,6 +63,30 @@ TEST(PortNamesTest, PortsSectionMapsComNamesAndUnmappedOnesOpenTheSystemsOwnDevi
   for (const Case& c : cases) {
     EXPECT_EQ(c.slots->DevicePath(c.comIndex), c.path) << c.comIndex;
   }
+}
+
+// A file the user wrote by hand, in their own spelling: a mapping rewrites the entry it has in
+// place, a new one joins the section, and an unmapped name opens its default device again.
+TEST(PortNamesTest, MappingANameWritesSectionPortsInTheFilesOwnSpelling) {
+  testing::ScratchFolder folder;
+  const std::string path = folder.Path() + "/tavro.ini";
+  testing::WriteFile(path, "[ports]\ncom3 = /dev/ttyUSB0\n\n[Rig1]\nUse=1\n");
+  {
+    ProfileFile profile(path);
+    EXPECT_TRUE(WritePortsEntry(profile, 2, "/dev/serial/by-id/usb-Rig_1234-if00-port0"));
+    EXPECT_TRUE(WritePortsEntry(profile, 4, "/dev/ttyACM0"));
+    EXPECT_EQ(MappedDevicePath(&profile, 2), "/dev/serial/by-id/usb-Rig_1234-if00-port0");
+    EXPECT_FALSE(WritePortsEntry(profile, -1, "/dev/ttyS0"));  // no COM name chosen
+  }
+  EXPECT_EQ(testing::ReadFile(path),
+            "[ports]\ncom3=/dev/serial/by-id/usb-Rig_1234-if00-port0\nCOM5=/dev/ttyACM0\n\n[Rig1]\nUse=1\n");
+
+  ProfileFile reread(path);
+  EXPECT_EQ(PortsEntry(reread, 4), "/dev/ttyACM0");
+  EXPECT_TRUE(WritePortsEntry(reread, 2, ""));
+  EXPECT_EQ(PortsEntry(reread, 2), "");
+  EXPECT_EQ(MappedDevicePath(&reread, 2), DefaultSerialDevicePath(3));
+  EXPECT_EQ(testing::ReadFile(path), "[ports]\ncom3=\nCOM5=/dev/ttyACM0\n\n[Rig1]\nUse=1\n");
 }
 
 }  // namespace
