@@ -3,6 +3,7 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/com_name_win32.h"
 #include "platform/serial_device.h"
 #include "platform/wide_text_win32.h"
 
@@ -31,16 +32,25 @@ bool SupportedBaud(int baudRate) {
 // "COM3" alone names a file called COM3 to some functions; the device namespace form reaches every
 // port, COM10 and above included.
 std::string DeviceNamespacePath(const std::string& path) {
-  if (path.size() > 3 && std::toupper(static_cast<unsigned char>(path[0])) == 'C' &&
-      std::toupper(static_cast<unsigned char>(path[1])) == 'O' &&
-      std::toupper(static_cast<unsigned char>(path[2])) == 'M' &&
-      path.find_first_not_of("0123456789", 3) == std::string::npos) {
-    return "\\\\.\\" + path;
-  }
-  return path;
+  const std::string port = win32::ComPortName(path);
+  return port.empty() ? path : "\\\\.\\" + port;
 }
 
 }  // namespace
+
+namespace win32 {
+
+std::string ComPortName(std::string_view path) {
+  constexpr std::string_view kDeviceNamespace = "\\\\.\\";
+  if (path.substr(0, kDeviceNamespace.size()) == kDeviceNamespace) path.remove_prefix(kDeviceNamespace.size());
+  if (path.size() <= 3 || path.find_first_not_of("0123456789", 3) != std::string_view::npos) return {};
+  std::string name(path.substr(0, 3));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name != "COM") return {};
+  return name + std::string(path.substr(3));
+}
+
+}  // namespace win32
 
 std::string DefaultSerialDevicePath(int comNumber) { return "\\\\.\\COM" + std::to_string(comNumber); }
 

@@ -1,10 +1,11 @@
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/com_name_win32.h"
 #include "platform/serial_port_list.h"
-#include <iterator>
 
 namespace tavro {
 
@@ -21,6 +22,11 @@ std::vector<SerialPortEntry> ListSerialPorts(const std::string& /*root*/) {
   return ports;
 }
 
-std::string ResolveDevicePath(const std::string& path) { return path; }
+// There are no links to follow: a port's names differ only by the device namespace and case, and
+// the list names each port plainly.
+std::string ResolveDevicePath(const std::string& path) {
+  std::string port = win32::ComPortName(path);
+  return port.empty() ? path : port;
+}
 
 }  // namespace tavro

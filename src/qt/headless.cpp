@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -13,34 +12,21 @@
 
 namespace tavro {
 
-namespace {
-
-void WriteLineToStderr(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
-}
-
-}  // namespace
-
 HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& messages, LineSink lines,
                                std::optional<RigctlSettings> rigctl)
-    : m_lines(lines ? std::move(lines) : LineSink(WriteLineToStdout)),
+    : m_relays(std::move(lines)),
       m_timers(std::make_unique<QtTimerService>()),
-      m_readable(std::make_unique<QtReadableWatch>()),
-      m_notices(WriteLineToStderr) {
+      m_readable(std::make_unique<QtReadableWatch>()) {
   m_station = std::make_unique<Station>(
       settingsPath,
       StationBindings{
           .messages = messages, .timers = *m_timers, .readable = m_readable.get(), .listen = TcpRigctlListeners()},
       std::move(rigctl));
-  m_station->SetFanOutListener([this](int winner, const std::string& freq, const std::string& mode) {
-    m_lines(FormatFanOutLine(std::chrono::system_clock::now(), winner, mode, freq));
-  });
 }
 
 HeadlessBridge::~HeadlessBridge() {
   Stop();
+  m_lines.reset();
   // The page stops its timer and its watch, and the panel its timers, before they go.
   m_station.reset();
   m_readable.reset();
@@ -48,22 +34,18 @@ HeadlessBridge::~HeadlessBridge() {
 }
 
 void HeadlessBridge::Start() {
-  m_station->Start();
-  // A value a rig cannot take is told once, on standard error beside the relayed changes.
-  if (PollCycle* poll = m_station->RigPage().Poll())
-    poll->Notices().SetListener([this](const RigNotice& notice) { m_notices(notice.text); });
-  if (PortHealth* health = Page().Health()) {
-    health->SetNoticeListener([this](const PortNotice& notice) { m_notices(PortNoticeText(notice)); });
-    if (m_reportStatus && !m_status) m_status = std::make_unique<LinkStatusReport>(*m_timers, *health, m_notices);
-  }
+  if (m_lines) return;
+  m_lines = std::make_unique<HeadlessLines>(*m_station, *m_timers, HeadlessLines::Sinks{m_relays, m_notices},
+                                            m_reportStatus);
+  m_lines->Start();
 }
 
 void HeadlessBridge::Stop() {
-  m_status.reset();
-  m_station->Stop();
+  if (m_lines) m_lines->Stop();
+  else m_station->Stop();
 }
 
-int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl, bool status) {
+int RunHeadlessBridge(const StationRun& run) {
   // Qt sees no options of ours.
   static int qtArgc = 1;
   static char qtName[] = "tavro";
@@ -75,8 +57,8 @@ int RunHeadlessBridge(const std::string& settingsPath, const std::optional<Rigct
   std::signal(SIGPIPE, SIG_IGN);
 
   StderrMessageBox messages;
-  HeadlessBridge bridge(settingsPath, messages, {}, rigctl);
-  bridge.ReportStatus(status);
+  HeadlessBridge bridge(run.settingsPath, messages, {}, run.rigctl);
+  bridge.ReportStatus(run.status);
   bridge.Start();
   TerminationNotifier notifier([] { QCoreApplication::quit(); });
   QCoreApplication::exec();

@@ -13,7 +13,8 @@
 #include "platform/message_box.h"
 #include "platform/profile_file.h"
 #include "riglink/rig_page.h"
-#include "station/fan_out_line.h"
+#include "station/command_line_run.h"
+#include "station/headless_lines.h"
 #include "station/rigctl_service.h"
 #include "station/station.h"
 
@@ -24,7 +25,7 @@ class QtReadableWatch;
 
 class HeadlessBridge {
  public:
-  using LineSink = std::function<void(const std::string& line)>;
+  using LineSink = HeadlessLines::LineSink;
 
   // Needs a Q(Core)Application on this thread. `messages` must outlive the bridge. `lines` gets
   // one fan-out line at a time; left empty, lines go to standard output, flushed at once.
@@ -58,19 +59,18 @@ class HeadlessBridge {
   Station& Core() { return *m_station; }
 
  private:
-  LineSink m_lines;
+  LineSink m_relays;
   std::unique_ptr<QtTimerService> m_timers;
   std::unique_ptr<QtReadableWatch> m_readable;
   std::unique_ptr<Station> m_station;
   LineSink m_notices;
   bool m_reportStatus = false;
-  std::unique_ptr<LinkStatusReport> m_status;
+  // Made at Start, when the sinks are settled.
+  std::unique_ptr<HeadlessLines> m_lines;
 };
 
 // Runs the bridge on a QCoreApplication until SIGINT or SIGTERM (the handlers must have been
 // installed with TerminationSignals::Install) and returns the exit status.
-// `status` prints every rig's link health once a second on standard error.
-int RunHeadlessBridge(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl = std::nullopt,
-                      bool status = false);
+int RunHeadlessBridge(const StationRun& run);
 
 }  // namespace tavro

@@ -12,9 +12,7 @@
 #include "qt/composition.h"
 #include "qt/demo.h"
 #include "qt/headless.h"
-#include "qt/list_ports.h"
 #include "qt/termination_signals.h"
-#include "platform/clock.h"
 #include "platform/settings_path.h"
 #include "rigsim/rig_simulator_thread.h"
 #include "qt/program_icon.h"
@@ -53,54 +51,46 @@ bool HasDisplay() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || Env
 
 int CTAVROApp::Run(int argc, char** argv) {
   if (argc > 0 && argv[0]) m_programName = std::filesystem::path(argv[0]).filename().string();
-  m_options = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  if (!m_options.error.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", m_programName.c_str(), m_options.error.c_str(),
-                 m_programName.c_str());
-    return kExitUsage;
-  }
-  if (m_options.help) {
-    std::fputs(UsageText(m_programName).c_str(), stdout);
-    return 0;
-  }
-  if (m_options.version) {
-    std::fputs(VersionText().c_str(), stdout);
-    return 0;
-  }
+  std::string executable = RunningExecutablePath();
+  if (executable.empty() && argc > 0 && argv[0])
+    executable = std::filesystem::absolute(argv[0]).lexically_normal().string();
+  const FrontEndPieces pieces{
+      .programName = m_programName,
+      .executablePath = executable,
+      .runWindow =
+          [this](const StationRun& run) {
+            if (!HasDisplay()) return NoDisplay();
+            Adopt(run);
+            return RunWindow();
+          },
+      .runHeadless =
+          [this](const StationRun& run) {
+            Adopt(run);
+            return RunHeadless();
+          },
+      .runDemo =
+          [this](const StationRun& run, const FrontEndPieces::Runner& then) {
+            // Before the simulated rigs start: without a display there is nothing to show them in.
+            if (!run.headless && !HasDisplay()) return NoDisplay();
+            Adopt(run);
+            return RunDemo(then);
+          },
+  };
+  return RunCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), pieces);
+}
 
+void CTAVROApp::Adopt(const StationRun& run) {
   // Before anything that takes time, so a signal during start-up still ends in an orderly close.
   TerminationSignals::Install();
-  UsePreciseTimers();
+  m_options = run;
+  m_executablePath = run.executablePath;
+  m_settingsPath = run.settingsPath;
+}
 
-  m_executablePath = RunningExecutablePath();
-  if (m_executablePath.empty() && argc > 0 && argv[0]) {
-    m_executablePath = std::filesystem::absolute(argv[0]).lexically_normal().string();
-  }
-  m_settingsPath = m_options.settingsPath.empty() ? DefaultSettingsPath(m_executablePath)
-                                                 : AbsoluteSettingsPath(m_options.settingsPath);
-  // An installed program keeps its settings in the user's configuration folder, which a first
-  // start may have to make before the first save.
-  if (m_options.settingsPath.empty()) PrepareSettingsFolder(m_settingsPath);
-
-  // Listing reads the settings but changes nothing, so it runs beside a running copy.
-  if (m_options.listPorts) return ListPorts(m_settingsPath);
-
-  // One copy per program and settings file: a second start on the same file, however it is
-  // spelled, ends here, silently and successfully, so two copies never overwrite each other's
-  // settings. When no lock can be made at all, the program runs without one.
-  if (m_lock.Acquire(InstanceLock::Identity(m_executablePath, CanonicalSettingsPath(m_settingsPath))) ==
-      InstanceLock::Result::HeldElsewhere) {
-    return 0;
-  }
-
-  if (!m_options.headless && !HasDisplay()) {
-    std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s: %s\n",
-                 m_programName.c_str(), m_programName.c_str(), kNoDisplayHint);
-    return kExitNoDisplay;
-  }
-  if (m_options.demo) return RunDemo();
-  if (m_options.headless) return RunHeadless();
-  return RunWindow();
+int CTAVROApp::NoDisplay() const {
+  std::fprintf(stderr, "%s: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n%s: %s\n",
+               m_programName.c_str(), m_programName.c_str(), kNoDisplayHint);
+  return kExitNoDisplay;
 }
 
 int CTAVROApp::RunWindow() {
@@ -123,9 +113,9 @@ int CTAVROApp::RunWindow() {
   return 0;
 }
 
-int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_settingsPath, m_options.rigctl, m_options.status); }
+int CTAVROApp::RunHeadless() { return RunHeadlessBridge(m_options); }
 
-int CTAVROApp::RunDemo() {
+int CTAVROApp::RunDemo(const FrontEndPieces::Runner& then) {
   std::unique_ptr<DemoRigs> demo;
   try {
     demo = std::make_unique<DemoRigs>();
@@ -134,13 +124,14 @@ int CTAVROApp::RunDemo() {
     return kExitDemoFailed;
   }
   // The demo runs on settings of its own, so the operator's file stays as it was.
-  m_settingsPath = demo->SettingsPath();
+  StationRun run = m_options;
+  run.settingsPath = demo->SettingsPath();
   std::fprintf(stderr, "%s: demo: ICOM rig on %s read as Rig 1, YAESU3 rig on %s as Rig 2\n",
                m_programName.c_str(), demo->Icom().LinkPath().c_str(), demo->Yaesu().LinkPath().c_str());
   if (!demo->HamlogFolder().empty())
     std::fprintf(stderr, "%s: demo: HAMLOG stand-in running from %s\n", m_programName.c_str(),
                  demo->HamlogFolder().c_str());
-  return m_options.headless ? RunHeadless() : RunWindow();
+  return then(run);
 }
 
 }  // namespace tavro

@@ -1,19 +1,17 @@
 #pragma once
-// Start-up: the command line, the one-copy lock, the settings file's name, and then the window
-// (or the run without one) until the program ends.
+// The Qt front end's start: it lends the station's command-line run its window, its run without
+// one and the demo, each until the program ends.
 
 #include <string>
 
-#include "station/command_line.h"
-#include "platform/instance_lock.h"
+#include "station/command_line_run.h"
 
 namespace tavro {
 
 class CTAVROApp {
  public:
-  // Exit statuses besides 0.
+  // Exit status besides 0 and those of the command line.
   static constexpr int kExitNoDisplay = 1;
-  static constexpr int kExitUsage = 2;
 
   // Runs the program and returns its exit status.
   int Run(int argc, char** argv);
@@ -22,16 +20,18 @@ class CTAVROApp {
   const std::string& SettingsPath() const { return m_settingsPath; }
 
  private:
+  // Takes what the command line asked of this run.
+  void Adopt(const StationRun& run);
+  int NoDisplay() const;
   int RunWindow();
-  // The bridge without a window, and the demo with its simulated rigs.
+  // The bridge without a window, and the demo with its simulated rigs, which then runs `then`.
   int RunHeadless();
-  int RunDemo();
+  int RunDemo(const FrontEndPieces::Runner& then);
 
-  CommandLine m_options;
+  StationRun m_options;
   std::string m_programName = "tavro";
   std::string m_executablePath;
   std::string m_settingsPath;
-  InstanceLock m_lock;
 };
 
 // Whether a windowing system is there to talk to (or a Qt platform is named explicitly).

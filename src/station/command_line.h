@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line.
+// The program's command line: its options, and which run they ask for on this system.
 
 #include <optional>
 #include <string>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loggers/rigctl_settings.h"
+#include "station/host_system.h"
 
 namespace tavro {
 
@@ -25,7 +26,28 @@ struct CommandLine {
 // `args` excludes the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-std::string UsageText(std::string_view programName);
+// What a command line runs. The last three run the bridge and take the one-copy lock first.
+enum class RunStep {
+  Usage,      // the line cannot be used: say why and point at --help
+  Help,
+  Version,
+  ListPorts,  // reads the settings' [Ports] but writes nothing and runs beside a running copy
+  NoDemo,     // the demo asked for where it cannot run
+  Demo,
+  Headless,
+  Window,
+};
+
+struct RunChoice {
+  RunStep step = RunStep::Window;
+  std::string error;  // Usage: what is wrong with the line
+};
+
+// The first rule that a line meets decides; a line that meets none opens the window.
+RunChoice ChooseRun(const CommandLine& line, const HostSystem& host);
+
+// The help, with only the options and places that `host` has.
+std::string UsageText(std::string_view programName, const HostSystem& host);
 std::string VersionText();
 
 }  // namespace tavro

@@ -1,10 +1,9 @@
 #include "win32/headless.h"
 
-#include <chrono>
 #include <memory>
 
 #include "platform/message_box.h"
-#include "station/fan_out_line.h"
+#include "station/headless_lines.h"
 #include "station/station.h"
 #include "win32/console_control.h"
 #include "win32/event_loop.h"
@@ -12,7 +11,7 @@
 
 namespace tavro::win32 {
 
-int RunHeadless(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl) {
+int RunHeadless(const StationRun& run) {
   EventLoop loop;
   TimerService timers(loop);
   StderrMessageBox messages;
@@ -23,14 +22,12 @@ int RunHeadless(const std::string& settingsPath, const std::optional<RigctlSetti
   bindings.listen = [&loop](rigctl::SessionLinks links) -> std::unique_ptr<IRigctlListener> {
     return std::make_unique<RigctlServer>(loop, links);
   };
-  Station station(settingsPath, std::move(bindings), rigctl);
-  station.SetFanOutListener([](int winner, const std::string& freq, const std::string& mode) {
-    WriteLineToStdout(FormatFanOutLine(std::chrono::system_clock::now(), winner, mode, freq));
-  });
+  Station station(run.settingsPath, std::move(bindings), run.rigctl);
+  HeadlessLines lines(station, timers, {}, run.status);
   ConsoleControl console(loop);
-  station.Start();
+  lines.Start();
   loop.Run();
-  station.Stop();
+  lines.Stop();
   console.Closed();
   return 0;
 }

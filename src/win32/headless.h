@@ -1,14 +1,12 @@
 #pragma once
 // The bridge without a window on Windows: the station on the Win32 event loop, every fan-out a
-// line on standard output, messages on standard error, until Ctrl-C or the console closes.
+// line on standard output, messages, notices and the status report on standard error, until Ctrl-C
+// or the console closes.
 
-#include <optional>
-#include <string>
-
-#include "loggers/rigctl_settings.h"
+#include "station/command_line_run.h"
 
 namespace tavro::win32 {
 
-int RunHeadless(const std::string& settingsPath, const std::optional<RigctlSettings>& rigctl);
+int RunHeadless(const StationRun& run);
 
 }  // namespace tavro::win32

@@ -6,21 +6,16 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/instance_lock.h"
 #include "platform/settings_path.h"
 #include "platform/wide_text_win32.h"
-#include "station/command_line.h"
+#include "station/command_line_run.h"
 #include "win32/headless.h"
 #include "win32/window_app.h"
 
 namespace {
-
-constexpr int kExitUsage = 2;
 
 // The arguments as Windows received them, in UTF-8, without the program name.
 std::vector<std::string> Arguments() {
@@ -43,38 +38,12 @@ int main() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);
 
-  const std::string programName = "tavro";
-  const CommandLine options = ParseCommandLine(Arguments());
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n%s", programName.c_str(), options.error.c_str(), UsageText(programName).c_str());
-    return kExitUsage;
-  }
-  if (options.help) {
-    std::fputs(UsageText(programName).c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(VersionText().c_str(), stdout);
-    return 0;
-  }
-  if (options.demo) {
-    std::fprintf(stderr, "%s: the demo needs pseudo-terminals, which Windows does not have\n", programName.c_str());
-    return kExitUsage;
-  }
-
-  UsePreciseTimers();
-  const std::string executable = RunningExecutablePath();
-  const std::string settings =
-      options.settingsPath.empty() ? SettingsPathFor(executable) : AbsoluteSettingsPath(options.settingsPath);
-
-  // One copy per program and settings file: a second start on the same file ends here, silently
-  // and successfully, so two copies never overwrite each other's settings.
-  InstanceLock lock;
-  if (lock.Acquire(InstanceLock::Identity(executable, CanonicalSettingsPath(settings))) ==
-      InstanceLock::Result::HeldElsewhere) {
-    return 0;
-  }
-
-  if (!options.headless) return win32::RunWindow(settings, executable, options.rigctl);
-  return win32::RunHeadless(settings, options.rigctl);
+  return RunCommandLine(
+      Arguments(),
+      FrontEndPieces{
+          .executablePath = RunningExecutablePath(),
+          .runWindow =
+              [](const StationRun& run) { return win32::RunWindow(run.settingsPath, run.executablePath, run.rigctl); },
+          .runHeadless = win32::RunHeadless,
+      });
 }

@@ -3,7 +3,10 @@
 #   an ICOM report reaches a YAESU3 follower exactly; HAMLOG (the stand-in, copied as
 #   Hamlogw.exe) is told the frequency and a frequency typed into it reaches the follower; a hung
 #   KMWpc does not stop the relay; a second tavro.exe on the same settings ends at once; Hamlib's
-#   rigctl reads and sets the bridge over TCP.
+#   rigctl reads and sets the bridge over TCP; --list-ports lists the COM ports beside a running
+#   copy; a follower whose rig goes away and comes back is told lost and back on standard error,
+#   with --status showing it; and every command-line case of tests/station/command_line_cases.txt
+#   that holds on Windows, as the Linux program's process test runs them.
 # Usage: end_to_end.sh WINDOWS_BIN_DIR LINUX_RIGSIM. Needs WINEPREFIX with a running wineserver.
 set -uo pipefail
 
@@ -15,7 +18,7 @@ failures=0
 pids=()
 
 cleanup() {
-  for fd in 11 12 13 14; do eval "exec $fd>&-" 2>/dev/null || true; done
+  for fd in 11 12 13 14 15; do eval "exec $fd>&-" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null
   rm -rf "$work"
@@ -49,24 +52,26 @@ start() {
   eval "exec $fd>\"$out.in\""
 }
 
-# A simulated rig whose pseudo-terminal becomes COM `n` for Wine. Wine pre-creates COM1 on
-# /dev/ttyS0 and keeps that mapping while its server runs, whatever the link in dosdevices says:
-# the Ports key names the device and the server is restarted once all rigs are up.
+# A simulated rig whose pseudo-terminal becomes COM `n` for Wine, through a link of the
+# simulator's own ($work/linkN), which a simulator started again on the same link renews: so a
+# rig can go away and come back behind the same COM name, as a pulled adapter does. Wine
+# pre-creates COM1 on /dev/ttyS0 and keeps that mapping while its server runs, whatever the link
+# in dosdevices says: the Ports key names the device and the server is restarted once all rigs
+# are up. `out` names the simulator's output file.
 start_rig() {
-  local fd=$1 n=$2
-  shift 2
-  start "$fd" "$work/rig$n" "$rigsim" "$@"
-  wait_for "$work/rig$n" '^pty ' || { echo "rig $n did not start"; exit 1; }
-  local pty
-  pty=$(sed -n 's/^pty //p' "$work/rig$n" | head -1)
-  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$pty" /f >/dev/null 2>&1
-  ln -sfn "$pty" "$dosdevices/com$n"
+  local fd=$1 n=$2 out=$3
+  shift 3
+  start "$fd" "$out" "$rigsim" --link "$work/link$n" "$@"
+  wait_for "$out" '^pty ' || { echo "rig $n did not start"; exit 1; }
+  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$work/link$n" /f >/dev/null 2>&1
+  ln -sfn "$work/link$n" "$dosdevices/com$n"
 }
 
 winpath() { winepath -w "$1" 2>/dev/null; }
 
-start_rig 11 1 --kind icom --freq 14074000 --mode USB
-start_rig 12 2 --kind yaesu3 --freq 7000000 --mode LSB
+start_rig 11 1 "$work/rig1" --kind icom --freq 14074000 --mode USB
+start_rig 12 2 "$work/rig2" --kind yaesu3 --freq 7000000 --mode LSB
+follower=${pids[-1]}
 wineserver -k >/dev/null 2>&1
 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
@@ -81,7 +86,7 @@ rigctl_port=$((20000 + RANDOM % 20000))
 printf '[Rig1]\r\nUse=1\r\nRead=1\r\nMaker=0\r\nCom=0\r\n[Rig2]\r\nUse=1\r\nRead=0\r\nMaker=3\r\nCom=1\r\n[Hamlog]\r\nUse=1\r\nRead=1\r\nFolder=%s\\\r\n[KMWpc]\r\nUse=1\r\n' \
   "$(winpath "$work/HAMLOG")" >"$work/tavro.ini"
 settings=$(winpath "$work/tavro.ini")
-wine "$bin/tavro.exe" --headless --settings "$settings" --rigctl "127.0.0.1:$rigctl_port" \
+wine "$bin/tavro.exe" --headless --status --settings "$settings" --rigctl "127.0.0.1:$rigctl_port" \
   >"$work/tavro" 2>"$work/tavro.err" &
 bridge=$!
 pids+=($bridge)
@@ -138,9 +143,113 @@ else
   fail "a hung KMWpc does not stop the relay"
 fi
 
+# The COM ports present, listed beside the running copy: no lock is taken, the settings stay.
+cp "$work/tavro.ini" "$work/tavro.ini.before"
+if timeout 60 wine "$bin/tavro.exe" --list-ports --settings "$settings" >"$work/ports" 2>"$work/ports.err" &&
+  grep -qx 'COM1' "$work/ports" && grep -qx '    COM1=COM1  (in use as it stands)' "$work/ports" &&
+  grep -qx 'COM2' "$work/ports" && grep -qx '    COM2=COM2  (in use as it stands)' "$work/ports" &&
+  [ ! -s "$work/ports.err" ] && cmp -s "$work/tavro.ini" "$work/tavro.ini.before"; then
+  pass "--list-ports lists COM1 and COM2 beside the running copy and leaves the settings alone"
+else
+  fail "--list-ports lists COM1 and COM2 beside the running copy and leaves the settings alone"
+  cat "$work/ports" "$work/ports.err"
+fi
+
+if wait_for "$work/tavro.err" '^status: Rig1 COM1 open, heard [0-9]+ s ago; Rig2 COM2 open, [^;]+; Rig3 COM1 closed$'; then
+  pass "--status reports every rig's link once a second on standard error"
+else
+  fail "--status reports every rig's link once a second on standard error"
+fi
+
+# The follower's rig goes away (its simulator ends and removes its pseudo-terminal, as a pulled
+# adapter does) and comes back on the same link: told once each way, and the returning rig is
+# brought up to date at once. The simulator is ended by a signal: Wine's server, started after it,
+# holds its input open too.
+kill "$follower"
+exec 12>&-
+if wait_for "$work/tavro.err" '^Rig2: COM2 lost [(][\]{2}[.][\]COM2: .+[)]$' &&
+  wait_for "$work/tavro.err" '^status: .*; Rig2 COM2 lost; '; then
+  pass "a follower whose rig goes away is told lost on standard error"
+else
+  fail "a follower whose rig goes away is told lost on standard error"
+fi
+start_rig 15 2 "$work/rig2-back" --kind yaesu3 --freq 7000000 --mode LSB
+if wait_for "$work/tavro.err" '^Rig2: COM2 back$' && wait_for "$work/rig2-back" '^rx set-freq 14300000 '; then
+  pass "a follower whose rig comes back is told back and sent the frequency"
+else
+  fail "a follower whose rig comes back is told back and sent the frequency"
+fi
+if [ "$(grep -c '^Rig2: COM2 lost' "$work/tavro.err")" = 1 ] && [ "$(grep -c '^Rig2: COM2 back' "$work/tavro.err")" = 1 ]; then
+  pass "the loss and the return are told once each"
+else
+  fail "the loss and the return are told once each"
+fi
+
+# The command line's cases, as the Linux program's process test runs them: SETTINGS is a file that
+# another copy holds, so a case that would start the bridge ends at once and silently.
+cases_dir="$work/cases"
+mkdir -p "$cases_dir"
+printf '; held by another copy\r\n' >"$cases_dir/held.ini"
+held=$(winpath "$cases_dir/held.ini")
+wine "$bin/tavro.exe" --headless --status --settings "$held" >"$work/holder" 2>"$work/holder.err" &
+holder=$!
+pids+=($holder)
+wait_for "$work/holder.err" '^status: ' || fail "a copy holds the cases' settings file"
+cp "$cases_dir/held.ini" "$work/held.before"
+
+# Runs the case gathered in case_* (if any) and judges it.
+run_case() {
+  [ ${#case_args[@]} -gt 0 ] || return 0
+  [ -z "$case_host" ] || [ "$case_host" = Windows ] || return 0
+  local args=() arg wrong="" re got
+  for arg in "${case_args[@]}"; do args+=("${arg//SETTINGS/$held}"); done
+  timeout 60 wine "$bin/tavro.exe" "${args[@]}" </dev/null >"$work/case.out" 2>"$work/case.err"
+  got=$?
+  [ "$got" = "$case_status" ] || wrong+=" status $got, not $case_status;"
+  # An empty list must leave its stream empty.
+  [ ${#case_out[@]} -gt 0 ] || [ ! -s "$work/case.out" ] || wrong+=" standard output is not empty;"
+  [ ${#case_err[@]} -gt 0 ] || [ ! -s "$work/case.err" ] || wrong+=" standard error is not empty;"
+  for re in "${case_out[@]}"; do grep -Eq -e "$re" "$work/case.out" || wrong+=" no output line matches $re;"; done
+  for re in "${case_not_out[@]}"; do ! grep -Eq -e "$re" "$work/case.out" || wrong+=" an output line matches $re;"; done
+  for re in "${case_err[@]}"; do grep -Eq -e "$re" "$work/case.err" || wrong+=" no error line matches $re;"; done
+  cmp -s "$cases_dir/held.ini" "$work/held.before" || wrong+=" the settings file changed;"
+  [ "$(ls -A "$cases_dir")" = held.ini ] || wrong+=" the settings folder holds $(ls -A "$cases_dir" | tr '\n' ' ');"
+  if [ -z "$wrong" ]; then
+    pass "command line ${case_args[*]} ($case_runs)"
+  else
+    fail "command line ${case_args[*]} ($case_runs):$wrong"
+    cat "$work/case.out" "$work/case.err"
+  fi
+}
+case_args=()
+while IFS= read -r line || [ -n "$line" ]; do
+  line=${line%$'\r'}
+  line=${line#"${line%%[! ]*}"}  # the indentation
+  case "$line" in '' | '#'*) continue ;; esac
+  key=${line%% *}
+  value=${line#"$key"}
+  value=${value# }
+  case "$key" in
+    case)
+      run_case
+      read -r -a case_args <<<"$value"
+      case_host="" case_status="" case_runs="" case_out=() case_not_out=() case_err=()
+      ;;
+    host) case_host=$value ;;
+    status) case_status=$value ;;
+    runs) case_runs=$value ;;
+    out) case_out+=("$value") ;;
+    not-out) case_not_out+=("$value") ;;
+    err) case_err+=("$value") ;;
+    *) fail "command_line_cases.txt: unknown field $key" ;;
+  esac
+done <"$(dirname "$0")/../station/command_line_cases.txt"
+run_case
+kill -INT "$holder" 2>/dev/null
+
 kill -INT "$bridge" 2>/dev/null
 if [ $failures -ne 0 ]; then
-  for f in tavro tavro.err hamlog hamlog.err rig1 rig2; do
+  for f in tavro tavro.err hamlog hamlog.err rig1 rig2 rig2-back; do
     echo "--- $f"
     tail -20 "$work/$f"
   done
