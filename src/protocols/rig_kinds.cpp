@@ -11,52 +11,25 @@ namespace {
 constexpr LineSettings kOneStopBit{8, 1};
 constexpr LineSettings kTwoStopBits{8, 2};
 
+// By kind number: transport, line settings, reports, asked on open, tune rule, row controls, dialect.
 const std::vector<RigKindTraits>& Table() {
+  using enum Reports;
   static const std::vector<RigKindTraits> kinds{
       // 0 "ICOM": CI-V, whose transceive reports are only listened to.
-      {.transport = Transport::kSerial,
-       .line = kOneStopBit,
-       .reports = Reports::kPushed,
-       .askOnOpen = OpenAsk::kState,
-       .tune = TuneRule::kNone,
-       .controls = {.addresses = true},
-       .dialect = &IcomDialect()},
+      {Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kNone, {.addresses = true}, &IcomDialect()},
       // 1 "YAESU1(817)"
-      {.transport = Transport::kSerial,
-       .line = kTwoStopBits,
-       .reports = Reports::kPolled,
-       .askOnOpen = OpenAsk::kNothing,
-       .tune = TuneRule::kNone,
-       .controls = {},
-       .dialect = &Yaesu1Dialect()},
-      // 2 "YAESU2(1000MKV)"
-      {.transport = Transport::kSerial,
-       .line = kTwoStopBits,
-       .reports = Reports::kPolled,
-       .askOnOpen = OpenAsk::kNothing,
-       .tune = TuneRule::kPanelDirection,
-       .controls = {},
-       .dialect = &Yaesu2Dialect()},
+      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kNone, {}, &Yaesu1Dialect()},
+      // 2 "YAESU2(1000MKV)": told the direction, though its status request does not wait for it.
+      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu2Dialect()},
       // 3 "YAESU3(FTDX5K)": its poll request waits while the operator tunes.
-      {.transport = Transport::kSerial,
-       .line = kTwoStopBits,
-       .reports = Reports::kPolled,
-       .askOnOpen = OpenAsk::kNothing,
-       .tune = TuneRule::kPanelDirection,
-       .controls = {},
-       .dialect = &Yaesu3Dialect()},
+      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu3Dialect()},
   };
   return kinds;
 }
 
 // No kind chosen: the port opens with two stop bits, and nothing is read or sent.
-const RigKindTraits kNoKind{.transport = Transport::kSerial,
-                            .line = kTwoStopBits,
-                            .reports = Reports::kNone,
-                            .askOnOpen = OpenAsk::kNothing,
-                            .tune = TuneRule::kNone,
-                            .controls = {},
-                            .dialect = nullptr};
+const RigKindTraits kNoKind{Transport::kSerial, kTwoStopBits, Reports::kNone, OpenAsk::kNothing, TuneRule::kNone,
+                            {}, nullptr};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // dialect sends the request whose reply the next calls decode.
 
 #include <array>
+#include <optional>
 
 #include "protocols/kind_dialects.h"
 #include "protocols/mode_table.h"
@@ -24,7 +25,28 @@ struct StallingState : DialectState {
   yaesu::StallState stall;
 };
 
-class Yaesu1 final : public StatefulDialect<StallingState> {
+// The binary dialects share their frequency field (eight digits of 10 Hz) and send the mode they
+// are handed with every change, each from its own mode table.
+template <typename State>
+class BinaryYaesu : public StatefulDialect<State> {
+ public:
+  SendSkip FrequencySkip(const RigRow&, double dialMHz) const final {
+    return FieldSkip(yaesu::TenHzDigits(dialMHz).has_value(), dialMHz);
+  }
+  bool HasModeCode(std::string_view mode, double dialMHz) const final {
+    return ModeCommand(mode, dialMHz).has_value();
+  }
+  bool SendsModeWithEveryChange() const final { return true; }
+
+ protected:
+  virtual std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const = 0;
+  Task SendMode(DialectLine& line, const SendOrder& order) const {
+    if (order.mode.empty()) co_return;
+    if (const auto command = ModeCommand(order.mode, order.dialMHz)) co_await WriteBinaryCommand(line, *command);
+  }
+};
+
+class Yaesu1 final : public BinaryYaesu<StallingState> {
  public:
   bool Receive(DialectLine& line, std::string& freq, std::string& mode) const override {
     ReceiveState& rx = line.rx;
@@ -52,21 +74,16 @@ class Yaesu1 final : public StatefulDialect<StallingState> {
   }
 
   Task Send(DialectLine& line, const SendOrder& order) const override {
-    if (!order.mode.empty()) {
-      if (const auto command = Yaesu1SendCommand(order.mode, order.dialMHz)) co_await WriteBinaryCommand(line, *command);
-    }
+    co_await SendMode(line, order);
     if (order.freqChanged) {
       if (const auto command = yaesu::BuildYaesu1Frequency(order.dialMHz)) co_await WriteBinaryCommand(line, *command);
     }
   }
 
-  SendSkip FrequencySkip(const RigRow&, double dialMHz) const override {
-    return FieldSkip(yaesu::TenHzDigits(dialMHz).has_value(), dialMHz);
+ protected:
+  std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const override {
+    return Yaesu1SendCommand(mode, dialMHz);
   }
-  bool HasModeCode(std::string_view mode, double dialMHz) const override {
-    return Yaesu1SendCommand(mode, dialMHz).has_value();
-  }
-  bool SendsModeWithEveryChange() const override { return true; }
 };
 
 struct Yaesu2State : StallingState {
@@ -77,7 +94,7 @@ struct Yaesu2State : StallingState {
   std::array<Clarifier, kSlotCount> clarifiers{};
 };
 
-class Yaesu2 final : public StatefulDialect<Yaesu2State> {
+class Yaesu2 final : public BinaryYaesu<Yaesu2State> {
  public:
   bool Receive(DialectLine& line, std::string& freq, std::string& mode) const override {
     ReceiveState& rx = line.rx;
@@ -110,9 +127,7 @@ class Yaesu2 final : public StatefulDialect<Yaesu2State> {
   }
 
   Task Send(DialectLine& line, const SendOrder& order) const override {
-    if (!order.mode.empty()) {
-      if (const auto command = Yaesu2SendCommand(order.mode, order.dialMHz)) co_await WriteBinaryCommand(line, *command);
-    }
+    co_await SendMode(line, order);
     // Picks up a waiting status frame first, so the clarifier below is the rig's current one.
     std::string scratchFreq;
     std::string scratchMode;
@@ -128,13 +143,10 @@ class Yaesu2 final : public StatefulDialect<Yaesu2State> {
     }
   }
 
-  SendSkip FrequencySkip(const RigRow&, double dialMHz) const override {
-    return FieldSkip(yaesu::TenHzDigits(dialMHz).has_value(), dialMHz);
+ protected:
+  std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const override {
+    return Yaesu2SendCommand(mode, dialMHz);
   }
-  bool HasModeCode(std::string_view mode, double dialMHz) const override {
-    return Yaesu2SendCommand(mode, dialMHz).has_value();
-  }
-  bool SendsModeWithEveryChange() const override { return true; }
 };
 
 struct Yaesu3State : DialectState {
