@@ -248,8 +248,8 @@ Task PollCycle::AskOpenedRigs() {
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
     bool& pending = m_askPending[static_cast<std::size_t>(r)];
-    if (!pending || !row.use || !row.read || KindTraits(row.kind).askOnOpen == OpenAsk::kNothing || !m_l.ports.IsOpen(r))
-      continue;
+    if (!pending || !row.use || !row.read || !m_l.ports.IsOpen(r)) continue;
+    if (KindTraits(row.kind).askOnOpen == OpenAsk::kNothing) continue;
     pending = false;
     co_await m_l.dialects.AskState(r);
   }

@@ -28,7 +28,8 @@ TEST(RigKindTable, EveryKindHasItsSelectorItemAndTheNoticesNameItSo) {
   }
   RigRow none;
   none.kind = kKindNone;
-  EXPECT_EQ(NoticeText(2, none, SendSkip::kOutOfRange, 2000.0, ""), "Rig3: 2000.000000 MHz is out of range for this rig");
+  EXPECT_EQ(NoticeText(2, none, SendSkip::kOutOfRange, 2000.0, ""),
+            "Rig3: 2000.000000 MHz is out of range for this rig");
 }
 
 struct KindCase {
