@@ -13,13 +13,6 @@
 namespace tavro {
 namespace {
 
-// Binary YAESU rigs need a clean receive side and a moment before each command.
-Task WriteBinaryCommand(DialectLine& line, yaesu::Command command) {
-  line.ports.PurgeReceive(line.slot);
-  co_await Pause(line.pacer, yaesu::kCommandSettle);
-  line.Write(command);
-}
-
 // A partial reply that does not grow is given up; the stall count is the dialect's, for all slots.
 struct StallingState : DialectState {
   yaesu::StallState stall;
@@ -40,9 +33,19 @@ class BinaryYaesu : public StatefulDialect<State> {
 
  protected:
   virtual std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const = 0;
+
+  // The coroutines here are members: clang 14 cannot build a free or static coroutine under the
+  // function sanitizer, which the fuzzers use.
+
+  // Binary YAESU rigs need a clean receive side and a moment before each command.
+  Task WriteCommand(DialectLine& line, yaesu::Command command) const {
+    line.ports.PurgeReceive(line.slot);
+    co_await Pause(line.pacer, yaesu::kCommandSettle);
+    line.Write(command);
+  }
   Task SendMode(DialectLine& line, const SendOrder& order) const {
     if (order.mode.empty()) co_return;
-    if (const auto command = ModeCommand(order.mode, order.dialMHz)) co_await WriteBinaryCommand(line, *command);
+    if (const auto command = ModeCommand(order.mode, order.dialMHz)) co_await WriteCommand(line, *command);
   }
 };
 
@@ -76,7 +79,7 @@ class Yaesu1 final : public BinaryYaesu<StallingState> {
   Task Send(DialectLine& line, const SendOrder& order) const override {
     co_await SendMode(line, order);
     if (order.freqChanged) {
-      if (const auto command = yaesu::BuildYaesu1Frequency(order.dialMHz)) co_await WriteBinaryCommand(line, *command);
+      if (const auto command = yaesu::BuildYaesu1Frequency(order.dialMHz)) co_await WriteCommand(line, *command);
     }
   }
 
@@ -133,12 +136,12 @@ class Yaesu2 final : public BinaryYaesu<Yaesu2State> {
     std::string scratchMode;
     co_await line.link.ReceivePort(line.slot, scratchFreq, scratchMode);
     if (order.freqChanged) {
-      if (const auto command = yaesu::BuildYaesu2Frequency(order.dialMHz)) co_await WriteBinaryCommand(line, *command);
+      if (const auto command = yaesu::BuildYaesu2Frequency(order.dialMHz)) co_await WriteCommand(line, *command);
     }
     if (line.Row().read && order.freqChanged) {
       const Yaesu2State::Clarifier clarifier = StateOf(line).clarifiers[static_cast<std::size_t>(line.slot)];
       for (const auto& command : yaesu::BuildYaesu2Clarifier(clarifier.hz, clarifier.tx)) {
-        co_await WriteBinaryCommand(line, command);
+        co_await WriteCommand(line, command);
       }
     }
   }
