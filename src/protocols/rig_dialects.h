@@ -1,14 +1,16 @@
 #pragma once
 // ReceivePort and SendPort: the one place where frequency texts and mode names become bytes for
-// a rig and back. The dispatch on the rig kind, the per-slot receive state and the port traffic
-// live here; the frame building and parsing they use are pure functions in civ.h, yaesu.h and
-// mode_table.h.
+// a rig and back. What every dialect shares (the entry checks, the receive loop, the offset, the
+// per-slot receive state) lives here; each turn goes to the dialect that the kind table names for
+// the row's kind (rig_kinds.h), whose frame building and parsing are pure functions in civ.h,
+// yaesu.h and mode_table.h.
 
 #include <memory>
 #include <string>
 
 #include "platform/paced_task.h"
 #include "protocols/port_io.h"
+#include "protocols/rig_dialect.h"
 #include "protocols/rig_environment.h"
 
 namespace tavro {
@@ -21,15 +23,6 @@ double DialFrequencyMHz(const RigRow& row, const std::string& freq);
 // the value, after the rig's offset, does not fit that dialect's frequency field. A row without a
 // valid kind sends nothing and so holds everything.
 bool FrequencyFieldHolds(const RigRow& row, const std::string& freq);
-
-// Why SendPort leaves half of a change out for a rig: the value has no place in its dialect.
-enum class SendSkip {
-  kNone,
-  kNegative,       // the frequency is below zero after the rig's offset
-  kTooManyDigits,  // wider than a YAESU3 rig's digit count
-  kOutOfRange,     // beyond the dialect's frequency field (YAESU1/2 from 1000 MHz, ICOM from 10 GHz)
-  kUnknownMode,    // the dialect has no code for the mode name
-};
 
 // What SendPort does with a change for this row: which halves it tries and which of those it
 // leaves out. A row without a valid kind tries nothing.
@@ -55,8 +48,9 @@ class IRigDialects {
   virtual Task ReceivePort(int slot, std::string& freq, std::string& mode) = 0;
   // Sends what the flags call for to the rig on `slot`, in its dialect, after its own offset.
   virtual Task SendPort(int slot, std::string freq, std::string mode, bool freqChanged, bool modeChanged) = 0;
-  // Asks a rig that reports by itself (ICOM) once for its frequency and mode, so the link starts
-  // from the rig's real state; the answers arrive as reports. Nothing for the other dialects.
+  // Asks a rig whose kind is asked when its port opens (ICOM) once for its frequency and mode, so
+  // the link starts from the rig's real state; the answers arrive as reports. Nothing for the
+  // other kinds.
   virtual Task AskState(int slot) = 0;
   // rxCount of a slot: bytes of a partially received frame. The page and the poll cycle only
   // ever reset it.

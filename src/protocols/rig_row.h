@@ -7,6 +7,7 @@
 
 namespace tavro {
 
+// Kind numbers are the rows of the kind table (rig_kinds.h); these name them in code.
 enum RigKind : int {
   kKindNone = -1,  // nothing selected: the dialects decode and send nothing
   kKindIcom = 0,

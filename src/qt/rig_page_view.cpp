@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "riglink/rig_page.h"
+#include "riglink/rig_page_controls.h"
 #include "qt/caption_fit.h"
 #include "qt/dialog_units.h"
 #include "qt/template_font.h"
@@ -91,8 +92,7 @@ RigPageView::RigPageView(CForm1Dlg& page, QWidget* parent) : QWidget(parent), m_
   setFont(TemplateFont(t102::kFontFamily, t102::kFontPointSize));
   BuildControls();
   FitTexts(*this);
-  for (int rig = 0; rig < kRigCount; ++rig) WireRigRow(rig);
-  WireHamlogGroup();
+  WireControls();
   m_page.SetChangeListener([this] { Refresh(); });
   Refresh();
 }
@@ -134,134 +134,51 @@ void RigPageView::BuildControls() {
   }
 }
 
-void RigPageView::WireRigRow(int rig) {
-  const t102::RigRowIds& id = t102::kRigRowIds[static_cast<std::size_t>(rig)];
-  RigRow& row = m_page.Row(rig);
-
-  connect(Check(id.use), &QCheckBox::clicked, this, [this, rig, &row](bool checked) {
-    row.use = checked;
-    m_page.OnUseClicked(rig);
-    Refresh();
-  });
-  connect(Check(id.read), &QCheckBox::clicked, this, [this, rig, &row](bool checked) {
-    row.read = checked;
-    m_page.OnReadClicked(rig);
-    Refresh();
-  });
-  connect(Combo(id.kind), &QComboBox::activated, this, [this, rig, &row](int index) {
-    row.kind = index;
-    m_page.OnKindChanged(rig);
-    Refresh();
-  });
-  // Plain edits only store the value; the page is told so its poll cycle can wake.
-  connect(Combo(id.com), &QComboBox::activated, this, [this, &row](int index) {
-    row.com = index;
-    m_page.OnSettingChanged();
-  });
-  connect(Combo(id.speed), &QComboBox::activated, this, [this, &row](int index) {
-    row.speed = index;
-    m_page.OnSettingChanged();
-  });
-
-  const auto bindText = [this](int control, std::string& field) {
-    connect(Edit(control), &QLineEdit::textEdited, this, [this, &field](const QString& text) {
-      field = text.toStdString();
-      m_page.OnSettingChanged();
-    });
-  };
-  bindText(id.rigId, row.rigId);
-  bindText(id.pcId, row.pcId);
-  bindText(id.offsetMHz, row.offsetMHz);
-  bindText(id.digits, row.digits);
-
-  const auto bindCheck = [this](int control, bool& field) {
-    connect(Check(control), &QCheckBox::clicked, this, [this, &field](bool checked) {
-      field = checked;
-      m_page.OnSettingChanged();
-    });
-  };
-  bindCheck(id.trxSend, row.trxSend);
-  bindCheck(id.dtrRts, row.dtrRts);
-  connect(Check(id.offsetOn), &QCheckBox::clicked, this, [this, rig, &row](bool checked) {
-    row.offsetOn = checked;
-    m_page.OnSettingChanged();
-    PaintOffsetBox(rig);
-  });
+// An edit goes into the page's state through the page's control table; every edit may change
+// what other controls show (a failed open, the exclusive read, the offset box's colour).
+void RigPageView::WireControls() {
+  for (const PageControl& c : PageControls()) {
+    if (c.edit == ControlEdit::kShownOnly) continue;
+    switch (c.value) {
+      case ControlValue::kCheck:
+        connect(Check(c.id), &QCheckBox::clicked, this, [this, &c](bool checked) {
+          TakeCheck(m_page, c, checked);
+          Refresh();
+        });
+        break;
+      case ControlValue::kSelection:
+        connect(Combo(c.id), &QComboBox::activated, this, [this, &c](int index) {
+          TakeSelection(m_page, c, index);
+          Refresh();
+        });
+        break;
+      case ControlValue::kText:
+        connect(Edit(c.id), &QLineEdit::textEdited, this, [this, &c](const QString& text) {
+          TakeText(m_page, c, text.toStdString());
+          Refresh();
+        });
+        break;
+    }
+  }
 }
 
-void RigPageView::WireHamlogGroup() {
-  HamlogGroup& hamlog = m_page.Hamlog();
-  const auto bindCheck = [this](int control, bool& field) {
-    connect(Check(control), &QCheckBox::clicked, this, [this, &field](bool checked) {
-      field = checked;
-      m_page.OnSettingChanged();
-    });
-  };
-  bindCheck(t102::kHamlogUse, hamlog.use);
-  bindCheck(t102::kHamlogRead, hamlog.read);
-  bindCheck(t102::kHamlogModeOff, hamlog.modeOff);
-  bindCheck(t102::kKmwpcUse, hamlog.kmwpc);
-  connect(Edit(t102::kHamlogFolder), &QLineEdit::textEdited, this,
-          [this, &hamlog](const QString& text) {
-            hamlog.folder = text.toStdString();
-            m_page.OnSettingChanged();
-          });
-}
+// Sets the widgets as the page's control table says.
+class RigPageView::Painter final : public IPageControlView {
+ public:
+  explicit Painter(const RigPageView& view) : m_view(view) {}
+  void ShowCheck(int id, bool checked) override { SetChecked(m_view.Check(id), checked); }
+  void ShowSelection(int id, int index) override { SetIndex(m_view.Combo(id), index); }
+  void ShowText(int id, const std::string& text) override { SetText(m_view.Edit(id), text); }
+  void ShowEnabled(int id, bool enabled) override { m_view.Control(id)->setEnabled(enabled); }
+
+ private:
+  const RigPageView& m_view;
+};
 
 void RigPageView::Refresh() {
-  for (int rig = 0; rig < kRigCount; ++rig) RefreshRigRow(rig);
-  RefreshHamlogGroup();
-  RefreshHiddenGroup();
-}
-
-void RigPageView::RefreshRigRow(int rig) {
-  const t102::RigRowIds& id = t102::kRigRowIds[static_cast<std::size_t>(rig)];
-  const RigRow& row = m_page.Row(rig);
-  SetChecked(Check(id.use), row.use);
-  SetChecked(Check(id.read), row.read);
-  SetIndex(Combo(id.kind), row.kind);
-  SetIndex(Combo(id.com), row.com);
-  SetIndex(Combo(id.speed), row.speed);
-  SetText(Edit(id.rigId), row.rigId);
-  SetText(Edit(id.pcId), row.pcId);
-  SetChecked(Check(id.trxSend), row.trxSend);
-  SetChecked(Check(id.dtrRts), row.dtrRts);
-  SetChecked(Check(id.offsetOn), row.offsetOn);
-  SetText(Edit(id.offsetMHz), row.offsetMHz);
-  SetText(Edit(id.digits), row.digits);
-
-  const RowEnabling& on = m_page.Enabling(rig);
-  Combo(id.kind)->setEnabled(on.kind);
-  Combo(id.com)->setEnabled(on.com);
-  Combo(id.speed)->setEnabled(on.speed);
-  Edit(id.digits)->setEnabled(on.digits);
-  Check(id.dtrRts)->setEnabled(on.dtrRts);
-  Edit(id.rigId)->setEnabled(on.rigId);
-  Edit(id.pcId)->setEnabled(on.pcId);
-  Check(id.read)->setEnabled(on.read);
-  Check(id.trxSend)->setEnabled(on.trxSend);
-  Check(id.offsetOn)->setEnabled(on.offsetOn);
-  Edit(id.offsetMHz)->setEnabled(on.offsetMHz);
-  PaintOffsetBox(rig);
-}
-
-void RigPageView::RefreshHamlogGroup() {
-  const HamlogGroup& hamlog = m_page.Hamlog();
-  SetChecked(Check(t102::kHamlogUse), hamlog.use);
-  SetChecked(Check(t102::kHamlogRead), hamlog.read);
-  SetChecked(Check(t102::kHamlogModeOff), hamlog.modeOff);
-  SetChecked(Check(t102::kKmwpcUse), hamlog.kmwpc);
-  SetText(Edit(t102::kHamlogFolder), hamlog.folder);
-}
-
-// The external-port controls stay hidden, but they show what will be saved, as they always have.
-void RigPageView::RefreshHiddenGroup() {
-  const ExtIfGroup& ext = m_page.ExtIf();
-  SetChecked(Check(t102::kExtUse), ext.use);
-  SetChecked(Check(t102::kExtCrossCable), ext.crossCable);
-  SetIndex(Combo(t102::kExtCom), ext.com);
-  SetText(Edit(t102::kExtId), ext.extId);
-  SetChecked(Check(t102::kDualCivUse), ext.dualCivUse);
+  Painter painter(*this);
+  ShowPageState(m_page, painter);
+  for (int rig = 0; rig < kRigCount; ++rig) PaintOffsetBox(rig);
 }
 
 void RigPageView::PaintOffsetBox(int rig) {

@@ -49,12 +49,9 @@ class RigPageView final : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  class Painter;
   void BuildControls();
-  void WireRigRow(int rig);
-  void WireHamlogGroup();
-  void RefreshRigRow(int rig);
-  void RefreshHamlogGroup();
-  void RefreshHiddenGroup();
+  void WireControls();
   void PaintOffsetBox(int rig);
 
   QCheckBox* Check(int id) const;

@@ -111,8 +111,7 @@ std::span<const ControlSpec> Controls() {
 const ControlSpec* FindControl(int id) { return FindControlById(Controls(), id); }
 
 std::span<const std::string> Items(ItemList list) {
-  static const std::vector<std::string> kKinds = {"ICOM", "YAESU1(817)", "YAESU2(1000MKV)",
-                                                  "YAESU3(FTDX5K)"};
+  static const std::vector<std::string> kKinds(kRigKindNames.begin(), kRigKindNames.end());
   static const std::vector<std::string> kPorts = ComPortNames();
   static const std::vector<std::string> kSpeeds = {"4800bps",  "9600bps",  "19200bps",
                                                    "38400bps", "57600bps", "115200bps"};

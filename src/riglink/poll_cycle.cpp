@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "protocols/number_text.h"
+#include "protocols/rig_kinds.h"
 
 namespace tavro {
 
@@ -33,7 +34,7 @@ std::string AddOffset(std::string_view offsetMHz, std::string_view freq) {
 }
 
 int TuneDirectionFor(int kind, const IPanelLink& panel) {
-  if (kind != kKindYaesu2 && kind != kKindYaesu3) return 0;
+  if (KindTraits(kind).tune != TuneRule::kPanelDirection) return 0;
   const auto sign = [](int v) { return v > 0 ? 1 : (v < 0 ? 2 : 0); };
   if (panel.Dragging()) return sign(panel.LastDragSteps());
   if (panel.UpRepeat()) return 1;
@@ -127,7 +128,7 @@ int PollCycle::WatchedRig() const {
   int found = -1;
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
-    if (!row.use || !row.read || row.kind != kKindIcom || !m_l.ports.IsOpen(r)) continue;
+    if (!row.use || !row.read || KindTraits(row.kind).reports != Reports::kPushed || !m_l.ports.IsOpen(r)) continue;
     if (found >= 0) return -1;
     found = r;
   }
@@ -141,14 +142,20 @@ bool PollCycle::NeedsPolling() {
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
     if (!row.use || !row.read || !m_l.ports.IsOpen(r)) continue;
-    // A polled rig answers only when asked, on every tick.
-    if (row.kind == kKindYaesu1 || row.kind == kKindYaesu2 || row.kind == kKindYaesu3) return true;
-    if (row.kind != kKindIcom) continue;  // no kind chosen: nothing is ever read from it
-    ++listening;
-    // More arrived during the tick: it is read at the next tick, as it always was.
-    if (m_l.ports.BytesWaiting(r) > 0) return true;
+    const RigKindTraits& kind = KindTraits(row.kind);
     // Not yet asked for its state since its port opened.
-    if (m_askPending[static_cast<std::size_t>(r)]) return true;
+    if (kind.askOnOpen != OpenAsk::kNothing && m_askPending[static_cast<std::size_t>(r)]) return true;
+    switch (kind.reports) {
+      case Reports::kPolled:
+        return true;  // it answers only when asked, on every tick
+      case Reports::kPushed:
+        ++listening;
+        // More arrived during the tick: it is read at the next tick, as it always was.
+        if (m_l.ports.BytesWaiting(r) > 0) return true;
+        break;
+      case Reports::kNone:
+        break;  // no kind chosen: nothing is ever read from it
+    }
   }
   if (listening > 1) return true;
   if (listening == 1) {
@@ -241,7 +248,8 @@ Task PollCycle::AskOpenedRigs() {
   for (int r = 0; r < kRigCount; ++r) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
     bool& pending = m_askPending[static_cast<std::size_t>(r)];
-    if (!pending || !row.use || !row.read || row.kind != kKindIcom || !m_l.ports.IsOpen(r)) continue;
+    if (!pending || !row.use || !row.read || !m_l.ports.IsOpen(r)) continue;
+    if (KindTraits(row.kind).askOnOpen == OpenAsk::kNothing) continue;
     pending = false;
     co_await m_l.dialects.AskState(r);
   }

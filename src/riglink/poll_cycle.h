@@ -55,7 +55,8 @@ double ReadDecimal(std::string_view text);
 // such as 144.0999999999 from printing one step low.
 std::string AddOffset(std::string_view offsetMHz, std::string_view freq);
 
-// The tuning direction that a polled YAESU read rig of `kind` is told: 0 none, 1 up, 2 down.
+// The tuning direction that a read rig of `kind` is told, by its kind's tune rule: 0 none, 1 up,
+// 2 down.
 int TuneDirectionFor(int kind, const IPanelLink& panel);
 
 // What the dialects read from the rest of the link, backed by the page's rows, the shared state
@@ -97,10 +98,10 @@ struct PollCycleLinks {
   IReadableWatch* readable = nullptr;
 };
 
-// The timer runs only while something can bring news without announcing it: a polled YAESU read
-// rig, HAMLOG being read, a repeat, drag or scan on the panel, a request not yet relayed, bytes
-// still waiting on the read rig's port. Otherwise, after a tick, the timer sleeps; the first
-// input on an ICOM read rig's port runs a tick at once, and RequestChange, a port change or a
+// The timer runs only while something can bring news without announcing it: a read rig whose
+// kind is polled, HAMLOG being read, a repeat, drag or scan on the panel, a request not yet
+// relayed, bytes still waiting on the read rig's port. Otherwise, after a tick, the timer sleeps;
+// the first input on the port of a read rig that reports by itself runs a tick at once, and RequestChange, a port change or a
 // setting change starts the timer again. A tick itself is the same whether it was woken or timed.
 class PollCycle {
  public:
@@ -114,8 +115,8 @@ class PollCycle {
   // A tick has started and not yet ended.
   bool TickInFlight() const { return !m_tick.Done(); }
   // Called after rig `rig`'s port was opened or closed: runs the timer while any rig or HAMLOG
-  // is in use, else stops it and drops the rig's half-received frame. An ICOM read rig whose
-  // port was opened is asked once for its frequency and mode by the next tick.
+  // is in use, else stops it and drops the rig's half-received frame. A read rig whose kind
+  // is asked on open (ICOM) is asked once for its frequency and mode by the next tick.
   void UpdatePollTimer(int rig);
   // Timer handler: ticks of the poll timer while the page is not busy.
   void OnTimer(int timerId);
@@ -150,7 +151,7 @@ class PollCycle {
   enum class TimerState {
     kOff,                 // nothing in use: neither timer nor watch
     kTicking,             // the timer runs
-    kWatching,            // the timer sleeps; input on the ICOM read rig's port runs a tick
+    kWatching,            // the timer sleeps; input on the read rig's port runs a tick
     kAsleep,              // the timer sleeps; only a request or a setting wakes the cycle
     kTickingUnwatchable,  // the watched port was readable with nothing to read (a hung-up device):
                           // the timer runs until a port or setting changes
@@ -182,8 +183,8 @@ class PollCycle {
   // it and watches the read rig's port instead.
   void Settle();
   void OnReadable();
-  // The ICOM read rig whose reports the event loop can watch for; -1 when there is none or more
-  // than one (then the timer polls them).
+  // The read rig that reports by itself, whose reports the event loop can watch for; -1 when there
+  // is none or more than one (then the timer polls them).
   int WatchedRig() const;
 
   PollCycleLinks m_l;
@@ -194,7 +195,7 @@ class PollCycle {
   // The request texts as the running tick found them: a newer request is left for the next tick.
   std::string m_askedFreq;
   std::string m_askedMode;
-  // An ICOM rig's port opened and the rig has not been asked for its state since.
+  // The port of a rig whose kind is asked on open opened, and the rig has not been asked since.
   std::array<bool, kRigCount> m_askPending{};
   // What each port held the last time it was looked at, and when a rig was last seen sending.
   std::array<int, kRigCount> m_waitingSeen{};

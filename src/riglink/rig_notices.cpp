@@ -4,15 +4,17 @@
 
 #include "protocols/number_text.h"
 #include "protocols/yaesu.h"
+#include "resources/template102.h"
 
 namespace tavro {
 
 namespace {
 
-constexpr const char* kKindNames[] = {"ICOM", "YAESU1(817)", "YAESU2(1000MKV)", "YAESU3(FTDX5K)"};
-
-const char* KindName(int kind) {
-  return kind >= kKindIcom && kind <= kKindYaesu3 ? kKindNames[kind] : "this rig";
+// A kind is named as the kind selector names it.
+std::string KindName(int kind) {
+  const auto& names = template102::kRigKindNames;
+  return kind >= 0 && kind < static_cast<int>(names.size()) ? std::string(names[static_cast<std::size_t>(kind)])
+                                                            : "this rig";
 }
 
 bool IsFrequencyCause(SendSkip cause) { return cause != SendSkip::kUnknownMode; }

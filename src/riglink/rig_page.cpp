@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "protocols/number_text.h"
+#include "protocols/rig_kinds.h"
 #include "riglink/serial_port.h"
 
 namespace tavro {
@@ -11,7 +12,7 @@ namespace tavro {
 namespace {
 
 // A selector given an index it does not hold ends up with no selection.
-int KindRule(int index) { return index >= 0 && index < kKindChoices ? index : -1; }
+int KindRule(int index) { return IsKnownKind(index) ? index : -1; }
 int ComRule(int index) { return index >= 0 && index < kComChoices ? index : -1; }
 int SpeedRule(int index) { return index >= 0 && index < kSpeedChoices ? index : -1; }
 // The filter number is kept only within 0..3, on load and again before saving.
@@ -334,10 +335,16 @@ void CForm1Dlg::OnSettingChanged() {
 const RowEnabling& CForm1Dlg::UpdateRowEnabling(int rig) {
   const RigRow& row = Row(rig);
   RowEnabling& e = m_enabling.at(static_cast<std::size_t>(rig));
+  const RigKindTraits& kind = KindTraits(row.kind);
+  // A rig in use keeps the settings its port was opened with, so an open port matches its row.
   const bool editable = !row.use;
-  e.kind = e.com = e.speed = e.digits = e.dtrRts = editable;
-  e.rigId = e.pcId = editable && row.kind == kKindIcom;
-  e.read = e.trxSend = e.offsetOn = e.offsetMHz = true;
+  const bool serial = kind.transport == Transport::kSerial;
+  e.kind = editable;
+  e.com = e.speed = e.dtrRts = editable && serial;
+  e.digits = editable && kind.controls.digits;
+  e.rigId = e.pcId = editable && kind.controls.addresses;
+  e.trxSend = kind.controls.trxSend;
+  e.read = e.offsetOn = e.offsetMHz = true;
   return e;
 }
 

@@ -26,7 +26,6 @@
 
 namespace tavro {
 
-inline constexpr int kKindChoices = 4;   // "ICOM" .. "YAESU3(FTDX5K)"
 inline constexpr int kComChoices = 50;   // "COM1" .. "COM50"
 inline constexpr int kSpeedChoices = 6;  // "4800bps" .. "115200bps"
 

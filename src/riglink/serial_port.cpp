@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/serial_device.h"
+#include "protocols/rig_kinds.h"
 #include "riglink/port_map.h"
 
 namespace tavro {
@@ -20,9 +21,6 @@ int BaudFor(int speedIndex) {
   constexpr int count = static_cast<int>(sizeof(kBaudBySpeedIndex) / sizeof(kBaudBySpeedIndex[0]));
   return speedIndex >= 0 && speedIndex < count ? kBaudBySpeedIndex[speedIndex] : kDefaultBaud;
 }
-
-// ICOM rigs run one stop bit; the YAESU rigs want two, and so does a row with no kind chosen.
-int StopBitsFor(int kind) { return kind == kKindIcom ? 1 : 2; }
 
 bool IsRigSlot(int slot) { return slot >= 0 && slot < kRigCount; }
 bool IsSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
@@ -89,10 +87,12 @@ bool PortSlots::Open(int slot, OpenFailure& failure) {
   if (!port.PrepareLine()) return failStep("%s set 1 error        ");
   if (!port.SetTimeouts(kWriteBound)) return failStep("%s set 2 error        ");
   if (!port.LoadLineSettings()) return failStep("%s set 4 error        ");
+  // The line settings of the row's kind (every kind so far is reached over a serial line).
+  const LineSettings& kindLine = KindTraits(row.kind).line;
   SerialLineSettings line;
   line.baudRate = BaudFor(row.speed);
-  line.dataBits = 8;
-  line.stopBits = StopBitsFor(row.kind);
+  line.dataBits = kindLine.dataBits;
+  line.stopBits = kindLine.stopBits;
   if (!port.ApplyLineSettings(line)) return failStep("%s set 5 error        ");
   port.Purge(true, true);
   // Devices without modem-control lines refuse these; the line works all the same.

@@ -8,6 +8,7 @@
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template102.h"
+#include "riglink/rig_page_controls.h"
 #include "win32/control_accessible.h"
 #include "win32/control_text.h"
 #include "win32/page_text_fit.h"
@@ -110,68 +111,27 @@ void RigPageWindow::ShowNotice(int rig, const std::string& text) {
 int RigPageWindow::ComboIndex(int id) const { return static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0)); }
 std::string RigPageWindow::Text(int id) const { return WindowTextUtf8(Item(id)); }
 
+// An edit goes into the page's state through the page's control table; every edit may change
+// what other controls show (a failed open, the exclusive read).
 void RigPageWindow::OnCommand(int id, int code) {
   if (m_refreshing) return;
-  for (int rig = 0; rig < kRigCount; ++rig)
-    if (OnRowCommand(rig, id, code)) return;
-  OnHamlogCommand(id, code);
-}
-
-bool RigPageWindow::OnRowCommand(int rig, int id, int code) {
-  const t102::RigRowIds& ids = t102::kRigRowIds[static_cast<std::size_t>(rig)];
-  RigRow& row = m_page.Row(rig);
-  const bool clicked = code == BN_CLICKED;
-  const bool picked = code == CBN_SELCHANGE;
-  const bool typed = code == EN_CHANGE;
-  if (clicked && id == ids.use) {
-    row.use = IsChecked(Item(id));
-    m_page.OnUseClicked(rig);
-    Refresh();
-  } else if (clicked && id == ids.read) {
-    row.read = IsChecked(Item(id));
-    m_page.OnReadClicked(rig);
-    Refresh();
-  } else if (picked && id == ids.kind) {
-    row.kind = ComboIndex(id);
-    m_page.OnKindChanged(rig);
-    Refresh();
-  } else if (picked && (id == ids.com || id == ids.speed)) {
-    (id == ids.com ? row.com : row.speed) = ComboIndex(id);
-    m_page.OnSettingChanged();
-  } else if (typed && (id == ids.rigId || id == ids.pcId || id == ids.offsetMHz || id == ids.digits)) {
-    std::string& field = id == ids.rigId ? row.rigId : id == ids.pcId ? row.pcId
-                       : id == ids.offsetMHz ? row.offsetMHz : row.digits;
-    field = Text(id);
-    m_page.OnSettingChanged();
-  } else if (clicked && (id == ids.trxSend || id == ids.dtrRts || id == ids.offsetOn)) {
-    bool& field = id == ids.trxSend ? row.trxSend : id == ids.dtrRts ? row.dtrRts : row.offsetOn;
-    field = IsChecked(Item(id));
-    m_page.OnSettingChanged();
-    if (id == ids.offsetOn) ::InvalidateRect(Item(ids.offsetMHz), nullptr, TRUE);
-  } else {
-    return false;
+  const PageControl* control = FindPageControl(id);
+  if (control == nullptr || control->edit == ControlEdit::kShownOnly) return;
+  switch (control->value) {
+    case ControlValue::kCheck:
+      if (code != BN_CLICKED) return;
+      TakeCheck(m_page, *control, IsChecked(Item(id)));
+      break;
+    case ControlValue::kSelection:
+      if (code != CBN_SELCHANGE) return;
+      TakeSelection(m_page, *control, ComboIndex(id));
+      break;
+    case ControlValue::kText:
+      if (code != EN_CHANGE) return;
+      TakeText(m_page, *control, Text(id));
+      break;
   }
-  return true;
-}
-
-bool RigPageWindow::OnHamlogCommand(int id, int code) {
-  HamlogGroup& hamlog = m_page.Hamlog();
-  if (code == BN_CLICKED) {
-    bool* field = id == t102::kHamlogUse ? &hamlog.use
-                : id == t102::kHamlogRead ? &hamlog.read
-                : id == t102::kHamlogModeOff ? &hamlog.modeOff
-                : id == t102::kKmwpcUse ? &hamlog.kmwpc : nullptr;
-    if (field == nullptr) return false;
-    *field = IsChecked(Item(id));
-    m_page.OnSettingChanged();
-    return true;
-  }
-  if (code == EN_CHANGE && id == t102::kHamlogFolder) {
-    hamlog.folder = Text(id);
-    m_page.OnSettingChanged();
-    return true;
-  }
-  return false;
+  Refresh();
 }
 
 void RigPageWindow::OnDropFiles(HDROP drop) {
@@ -189,53 +149,30 @@ void RigPageWindow::OnDropFiles(HDROP drop) {
   Refresh();
 }
 
+namespace {
+
+// Sets the controls as the page's control table says.
+class Painter final : public IPageControlView {
+ public:
+  explicit Painter(HWND page) : m_page(page) {}
+  void ShowCheck(int id, bool checked) override { SetCheckIfDiffers(Item(id), checked); }
+  void ShowSelection(int id, int index) override { SetComboIndex(Item(id), index); }
+  void ShowText(int id, const std::string& text) override { SetTextIfDiffers(Item(id), text); }
+  void ShowEnabled(int id, bool enabled) override { SetEnabledIfDiffers(Item(id), enabled); }
+
+ private:
+  HWND Item(int id) const { return ::GetDlgItem(m_page, id); }
+  HWND m_page;
+};
+
+}  // namespace
+
 void RigPageWindow::Refresh() {
   if (m_hwnd == nullptr) return;
   m_refreshing = true;
-  for (int rig = 0; rig < kRigCount; ++rig) RefreshRigRow(rig);
-  const HamlogGroup& hamlog = m_page.Hamlog();
-  SetCheckIfDiffers(Item(t102::kHamlogUse), hamlog.use);
-  SetCheckIfDiffers(Item(t102::kHamlogRead), hamlog.read);
-  SetCheckIfDiffers(Item(t102::kHamlogModeOff), hamlog.modeOff);
-  SetCheckIfDiffers(Item(t102::kKmwpcUse), hamlog.kmwpc);
-  SetTextIfDiffers(Item(t102::kHamlogFolder), hamlog.folder);
-  // The external-port controls stay hidden, but they show what will be saved, as they always have.
-  const ExtIfGroup& ext = m_page.ExtIf();
-  SetCheckIfDiffers(Item(t102::kExtUse), ext.use);
-  SetCheckIfDiffers(Item(t102::kExtCrossCable), ext.crossCable);
-  SetComboIndex(Item(t102::kExtCom), ext.com);
-  SetTextIfDiffers(Item(t102::kExtId), ext.extId);
-  SetCheckIfDiffers(Item(t102::kDualCivUse), ext.dualCivUse);
+  Painter painter(m_hwnd);
+  ShowPageState(m_page, painter);
   m_refreshing = false;
-}
-
-void RigPageWindow::RefreshRigRow(int rig) {
-  const t102::RigRowIds& id = t102::kRigRowIds[static_cast<std::size_t>(rig)];
-  const RigRow& row = m_page.Row(rig);
-  SetCheckIfDiffers(Item(id.use), row.use);
-  SetCheckIfDiffers(Item(id.read), row.read);
-  SetComboIndex(Item(id.kind), row.kind);
-  SetComboIndex(Item(id.com), row.com);
-  SetComboIndex(Item(id.speed), row.speed);
-  SetTextIfDiffers(Item(id.rigId), row.rigId);
-  SetTextIfDiffers(Item(id.pcId), row.pcId);
-  SetCheckIfDiffers(Item(id.trxSend), row.trxSend);
-  SetCheckIfDiffers(Item(id.dtrRts), row.dtrRts);
-  SetCheckIfDiffers(Item(id.offsetOn), row.offsetOn);
-  SetTextIfDiffers(Item(id.offsetMHz), row.offsetMHz);
-  SetTextIfDiffers(Item(id.digits), row.digits);
-  const RowEnabling& on = m_page.Enabling(rig);
-  SetEnabledIfDiffers(Item(id.kind), on.kind);
-  SetEnabledIfDiffers(Item(id.com), on.com);
-  SetEnabledIfDiffers(Item(id.speed), on.speed);
-  SetEnabledIfDiffers(Item(id.digits), on.digits);
-  SetEnabledIfDiffers(Item(id.dtrRts), on.dtrRts);
-  SetEnabledIfDiffers(Item(id.rigId), on.rigId);
-  SetEnabledIfDiffers(Item(id.pcId), on.pcId);
-  SetEnabledIfDiffers(Item(id.read), on.read);
-  SetEnabledIfDiffers(Item(id.trxSend), on.trxSend);
-  SetEnabledIfDiffers(Item(id.offsetOn), on.offsetOn);
-  SetEnabledIfDiffers(Item(id.offsetMHz), on.offsetMHz);
 }
 
 }  // namespace tavro::win32

@@ -39,10 +39,7 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   void OnInit();
   void MakeNoticeLabels();
   void OnCommand(int id, int code);
-  bool OnRowCommand(int rig, int id, int code);
-  bool OnHamlogCommand(int id, int code);
   void OnDropFiles(HDROP drop);
-  void RefreshRigRow(int rig);
   HWND Item(int id) const { return ::GetDlgItem(m_hwnd, id); }
   int ComboIndex(int id) const;
   std::string Text(int id) const;

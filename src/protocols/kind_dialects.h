@@ -1,0 +1,13 @@
+#pragma once
+// The dialect of each rig kind, for the kind table. Each is one shared, stateless object.
+
+#include "protocols/rig_dialect.h"
+
+namespace tavro {
+
+const IRigDialect& IcomDialect();    // CI-V: listens to the rig's reports, asked once on open
+const IRigDialect& Yaesu1Dialect();  // five-byte binary commands, the 817 family
+const IRigDialect& Yaesu2Dialect();  // five-byte binary commands, sixteen-byte status, the 1000MP family
+const IRigDialect& Yaesu3Dialect();  // ASCII commands ending in ";", the FTDX5000 family
+
+}  // namespace tavro

@@ -1,0 +1,46 @@
+#include "protocols/rig_kinds.h"
+
+#include <vector>
+
+#include "protocols/kind_dialects.h"
+
+namespace tavro {
+namespace {
+
+// ICOM rigs run one stop bit; the YAESU rigs want two.
+constexpr LineSettings kOneStopBit{8, 1};
+constexpr LineSettings kTwoStopBits{8, 2};
+
+// By kind number: transport, line settings, reports, asked on open, tune rule, row controls, dialect.
+const std::vector<RigKindTraits>& Table() {
+  using enum Reports;
+  static const std::vector<RigKindTraits> kinds{
+      // 0 "ICOM": CI-V, whose transceive reports are only listened to.
+      {Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kNone, {.addresses = true}, &IcomDialect()},
+      // 1 "YAESU1(817)"
+      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kNone, {}, &Yaesu1Dialect()},
+      // 2 "YAESU2(1000MKV)": told the direction, though its status request does not wait for it.
+      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu2Dialect()},
+      // 3 "YAESU3(FTDX5K)": its poll request waits while the operator tunes.
+      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu3Dialect()},
+  };
+  return kinds;
+}
+
+// No kind chosen: the port opens with two stop bits, and nothing is read or sent.
+const RigKindTraits kNoKind{Transport::kSerial, kTwoStopBits, Reports::kNone, OpenAsk::kNothing, TuneRule::kNone,
+                            {}, nullptr};
+
+}  // namespace
+
+std::span<const RigKindTraits> RigKinds() { return Table(); }
+
+int KindCount() { return static_cast<int>(Table().size()); }
+
+bool IsKnownKind(int kind) { return kind >= 0 && kind < KindCount(); }
+
+const RigKindTraits& KindTraits(int kind) {
+  return IsKnownKind(kind) ? Table()[static_cast<std::size_t>(kind)] : kNoKind;
+}
+
+}  // namespace tavro
