@@ -18,7 +18,6 @@
 #include "support/rigctl_socket_cases.h"
 
 namespace tavro::testing {
-namespace {
 
 // One client connection; every call returns at once.
 class PosixClient {
@@ -68,6 +67,7 @@ class PosixClient {
   int m_fd = -1;
 };
 
+// The server on this front end's loop, for the shared cases.
 struct QtSockets {
   using Client = PosixClient;
   std::unique_ptr<RigctlServer> Make(rigctl::SessionLinks links, RigctlServer::Limits limits) {
@@ -77,8 +77,6 @@ struct QtSockets {
   bool RunUntil(const std::function<bool()>& done) { return testing::RunUntil(done); }
 };
 
-}  // namespace
-
-INSTANTIATE_TYPED_TEST_SUITE_P(Qt, RigctlSockets, QtSockets);
+INSTANTIATE_TYPED_TEST_SUITE_P(QtRigctlServer, RigctlSockets, QtSockets);
 
 }  // namespace tavro::testing

@@ -11,7 +11,7 @@
 //     std::unique_ptr<RigctlServer> Make(rigctl::SessionLinks, RigctlServer::Limits);
 //     bool RunUntil(const std::function<bool()>& done);  // runs the server's loop, bounded
 //   };
-//   INSTANTIATE_TYPED_TEST_SUITE_P(Qt, RigctlSockets, Harness);
+//   INSTANTIATE_TYPED_TEST_SUITE_P(QtRigctlServer, RigctlSockets, Harness);
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,6 @@
 #include "win32/event_loop.h"
 
 namespace tavro::testing {
-namespace {
 
 // One client connection; every call returns at once.
 class WinsockClient {
@@ -73,6 +72,7 @@ class WinsockClient {
   SOCKET m_socket = INVALID_SOCKET;
 };
 
+// The server on this front end's loop, for the shared cases.
 class WinsockSockets {
  public:
   using Client = WinsockClient;
@@ -103,8 +103,6 @@ class WinsockSockets {
   win32::EventLoop m_loop;
 };
 
-}  // namespace
-
-INSTANTIATE_TYPED_TEST_SUITE_P(Winsock, RigctlSockets, WinsockSockets);
+INSTANTIATE_TYPED_TEST_SUITE_P(WinsockRigctlServer, RigctlSockets, WinsockSockets);
 
 }  // namespace tavro::testing
