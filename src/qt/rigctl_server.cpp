@@ -1,123 +1,142 @@
 #include "qt/rigctl_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
+#include <utility>
 
-#include <algorithm>
+#include "platform/clock.h"
+#include "platform/tcp_sockets.h"
+#include "qt/qt_timer_service.h"
 
 namespace tavro {
 
-// Received bytes are taken in pieces of this size at most, so a flood is answered piece by piece
-// and the output bound is checked between them.
-constexpr qint64 kReadChunk = 16 * 1024;
+namespace {
 
-struct RigctlServer::Client {
-  Client(QTcpSocket* s, rigctl::SessionLinks links) : socket(s), session(links) {}
-  QTcpSocket* socket;
-  rigctl::Session session;
-  QTimer* silence = nullptr;
+// Qt reads no further ahead of the server than this, so a flood waits in the system's buffers
+// instead of in this process.
+constexpr qint64 kReadBuffer = 16 * 1024;
+
+void Notify(std::function<void()> handler) {
+  // A copy: the handler may destroy the connection that holds the original.
+  if (handler) handler();
+}
+
+class QtTcpConnection final : public ITcpConnection {
+ public:
+  explicit QtTcpConnection(QTcpSocket* socket) : m_socket(socket) {
+    m_socket->setReadBufferSize(kReadBuffer);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  }
+  ~QtTcpConnection() override { Close(); }
+  QtTcpConnection(const QtTcpConnection&) = delete;
+  QtTcpConnection& operator=(const QtTcpConnection&) = delete;
+
+  void Subscribe(Events events) override {
+    m_events = std::move(events);
+    QObject::connect(m_socket, &QTcpSocket::readyRead, &m_context, [this] { Notify(m_events.readable); });
+    // Qt reports these from inside a write too; queued, they reach the server from the loop.
+    QObject::connect(
+        m_socket, &QTcpSocket::bytesWritten, &m_context, [this] { Notify(m_events.writable); }, Qt::QueuedConnection);
+    // What the peer sent before it went may still be read; Read then tells the end.
+    QObject::connect(
+        m_socket, &QTcpSocket::disconnected, &m_context, [this] { Notify(m_events.readable); }, Qt::QueuedConnection);
+  }
+
+  ReadResult Read(char* buffer, std::size_t capacity) override {
+    if (!m_socket) return {0, true};
+    const qint64 n = m_socket->read(buffer, static_cast<qint64>(capacity));
+    if (n > 0) return {static_cast<std::size_t>(n), false};
+    return {0, !Connected()};
+  }
+
+  std::optional<std::size_t> Write(std::string_view bytes) override {
+    if (!Connected()) return std::nullopt;
+    const qint64 n = m_socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (n < 0) return std::nullopt;
+    // Handed to the system at once, so what Qt still holds is what the peer leaves unread, not
+    // what this loop has not yet got round to sending.
+    m_socket->flush();
+    return static_cast<std::size_t>(n);
+  }
+
+  std::size_t Queued() const override { return Connected() ? static_cast<std::size_t>(m_socket->bytesToWrite()) : 0; }
+
+  void Close() override {
+    if (!m_socket) return;
+    QTcpSocket* socket = std::exchange(m_socket, nullptr);
+    QObject::disconnect(socket, nullptr, &m_context, nullptr);
+    socket->abort();
+    // Deleted later: this may run inside one of the socket's own signals.
+    socket->deleteLater();
+  }
+
+ private:
+  bool Connected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
+
+  QPointer<QTcpSocket> m_socket;  // owned by the listener's object, which may go first
+  QObject m_context;              // ends the socket's calls into this, posted ones too, with it
+  Events m_events;
 };
 
-RigctlServer::RigctlServer(rigctl::SessionLinks links, Limits limits) : m_links(links), m_limits(limits) {}
+class QtTcpListener final : public ITcpListener {
+ public:
+  QtTcpListener() = default;
+  ~QtTcpListener() override { Close(); }
+  QtTcpListener(const QtTcpListener&) = delete;
+  QtTcpListener& operator=(const QtTcpListener&) = delete;
 
-RigctlServer::~RigctlServer() { Close(); }
-
-bool RigctlServer::Listen(const std::string& address, std::uint16_t port, std::string& error) {
-  Close();
-  QHostAddress host;
-  if (address == "localhost") {
-    host = QHostAddress(QHostAddress::LocalHost);
-  } else if (!host.setAddress(QString::fromStdString(address))) {
-    error = "\"" + address + "\" is not an IP address";
-    return false;
-  }
-  m_listener = new QTcpServer(this);
-  // Refused connections beyond the limit are closed by Accept; the backlog only has to absorb bursts.
-  m_listener->setMaxPendingConnections(m_limits.maxClients + 4);
-  if (!m_listener->listen(host, port)) {
-    error = m_listener->errorString().toStdString();
-    delete m_listener;
-    m_listener = nullptr;
-    return false;
-  }
-  connect(m_listener, &QTcpServer::newConnection, this, [this] { Accept(); });
-  return true;
-}
-
-void RigctlServer::Close() {
-  while (!m_clients.empty()) Drop(m_clients.back()->socket);
-  if (m_listener) {
-    m_listener->close();
-    delete m_listener;
-    m_listener = nullptr;
-  }
-}
-
-std::uint16_t RigctlServer::Port() const { return m_listener ? m_listener->serverPort() : 0; }
-
-void RigctlServer::Accept() {
-  while (m_listener && m_listener->hasPendingConnections()) {
-    QTcpSocket* socket = m_listener->nextPendingConnection();
-    if (!socket) break;
-    if (ClientCount() >= m_limits.maxClients) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
+  ListenResult Listen(const std::string& address, std::uint16_t port, int backlog, AcceptHandler onAccept,
+                      std::string& reason) override {
+    Close();
+    QHostAddress host;
+    if (!host.setAddress(QString::fromStdString(address))) return ListenResult::kNotAnAddress;
+    m_server = new QTcpServer(&m_owner);
+    m_server->setMaxPendingConnections(backlog);
+    if (!m_server->listen(host, port)) {
+      reason = m_server->errorString().toStdString();
+      Close();
+      return ListenResult::kFailed;
     }
-    // The server, not the listener, owns its clients, so closing the listener leaves them alone.
-    socket->setParent(this);
-    socket->setReadBufferSize(kReadChunk);
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto client = std::make_unique<Client>(socket, m_links);
-    Client* raw = client.get();
-    raw->silence = new QTimer(socket);
-    raw->silence->setSingleShot(true);
-    connect(raw->silence, &QTimer::timeout, this, [this, socket] { Drop(socket); });
-    raw->silence->start(m_limits.silentClientTimeout);
-    connect(socket, &QTcpSocket::readyRead, this, [this, raw] { Serve(*raw); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
-    m_clients.push_back(std::move(client));
+    m_onAccept = std::move(onAccept);
+    QObject::connect(m_server, &QTcpServer::newConnection, &m_owner, [this] { Accept(); });
+    return ListenResult::kListening;
   }
-}
 
-void RigctlServer::Serve(Client& client) {
-  QTcpSocket* socket = client.socket;
-  while (socket->bytesAvailable() > 0 && !client.session.QuitRequested()) {
-    const QByteArray bytes = socket->read(kReadChunk);
-    if (bytes.isEmpty()) break;
-    const std::string answers = client.session.Receive(std::string_view(bytes.constData(), bytes.size()));
-    if (client.session.HasSpoken()) client.silence->stop();
-    if (!answers.empty()) socket->write(answers.data(), static_cast<qint64>(answers.size()));
-    // Handed to the system at once, so what is still held here is what the client leaves unread,
-    // not what this loop has not yet got round to sending.
-    socket->flush();
-    if (socket->bytesToWrite() > m_limits.maxUnsentBytes) {
-      Drop(socket);
-      return;
+  std::uint16_t Port() const override { return m_server ? m_server->serverPort() : 0; }
+
+  void Close() override {
+    if (!m_server) return;
+    m_server->close();
+    delete std::exchange(m_server, nullptr);
+  }
+
+ private:
+  void Accept() {
+    while (m_server && m_server->hasPendingConnections()) {
+      QTcpSocket* socket = m_server->nextPendingConnection();
+      if (!socket) break;
+      // Not the server's: closing the listener leaves the connections alone.
+      socket->setParent(&m_owner);
+      m_onAccept(std::make_unique<QtTcpConnection>(socket));
     }
   }
-  // After "q" the answer is sent and the connection closed; this may drop the client at once.
-  if (client.session.QuitRequested()) socket->disconnectFromHost();
-}
 
-void RigctlServer::Drop(QTcpSocket* socket) {
-  const auto it = std::find_if(m_clients.begin(), m_clients.end(),
-                               [socket](const std::unique_ptr<Client>& c) { return c->socket == socket; });
-  if (it == m_clients.end()) return;
-  (*it)->silence->stop();
-  m_clients.erase(it);
-  socket->disconnect(this);
-  socket->abort();
-  // Deleted later: this may run inside one of the socket's own signals.
-  socket->deleteLater();
+  QObject m_owner;  // the server and every socket it accepted
+  QTcpServer* m_server = nullptr;
+  AcceptHandler m_onAccept;
+};
+
+}  // namespace
+
+std::unique_ptr<RigctlServer> MakeTcpRigctlServer(rigctl::SessionLinks links, RigctlServer::Limits limits) {
+  return std::make_unique<RigctlServer>(std::make_unique<QtTcpListener>(), std::make_unique<QtTimerService>(),
+                                        RealClock(), links, limits);
 }
 
 RigctlListenerFactory TcpRigctlListeners() {
-  return [](rigctl::SessionLinks links) -> std::unique_ptr<IRigctlListener> {
-    return std::make_unique<RigctlServer>(links);
-  };
+  return [](rigctl::SessionLinks links) -> std::unique_ptr<IRigctlListener> { return MakeTcpRigctlServer(links); };
 }
 
 }  // namespace tavro

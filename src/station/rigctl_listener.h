@@ -1,8 +1,8 @@
 #pragma once
-// How a front end listens for network rig-control clients. The sockets live on the front end's
-// own event loop (Qt's TCP server, a Win32 socket loop); every client gets a protocol session over
-// the links it was made with. The station decides whether to listen and where, and reports a port
-// that cannot be bound.
+// How a front end listens for network rig-control clients: it lends the server
+// (station/rigctl_server.h) the sockets and timers of its own event loop, and every client gets a
+// protocol session over the links the server was made with. The station decides whether to
+// listen and where, and reports a port that cannot be bound.
 
 #include <cstdint>
 #include <functional>

@@ -82,6 +82,8 @@ void EventLoop::DispatchMessages() {
 }
 
 void EventLoop::Run() {
+  // The request that ended the last run stays visible until the next one starts.
+  if (m_runs++ > 0) ::ResetEvent(m_quit);
   while (!QuitRequested()) {
     std::vector<HANDLE> handles{m_quit};
     for (const auto& h : m_handles) handles.push_back(h.first);

@@ -30,7 +30,8 @@ class EventLoop {
   // arrows between buttons, Enter and Escape. Null: no dialog.
   void SetDialog(HWND dialog) { m_dialog = dialog; }
 
-  // Runs until Quit; returns at once if Quit was called before.
+  // Runs until Quit; the first run returns at once if Quit was called before it, a later one
+  // ends only at a Quit made while it runs.
   void Run();
   // Ends Run after the handler that is running. Safe from any thread and from a console handler.
   void Quit();
@@ -79,6 +80,7 @@ class EventLoop {
   std::vector<std::pair<HANDLE, Callback>> m_handles;
   std::map<int, Timer> m_timers;
   int m_nextTimerId = 1;
+  int m_runs = 0;
 };
 
 // The pages' numbered timers on the loop.
