@@ -74,7 +74,7 @@ void RigctlServer::Accept() {
     Client* raw = client.get();
     raw->silence = new QTimer(socket);
     raw->silence->setSingleShot(true);
-    connect(raw->silence, &QTimer::timeout, this, [this, socket] { Drop(socket); });
+    connect(raw->silence, &QTimer::timeout, this, [this, socket] { DropIfSilent(socket); });
     raw->silence->start(m_limits.silentClientTimeout);
     connect(socket, &QTcpSocket::readyRead, this, [this, raw] { Serve(*raw); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
@@ -100,6 +100,16 @@ void RigctlServer::Serve(Client& client) {
   }
   // After "q" the answer is sent and the connection closed; this may drop the client at once.
   if (client.session.QuitRequested()) socket->disconnectFromHost();
+}
+
+void RigctlServer::DropIfSilent(QTcpSocket* socket) {
+  // A line that arrived while the event loop was busy elsewhere is not silence: whether a client
+  // spoke in time must not depend on how soon this loop got round to reading it. Waiting no time,
+  // this takes in what the system holds and serves it (the connection may be dropped meanwhile).
+  socket->waitForReadyRead(0);
+  const auto it = std::find_if(m_clients.begin(), m_clients.end(),
+                               [socket](const std::unique_ptr<Client>& c) { return c->socket == socket; });
+  if (it != m_clients.end() && !(*it)->session.HasSpoken()) Drop(socket);
 }
 
 void RigctlServer::Drop(QTcpSocket* socket) {

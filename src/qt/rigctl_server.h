@@ -49,6 +49,8 @@ class RigctlServer final : public QObject, public IRigctlListener {
   struct Client;
   void Accept();
   void Serve(Client& client);
+  // The client's silence has lasted the limit: dropped unless a line of it is waiting unread.
+  void DropIfSilent(QTcpSocket* socket);
   void Drop(QTcpSocket* socket);
 
   rigctl::SessionLinks m_links;

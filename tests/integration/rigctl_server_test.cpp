@@ -29,7 +29,9 @@ class FixedLink final : public IRigctlLink {
   void RequestMode(const std::string&) override {}
 };
 
-// One client connection; every call returns at once.
+// One client connection; every call after the connect returns at once. The system completes a
+// connection to a listening socket before the server accepts it, so the connect does not wait
+// for the event loop, and what the client sends next is there for the server from its first look.
 class Client {
  public:
   explicit Client(std::uint16_t port, int receiveBuffer = 0) {
@@ -39,8 +41,8 @@ class Client {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
   }
   ~Client() { ::close(m_fd); }
   Client(const Client&) = delete;
@@ -145,6 +147,8 @@ TEST_F(RigctlServerBounds, DropsAClientThatSaysNothingAndKeepsOneThatTalks) {
   RigctlServer::Limits limits;
   limits.silentClientTimeout = std::chrono::milliseconds(200);
   Start(limits);
+  // The talker's line is on its way before the server has even accepted it, so it has spoken in
+  // time however late the event loop gets to read it.
   Client talker(server->Port());
   ASSERT_TRUE(talker.Ask("f\n", "14074000\n"));
   Client silent(server->Port());

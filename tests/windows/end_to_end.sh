@@ -51,16 +51,18 @@ start() {
 
 # A simulated rig whose pseudo-terminal becomes COM `n` for Wine. Wine pre-creates COM1 on
 # /dev/ttyS0 and keeps that mapping while its server runs, whatever the link in dosdevices says:
-# the Ports key names the device and the server is restarted once all rigs are up.
+# the Ports key names the device and the server is restarted once all rigs are up. Both name the
+# simulator's link in this run's folder, never the terminal: the prefix outlives the run, and a
+# terminal's number goes to the next terminal made on this machine, which a tavro.exe still
+# trying the port would take.
 start_rig() {
   local fd=$1 n=$2
   shift 2
-  start "$fd" "$work/rig$n" "$rigsim" "$@"
+  local link="$work/rig$n.line"
+  start "$fd" "$work/rig$n" "$rigsim" --link "$link" "$@"
   wait_for "$work/rig$n" '^pty ' || { echo "rig $n did not start"; exit 1; }
-  local pty
-  pty=$(sed -n 's/^pty //p' "$work/rig$n" | head -1)
-  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$pty" /f >/dev/null 2>&1
-  ln -sfn "$pty" "$dosdevices/com$n"
+  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$link" /f >/dev/null 2>&1
+  ln -sfn "$link" "$dosdevices/com$n"
 }
 
 winpath() { winepath -w "$1" 2>/dev/null; }
