@@ -187,7 +187,8 @@ class BridgeRun {
   // the line that names it comes once everything the question brought is in. A test that turns
   // the rig, or listens for quiet, waits for this first, or a late answer lands on top of it.
   bool WaitForStartupAnswers(int rig = 0) {
-    const std::string tag = " Rig" + std::to_string(rig + 1) + " " + m_configs.at(static_cast<std::size_t>(rig)).mode + " ";
+    const std::string& mode = m_configs.at(static_cast<std::size_t>(rig)).mode;
+    const std::string tag = " Rig" + std::to_string(rig + 1) + " " + mode + " ";
     return RunUntil([&] {
       for (const auto& line : m_lines)
         if (line.find(tag) != std::string::npos) return true;

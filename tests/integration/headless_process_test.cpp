@@ -141,7 +141,8 @@ bool ExitedWith(const std::optional<int>& status, int code) {
 // once the line naming `rig` with `mode` is printed, the port is open and nothing of the answer is
 // still on its way, so a turn of the dial made now is read, and not overtaken by a late answer.
 bool WaitForStartupAnswers(Program& program, const std::string& rig, const std::string& mode) {
-  return program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " " + rig + " " + mode + " .*"); });
+  const std::string answered = std::string(kStamp) + " " + rig + " " + mode + " .*";
+  return program.WaitForOutput([&] { return program.PrintedLine(answered); });
 }
 
 // Turns the read rig's dial, once its start-up answers are in, and waits for the follower.
