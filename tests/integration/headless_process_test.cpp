@@ -89,6 +89,7 @@ class Program {
     ::kill(m_pid, signal);
     const auto deadline = std::chrono::steady_clock::now() + kProcessPatience;
     while (std::chrono::steady_clock::now() < deadline) {
+      // Takes in its output for a moment at a time, as the end is only seen by asking for it.
       WaitForOutput([] { return false; }, 20ms);
       int status = 0;
       if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {

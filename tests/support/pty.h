@@ -99,6 +99,7 @@ class PseudoTerminal {
       int waiting = 0;
       if (::ioctl(m_near, FIONREAD, &waiting) == 0 && waiting >= count) return true;
       if (std::chrono::steady_clock::now() >= deadline) return false;
+      // The driver signals no change of its count, so it is asked again a moment later.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
