@@ -18,18 +18,21 @@ cmake --build --preset release -j "$(nproc)" --target tavro-rigsim
 
 . scripts/wine-prefix.sh
 
-# A COM port for the serial tests: COM9 is a pseudo-terminal held by a simulated rig.
+# A COM port for the serial tests: COM9 is a pseudo-terminal held by a simulated rig, named by
+# the simulator's link in a folder of this run: the prefix outlives the run, and the terminal's
+# number goes to the next terminal made on this machine once the simulator ends.
 rigsim="$PWD/build/release/bin/tavro-rigsim"
-port_out=$(mktemp)
+port_dir=$(mktemp -d)
+port_out="$port_dir/out"
 # The simulator runs until its standard input ends: a pipe held open by this script alone, so
 # nothing of it outlives the run (a helper process would keep the caller's output open).
-port_in=$(mktemp -u)
+port_in="$port_dir/in"
 mkfifo "$port_in"
-"$rigsim" --kind icom <"$port_in" >"$port_out" &
+"$rigsim" --kind icom --link "$port_dir/line" <"$port_in" >"$port_out" &
 port_sim=$!
 exec 9>"$port_in"
 for _ in $(seq 100); do grep -q '^pty ' "$port_out" && break; sleep 0.1; done
-ln -sfn "$(sed -n 's/^pty //p' "$port_out" | head -1)" "$WINEPREFIX/dosdevices/com9"
+ln -sfn "$port_dir/line" "$WINEPREFIX/dosdevices/com9"
 export TAVRO_TEST_COM=COM9
 
 status=0
@@ -38,7 +41,7 @@ ctest --preset windows -j 2 --output-on-failure --repeat until-pass:2 || status=
 exec 9>&-
 kill "$port_sim" 2>/dev/null || true
 wait "$port_sim" 2>/dev/null || true
-rm -f "$port_out" "$port_in"
+rm -rf "$port_dir"
 
 # Wine started from a terminal puts a program alone on a console standing for that terminal: the
 # window must keep it. The console test's child role reports 2 for "kept and still on a console"

@@ -35,7 +35,9 @@ class QtTcpConnection final : public ITcpConnection {
 
   void Subscribe(Events events) override {
     m_events = std::move(events);
-    QObject::connect(m_socket, &QTcpSocket::readyRead, &m_context, [this] { Notify(m_events.readable); });
+    QObject::connect(m_socket, &QTcpSocket::readyRead, &m_context, [this] {
+      if (!m_pulling) Notify(m_events.readable);
+    });
     // Qt reports these from inside a write too; queued, they reach the server from the loop.
     QObject::connect(
         m_socket, &QTcpSocket::bytesWritten, &m_context, [this] { Notify(m_events.writable); }, Qt::QueuedConnection);
@@ -46,6 +48,14 @@ class QtTcpConnection final : public ITcpConnection {
 
   ReadResult Read(char* buffer, std::size_t capacity) override {
     if (!m_socket) return {0, true};
+    // Qt's buffer holds only what the loop has already taken from the system; what has arrived
+    // since is taken in here without waiting, so a read never misses bytes that are there.
+    if (m_socket->bytesAvailable() == 0) {
+      m_pulling = true;  // the server is reading already: no second call into it from Qt's signal
+      m_socket->waitForReadyRead(0);
+      m_pulling = false;
+      if (!m_socket) return {0, true};
+    }
     const qint64 n = m_socket->read(buffer, static_cast<qint64>(capacity));
     if (n > 0) return {static_cast<std::size_t>(n), false};
     return {0, !Connected()};
@@ -78,6 +88,7 @@ class QtTcpConnection final : public ITcpConnection {
   QPointer<QTcpSocket> m_socket;  // owned by the listener's object, which may go first
   QObject m_context;              // ends the socket's calls into this, posted ones too, with it
   Events m_events;
+  bool m_pulling = false;
 };
 
 class QtTcpListener final : public ITcpListener {

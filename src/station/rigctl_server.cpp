@@ -151,11 +151,24 @@ void RigctlServer::ArmSilenceTimer() {
 
 void RigctlServer::DropSilentClients() {
   const IClock::TimePoint now = m_clock.Now();
-  for (std::size_t i = m_clients.size(); i-- > 0;) {
-    Client& client = *m_clients[i];
-    if (!client.session.HasSpoken() && now - client.connected >= m_limits.silentClientTimeout) Remove(client);
+  std::vector<Client*> overdue;
+  for (const auto& client : m_clients) {
+    if (!client->session.HasSpoken() && now - client->connected >= m_limits.silentClientTimeout)
+      overdue.push_back(client.get());
+  }
+  for (Client* client : overdue) {
+    // A line that arrived while the loop was busy elsewhere is not silence: whether a client spoke
+    // in time must not hang on how soon the loop got round to reading it. Serving may remove it.
+    if (!Holds(client)) continue;
+    Serve(*client);
+    if (Holds(client) && !client->session.HasSpoken()) Remove(*client);
   }
   ArmSilenceTimer();
+}
+
+bool RigctlServer::Holds(const Client* client) const {
+  return std::any_of(m_clients.begin(), m_clients.end(),
+                     [client](const std::unique_ptr<Client>& c) { return c.get() == client; });
 }
 
 }  // namespace tavro

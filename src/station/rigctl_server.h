@@ -65,6 +65,7 @@ class RigctlServer : public IRigctlListener {
   std::size_t Unsent(const Client& client) const;
   void ArmSilenceTimer();
   void DropSilentClients();
+  bool Holds(const Client* client) const;
 
   // Declared before the clients, so they go first and the sockets they lean on after them.
   std::unique_ptr<ITcpListener> m_sockets;

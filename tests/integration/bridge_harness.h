@@ -182,6 +182,20 @@ class BridgeRun {
     return found;
   }
 
+  // Runs the bridge until it has relayed the answers of ICOM read rig `rig` to the question every
+  // opened ICOM read rig is asked: the mode is answered last, and nothing relayed it before, so
+  // the line that names it comes once everything the question brought is in. A test that turns
+  // the rig, or listens for quiet, waits for this first, or a late answer lands on top of it.
+  bool WaitForStartupAnswers(int rig = 0) {
+    const std::string& mode = m_configs.at(static_cast<std::size_t>(rig)).mode;
+    const std::string tag = " Rig" + std::to_string(rig + 1) + " " + mode + " ";
+    return RunUntil([&] {
+      for (const auto& line : m_lines)
+        if (line.find(tag) != std::string::npos) return true;
+      return false;
+    });
+  }
+
   // The texts of every command rig `rig`'s radio received that start with `prefix`.
   std::vector<std::string> CommandTexts(int rig, const std::string& prefix) {
     std::vector<std::string> texts;

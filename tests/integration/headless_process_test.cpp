@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +89,7 @@ class Program {
     ::kill(m_pid, signal);
     const auto deadline = std::chrono::steady_clock::now() + kProcessPatience;
     while (std::chrono::steady_clock::now() < deadline) {
+      // Takes in its output for a moment at a time, as the end is only seen by asking for it.
       WaitForOutput([] { return false; }, 20ms);
       int status = 0;
       if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -135,18 +137,21 @@ bool ExitedWith(const std::optional<int>& status, int code) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
-// The ICOM read rig reports a change only once; until the bridge has its line open a report is
-// lost, so the dial is turned again until one gets through.
-bool TurnUntilRelayed(rigsim::RigSimulatorThread& reader, rigsim::RigSimulatorThread& follower, Program& program,
+// The program empties a port's input as it opens it, so a report the ICOM read rig sent before
+// is lost. The rig is asked for its state once its port is open, and the answer's mode is news:
+// once the line naming `rig` with `mode` is printed, the port is open and nothing of the answer is
+// still on its way, so a turn of the dial made now is read, and not overtaken by a late answer.
+bool WaitForStartupAnswers(Program& program, const std::string& rig, const std::string& mode) {
+  const std::string answered = std::string(kStamp) + " " + rig + " " + mode + " .*";
+  return program.WaitForOutput([&] { return program.PrintedLine(answered); });
+}
+
+// Turns the read rig's dial, once its start-up answers are in, and waits for the follower.
+bool TurnOnceAnswered(rigsim::RigSimulatorThread& reader, rigsim::RigSimulatorThread& follower, Program& program,
                       std::int64_t freqHz) {
-  for (int attempt = 0; attempt < 15; ++attempt) {
-    reader.SetFrequency(freqHz + attempt * 1'000);
-    if (program.WaitForOutput([&] { return follower.FrequencyHz() == freqHz + attempt * 1'000; }, 2s)) {
-      reader.SetFrequency(freqHz);
-      return program.WaitForOutput([&] { return follower.FrequencyHz() == freqHz; });
-    }
-  }
-  return false;
+  if (!WaitForStartupAnswers(program, "Rig1", reader.Mode())) return false;
+  reader.SetFrequency(freqHz);
+  return program.WaitForOutput([&] { return follower.FrequencyHz() == freqHz; });
 }
 
 class HeadlessProgram : public ::testing::TestWithParam<int> {};
@@ -165,9 +170,8 @@ TEST_P(HeadlessProgram, RelaysPrintsAndSavesWhenASignalEndsIt) {
   Program program({"--headless", "--settings", settings});
   ASSERT_TRUE(program.Started());
   // The read rig is asked for its state when its port opens; its answers come first.
-  ASSERT_TRUE(program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " Rig1 USB .*"); }))
-      << program.Stdout();
-  ASSERT_TRUE(TurnUntilRelayed(reader, follower, program, 14'100'000)) << program.Stderr();
+  ASSERT_TRUE(WaitForStartupAnswers(program, "Rig1", "USB")) << program.Stdout();
+  ASSERT_TRUE(TurnOnceAnswered(reader, follower, program, 14'100'000)) << program.Stderr();
   EXPECT_TRUE(program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " Rig1 - 14[.]100000"); }))
       << program.Stdout();
 
@@ -197,7 +201,7 @@ TEST(HeadlessProgramDevices, StartWithMissingAndBusyOnesSwitchedOff) {
   rigsim::RigSimulatorThread reader(SimConfig(RigKind::kIcom, 14'000'000, "USB", folder.File("rig3")));
   busy.Start();
   reader.Start();
-  const int holder = ::open(busy.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int holder = ::open(busy.LinkPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
   const std::string settings = folder.File("tavro.ini");
@@ -213,13 +217,11 @@ TEST(HeadlessProgramDevices, StartWithMissingAndBusyOnesSwitchedOff) {
   })) << program.Stderr();
   EXPECT_THAT(program.Stderr(), HasSubstr("No such file or directory"));
   EXPECT_THAT(program.Stderr(), HasSubstr("Device or resource busy"));
-  // The rig it could open is read all the same.
-  bool printed = false;
-  for (int attempt = 0; attempt < 15 && !printed; ++attempt) {
-    reader.SetFrequency(14'100'000 + attempt * 1'000);
-    printed = program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " Rig3 - 14[.]1[0-9]{2}000"); }, 2s);
-  }
-  EXPECT_TRUE(printed) << program.Stdout();
+  // The rig it could open is read all the same: asked at start, and its dial followed.
+  ASSERT_TRUE(WaitForStartupAnswers(program, "Rig3", "USB")) << program.Stdout();
+  reader.SetFrequency(14'100'000);
+  EXPECT_TRUE(program.WaitForOutput([&] { return program.PrintedLine(std::string(kStamp) + " Rig3 - 14[.]100000"); }))
+      << program.Stdout();
 
   EXPECT_TRUE(ExitedWith(program.EndWith(SIGTERM), 0));
   ::close(holder);
@@ -240,7 +242,7 @@ TEST(HeadlessProgramOutput, GoneReaderNeitherEndsTheBridgeNorLosesItsSettings) {
                                           {RigKind::kIcom, false, "", follower.LinkPath()}});
   Program program({"--headless", "--settings", settings});
   ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(TurnUntilRelayed(reader, follower, program, 14'100'000));
+  ASSERT_TRUE(TurnOnceAnswered(reader, follower, program, 14'100'000)) << program.Stdout() << program.Stderr();
 
   program.CloseStdout();
   for (std::int64_t freqHz : {14'200'000, 14'300'000}) {
@@ -257,9 +259,15 @@ TEST(DemoProgram, RelaysItsTurningDialOnSettingsOfItsOwn) {
   const std::string own = folder.File("own.ini");
   Program program({"--demo", "--headless", "--settings", own});
   ASSERT_TRUE(program.Started());
+  // Two turns of its dial relayed as frequency reports of their own. Which turns they are is the
+  // machine's business: a turn made before the bridge had its line open is lost, and one read
+  // along with the read rig's start-up answer or a mode change prints that mode too.
+  const std::regex turn(std::string(kStamp) + " Rig1 - 14[.][0-9]{6}");
   EXPECT_TRUE(program.WaitForOutput([&] {
-    return program.PrintedLine(std::string(kStamp) + " Rig1 - 14[.]075000") &&
-           program.PrintedLine(std::string(kStamp) + " Rig1 - 14[.]076000");
+    std::istringstream lines(program.Stdout());
+    int turns = 0;
+    for (std::string line; std::getline(lines, line);) turns += std::regex_match(line, turn) ? 1 : 0;
+    return turns >= 2;
   })) << program.Stdout() << program.Stderr();
 
   const std::smatch folderMatch = [&] {

@@ -21,32 +21,37 @@ std::vector<BridgeRun::Rig> IcomReadYaesu3Following() {
 
 PollCycle& Cycle(BridgeRun& run) { return *run.Bridge().Page().Poll(); }
 
-// Runs until the bridge relays, turning the ICOM dial until a report gets through (reports sent
-// before the bridge opened the line are lost), then until its timer has gone to sleep.
+// Runs until the bridge has relayed the read rig's answers to the question it is asked when its
+// port opens (so nothing of them is still on its way), then until the timer has gone to sleep.
 void WaitUntilRelayingAndAsleep(BridgeRun& run) {
-  bool relayed = false;
-  for (int attempt = 1; attempt <= 20 && !relayed; ++attempt) {
-    const std::int64_t hz = 14'000'000 + attempt * 100;
-    run.Sim(0).SetFrequency(hz);
-    relayed = RunUntil([&] { return run.Sim(1).FrequencyHz() == hz; }, 1s);
-  }
-  ASSERT_TRUE(relayed);
-  ASSERT_TRUE(RunUntil([&] { return !Cycle(run).Awake(); }));
+  ASSERT_TRUE(run.WaitForStartupAnswers());
+  ASSERT_TRUE(RunUntil([&] { return run.Sim(1).FrequencyHz() == 14'074'000 && run.Sim(1).Mode() == "USB"; }))
+      << run.Sim(1).FrequencyHz() << " " << run.Sim(1).Mode();
+  ASSERT_TRUE(RunUntil([&] { return !Cycle(run).Awake() && !Cycle(run).TickInFlight(); }));
 }
 
 TEST(QuietIcomReadRig, SleepsThroughTheQuietAndRelaysTheReportThatEndsIt) {
   BridgeRun run(IcomReadYaesu3Following());
   WaitUntilRelayingAndAsleep(run);
   const std::size_t linesBefore = run.Lines().size();
+  const std::size_t readerHeard = run.Sim(0).Commands().size();
+  const std::size_t followerHeard = run.Sim(1).Commands().size();
 
-  // A long quiet spell: the event loop runs, the timer stays asleep.
+  // A long quiet spell, as long as 300 passes of the event loop through a check every 5 ms, not
+  // as a time: a timer that ran would have had as many chances to tick, however slow the machine.
   bool wokeMeanwhile = false;
-  RunUntil([&] {
-    wokeMeanwhile = wokeMeanwhile || Cycle(run).Awake();
-    return false;
-  }, 1500ms);
+  int passes = 0;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        wokeMeanwhile = wokeMeanwhile || Cycle(run).Awake() || Cycle(run).TickInFlight();
+        return ++passes >= 300;
+      },
+      60s));
   EXPECT_FALSE(wokeMeanwhile);
   EXPECT_EQ(run.Lines().size(), linesBefore);
+  // Neither rig was asked or sent anything.
+  EXPECT_EQ(run.Sim(0).Commands().size(), readerHeard);
+  EXPECT_EQ(run.Sim(1).Commands().size(), followerHeard);
 
   run.Sim(0).SetMode("CW");
   run.Sim(0).SetFrequency(21'074'000);

@@ -18,6 +18,7 @@ TEST(PanelRelay, DialTurnReachesEveryFollowerAndTheReadRigMovesTheDisplay) {
                  {RigKind::kIcom, false, "", 21'074'000, "USB"}});
   CMyProjectDlg& panel = run.Bridge().Panel();
   // The read rig is asked for its state when its port opens, so the panel starts on its frequency.
+  ASSERT_TRUE(run.WaitForStartupAnswers()) << ::testing::PrintToString(run.Lines());
   ASSERT_TRUE(RunUntil([&] { return panel.DisplayText() == "   14.074000"; })) << panel.DisplayText();
   ASSERT_TRUE(run.WaitForCommand(1, "set-freq 14074000"));
 

@@ -55,8 +55,7 @@ TEST_P(IcomReadRig, RelaysFrequencyAndModeToEveryFollowerThroughBothOffsets) {
                  {c.first, false, c.firstOffset, 7'000'000, "LSB"},
                  {c.second, false, c.secondOffset, 7'000'000, "LSB"}});
   // The read rig is asked for its state when its port opens; its answers come first.
-  ASSERT_TRUE(RunUntil([&] { return AnyLineMatches(run.Lines(), std::string(kStamp) + " Rig1 USB .*"); }))
-      << ::testing::PrintToString(run.Lines());
+  ASSERT_TRUE(run.WaitForStartupAnswers()) << ::testing::PrintToString(run.Lines());
 
   run.Sim(0).SetMode("CW");
   run.Sim(0).SetFrequency(28'100'000);  // 144.100 MHz behind the transverter
@@ -205,6 +204,9 @@ TEST(VanishedFollower, LeavesTheOthersRelayed) {
   BridgeRun run({{RigKind::kIcom, true, "", 14'000'000, "USB"},
                  {RigKind::kYaesu3, false, "", 7'000'000, "LSB"},
                  {RigKind::kIcom, false, "", 7'000'000, "LSB"}});
+  // The read rig's answers to the start-up question first: a late one would be relayed along with
+  // a turn below and change the line that turn prints.
+  ASSERT_TRUE(run.WaitForStartupAnswers()) << ::testing::PrintToString(run.Lines());
   run.Sim(0).SetFrequency(14'100'000);
   ASSERT_TRUE(RunUntil([&] { return run.Sim(1).FrequencyHz() == 14'100'000 && run.Sim(2).FrequencyHz() == 14'100'000; }));
 
@@ -226,7 +228,7 @@ TEST(UnusableDevices, AreReportedAndSwitchedOffWhileTheRestRuns) {
   rigsim::RigSimulatorThread busy(SimConfig(RigKind::kYaesu3, 7'000'000, "LSB", folder.File("busy")));
   reader.Start();
   busy.Start();
-  const int holder = ::open(busy.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  const int holder = ::open(busy.LinkPath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
 

@@ -18,6 +18,7 @@ TEST(ReplugFollower, ThreeTimesEndsOnTheReadRigsFrequencyAndMode) {
   std::vector<std::string> notices;
   PortHealth& health = *run.Bridge().Page().Health();
   health.SetNoticeListener([&](const PortNotice& notice) { notices.push_back(PortNoticeText(notice)); });
+  ASSERT_TRUE(run.WaitForStartupAnswers());
   run.Sim(0).SetMode("CW");
   run.Sim(0).SetFrequency(14'010'000);
   ASSERT_TRUE(RunUntil([&] { return run.Sim(1).FrequencyHz() == 14'010'000 && run.Sim(1).Mode() == "CW"; }));

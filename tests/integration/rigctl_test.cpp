@@ -57,15 +57,16 @@ class RealRigctlClient : public ::testing::Test {
     if (QStandardPaths::findExecutable("rigctl").isEmpty())
       FAIL() << "rigctl is not installed (libhamlib-utils; scripts/deps.sh installs it)";
     run = std::make_unique<BridgeRun>(
-        std::vector<BridgeRun::Rig>{{RigKind::kIcom, true, "", 14'000'000, "LSB"},
+        std::vector<BridgeRun::Rig>{{RigKind::kIcom, true, "", 14'074'000, "USB"},
                                     {RigKind::kYaesu3, false, "", 7'000'000, "LSB"}},
         RigctlSettings{true, 0, "127.0.0.1"});
     ASSERT_NE(run->Bridge().Rigctl(), nullptr);
     port = run->Bridge().Rigctl()->Port();
     ASSERT_NE(port, 0);
-    // The read rig reports USB and 14.074 MHz, which the bridge relays.
-    run->Sim(0).SetMode("USB");
-    run->Sim(0).SetFrequency(14'074'000);
+    // The read rig answers the question it is asked at start, USB on 14.074 MHz, and the bridge
+    // relays it. Every client here comes after that answer: one that arrived late would overrule
+    // what the client set, as the newest report of the read rig.
+    ASSERT_TRUE(run->WaitForStartupAnswers()) << ::testing::PrintToString(run->Lines());
     ASSERT_TRUE(RunUntil([&] { return run->Sim(1).FrequencyHz() == 14'074'000 && run->Sim(1).Mode() == "USB"; }));
     ASSERT_TRUE(RunUntil([&] {
       return LineAppears(*run, " Rig1 - 14.074000") || LineAppears(*run, " Rig1 USB 14.074000");

@@ -31,7 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
 // Upper bound for anything to cross a pseudo-terminal; only reached when something is broken.
-constexpr auto kPatience = 3s;
+constexpr auto kPatience = 20s;
 
 Bytes Ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -65,14 +65,40 @@ class LineEnd {
     return got;
   }
 
-  // True when nothing at all is waiting on the line after the sender has had time to answer.
-  bool Silent(std::chrono::milliseconds settle) const {
-    pollfd pfd{m_fd, POLLIN, 0};
-    return ::poll(&pfd, 1, static_cast<int>(settle.count())) == 0;
+  // Writes `request` and reads as much as `answer` holds: the radio sent nothing before its
+  // answer to it. This asks the radio rather than waiting some time for silence, so it holds on
+  // a busy machine as on an idle one.
+  bool NextIsAnswer(const Bytes& request, const Bytes& answer) const {
+    Write(request);
+    return Read(answer.size()) == answer;
   }
 
  private:
   int m_fd;
+};
+
+// A folder of the test's own for the links the simulators hand their terminals out through.
+class LinkFolder {
+ public:
+  LinkFolder() {
+    char pattern[] = "/tmp/rigsim-test-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) m_dir = pattern;
+  }
+  ~LinkFolder() {
+    std::error_code ec;
+    if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
+  }
+  LinkFolder(const LinkFolder&) = delete;
+  LinkFolder& operator=(const LinkFolder&) = delete;
+  const std::filesystem::path& Path() const { return m_dir; }
+  // `config` handed out through the link `name` in this folder.
+  RigSimConfig Linked(RigSimConfig config, const std::string& name = "rig") const {
+    config.linkPath = (m_dir / name).string();
+    return config;
+  }
+
+ private:
+  std::filesystem::path m_dir;
 };
 
 RigSimConfig Config(RigKind kind, std::int64_t freqHz = 14'074'000, std::string mode = "USB") {
@@ -98,9 +124,10 @@ class RigSimDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(RigSimDecode, DecodesAndAppliesWhatTheLineCarries) {
   const DecodeCase& c = GetParam();
-  RigSimulatorThread sim(c.config);
+  LinkFolder folder;
+  RigSimulatorThread sim(folder.Linked(c.config));
   sim.Start();
-  LineEnd line(sim.SlavePath());
+  LineEnd line(sim.LinkPath());
   line.Write(c.sent);
 
   auto got = sim.WaitForCommand(c.text, kPatience);
@@ -213,13 +240,15 @@ class RigSimReply : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(RigSimReply, AnswersByteForByte) {
   const ReplyCase& c = GetParam();
-  RigSimulatorThread sim(c.config);
+  LinkFolder folder;
+  RigSimulatorThread sim(folder.Linked(c.config));
   sim.SetClarifier(c.clarifierHz, c.clarifierTx);
   sim.Start();
-  LineEnd line(sim.SlavePath());
+  LineEnd line(sim.LinkPath());
   line.Write(c.request);
   EXPECT_EQ(line.Read(c.reply.size()), c.reply);
-  EXPECT_TRUE(line.Silent(50ms)) << "more than the answer came back";
+  // Asked again, the same answer comes first: nothing followed the first one.
+  EXPECT_TRUE(line.NextIsAnswer(c.request, c.reply)) << "more than the answer came back";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,9 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RigSimIcom, ReportsItsOwnDialAndModeButNotWhatTheControllerSet) {
   auto config = Config(RigKind::kIcom);
   config.icomAcknowledge = false;
-  RigSimulatorThread sim(config);
+  LinkFolder folder;
+  RigSimulatorThread sim(folder.Linked(config));
   sim.Start();
-  LineEnd line(sim.SlavePath());
+  LineEnd line(sim.LinkPath());
 
   ASSERT_TRUE(sim.SetFrequency(7'074'000));
   EXPECT_EQ(line.Read(11), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x07, 0x00, 0xFD}));
@@ -270,22 +300,41 @@ TEST(RigSimIcom, ReportsItsOwnDialAndModeButNotWhatTheControllerSet) {
   // Neither does a change the controller made.
   line.Write({0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x00, 0x07, 0x21, 0x00, 0xFD});
   ASSERT_TRUE(sim.WaitForCommand("set-freq 21070000", kPatience));
-  EXPECT_TRUE(line.Silent(100ms));
+  // Asked for its dial, the answer is the first thing on the line: none of the above reported.
+  EXPECT_TRUE(line.NextIsAnswer({0xFE, 0xFE, 0x6E, 0x50, 0x03, 0xFD},
+                                {0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x00, 0x00, 0x07, 0x21, 0x00, 0xFD}));
 }
 
 TEST(RigSimYaesu, PolledRadiosKeepQuietUntilAsked) {
-  for (RigKind kind : {RigKind::kYaesu1, RigKind::kYaesu2, RigKind::kYaesu3}) {
-    RigSimulatorThread sim(Config(kind));
+  // Each radio's request for its state and its answer at 21.074 MHz USB.
+  const struct {
+    RigKind kind;
+    Bytes ask;
+    Bytes answer;
+  } cases[] = {
+      {RigKind::kYaesu1, {0x00, 0x00, 0x00, 0x00, 0x03}, {0x02, 0x10, 0x74, 0x00, 0x01}},
+      // 33,718,400 steps of 0.625 Hz.
+      {RigKind::kYaesu2,
+       {0x00, 0x00, 0x00, 0x02, 0x10},
+       {0x00, 0x02, 0x02, 0x80, 0x80, 0x00, 0x00, 0x01, 0x00, 0x00, 0, 0, 0, 0, 0, 0}},
+      {RigKind::kYaesu3, Ascii("FA;"), Ascii("FA021074000;")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(RigKindName(c.kind));
+    LinkFolder folder;
+    RigSimulatorThread sim(folder.Linked(Config(c.kind)));
     sim.Start();
-    LineEnd line(sim.SlavePath());
+    LineEnd line(sim.LinkPath());
     ASSERT_TRUE(sim.SetFrequency(21'074'000));
-    EXPECT_TRUE(line.Silent(100ms)) << RigKindName(kind);
+    // The turn was not reported: the answer to the first question is the first thing on the line.
+    EXPECT_TRUE(line.NextIsAnswer(c.ask, c.answer));
   }
 }
 
 TEST(RigSimYaesu, StaleBytesOfABrokenCommandDoNotShiftTheNextOne) {
-  RigSimulator sim(Config(RigKind::kYaesu1));
-  LineEnd line(sim.SlavePath());
+  LinkFolder folder;
+  RigSimulator sim(folder.Linked(Config(RigKind::kYaesu1)));
+  LineEnd line(sim.LinkPath());
   auto pumpAt = [&](SimClock::time_point now) {
     pollfd pfd{sim.MasterFd(), POLLIN, 0};
     ASSERT_EQ(::poll(&pfd, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())), 1);
@@ -311,22 +360,22 @@ TEST(RigSimConfigTest, RefusesWhatTheRadioCannotBe) {
   auto withMode = Config(RigKind::kYaesu3, 14'074'000, "WFM");
   auto tooHigh = Config(RigKind::kYaesu1, 1'000'000'000);
   auto broadcastAddress = IcomAt(0x00);
-  for (const auto& c : {Case{withMode, "unknown"}, Case{tooHigh, "fit"}, Case{broadcastAddress, "address"},
-                        Case{Yaesu3Digits(0), "digit"}}) {
+  LinkFolder folder;
+  for (const auto& c : {Case{folder.Linked(withMode), "unknown"}, Case{folder.Linked(tooHigh), "fit"},
+                        Case{folder.Linked(broadcastAddress), "address"},
+                        Case{folder.Linked(Yaesu3Digits(0)), "digit"},
+                        // A terminal is only ever handed out through a link.
+                        Case{Config(RigKind::kIcom), "link"}}) {
     EXPECT_THAT([&] { RigSimulator sim(c.config); }, ::testing::ThrowsMessage<std::invalid_argument>(
                                                         ::testing::HasSubstr(c.fault)));
   }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));  // nothing was left behind
 }
 
 class RigSimLink : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/rigsim-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-  std::filesystem::path m_dir;
+  LinkFolder folder;
+  const std::filesystem::path& m_dir = folder.Path();
 };
 
 TEST_F(RigSimLink, ReplacesAnOldLinkRefusesAFileAndRemovesItsOwn) {
@@ -396,6 +445,18 @@ TEST_F(RigSimLink, ProgramPrintsReceivedCommandsAndTakesKnobCommands) {
   std::fclose(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+
+TEST(RigSimProgram, RefusesToStartWithoutALinkToHandItsTerminalOutThrough) {
+  FILE* run = ::popen((std::string(TAVRO_BIN_DIR) + "/tavro-rigsim --kind icom 2>&1 </dev/null").c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  std::string output;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;) output.append(buffer, n);
+  const int status = ::pclose(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_THAT(output, ::testing::HasSubstr("--link is required"));
+  EXPECT_THAT(output, ::testing::Not(::testing::HasSubstr("pty ")));
 }
 #endif
 

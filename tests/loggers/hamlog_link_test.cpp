@@ -13,6 +13,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// The message numbers HAMLOG and KMWpc understand, written out here rather than taken from the
+// link, so a wrong number in the link fails these tests instead of agreeing with itself.
+constexpr std::uint32_t kAskMode = 0x10006B;
+constexpr std::uint32_t kAskFreq = 0x10006A;
+constexpr std::uint32_t kSetMode = 0x100007;
+constexpr std::uint32_t kSetFreq = 0x100006;
+constexpr std::uint32_t kKmwpcModeAndFreq = 1234;
+
 constexpr const char* kFolder = "/opt/hamlog/";
 constexpr const char* kExecutable = "/opt/hamlog/Hamlogw.exe";
 
@@ -20,8 +28,8 @@ FakeMessageBus::Window Hamlog(std::string mode, std::string freq, std::string ex
   FakeMessageBus::Window w;
   w.className = "TThwin";
   w.executable = std::move(executable);
-  w.answers[kHamlogAskMode] = std::move(mode);
-  w.answers[kHamlogAskFreq] = std::move(freq);
+  w.answers[kAskMode] = std::move(mode);
+  w.answers[kAskFreq] = std::move(freq);
   return w;
 }
 
@@ -144,8 +152,8 @@ TEST_P(HamlogAnswers, GiveTheModeAndFrequencyOfTheLink) {
   EXPECT_EQ(mode, c.mode);
   EXPECT_EQ(freq, c.freq);
   ASSERT_EQ(bus.sent.size(), 2u);
-  EXPECT_EQ(bus.sent[0].code, kHamlogAskMode);
-  EXPECT_EQ(bus.sent[1].code, kHamlogAskFreq);
+  EXPECT_EQ(bus.sent[0].code, kAskMode);
+  EXPECT_EQ(bus.sent[1].code, kAskFreq);
   EXPECT_EQ(bus.sent[0].bytes, "");
   EXPECT_EQ(bus.sent[1].bytes, "");
 }
@@ -190,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HamlogLinkTest, ModeRequestDeclinedKeepsTheModeItWasGiven) {
   auto w = Hamlog("FM", "7.074");
-  w.results[kHamlogAskMode] = 0;
+  w.results[kAskMode] = 0;
   bus.Add(w);
   std::string freq, mode = "CW";
   link.ReadHamlog(freq, mode);
@@ -213,7 +221,7 @@ TEST_F(HamlogLinkTest, HiddenOrVanishedHamlogReadsNothing) {
       {"HiddenAfterModeRequest",
        [](auto& w) { w.after = [](FakeMessageBus::Window& self, std::uint32_t) { self.visible = false; }; }, "", "",
        1},
-      {"FrequencyRequestDeclined", [](auto& w) { w.results[kHamlogAskFreq] = 0; }, "", "", 2},
+      {"FrequencyRequestDeclined", [](auto& w) { w.results[kAskFreq] = 0; }, "", "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,9 +284,9 @@ TEST_F(HamlogLinkTest, WriteSendsTheModeByTheTableThenTheTrimmedFrequency) {
     link.WriteHamlog(freq, c.mode);
     EXPECT_EQ(freq, "7.074000");
     ASSERT_EQ(bus.sent.size(), 2u);
-    EXPECT_EQ(bus.sent[0].code, kHamlogSetMode);
+    EXPECT_EQ(bus.sent[0].code, kSetMode);
     EXPECT_EQ(bus.sent[0].bytes, c.sent);
-    EXPECT_EQ(bus.sent[1].code, kHamlogSetFreq);
+    EXPECT_EQ(bus.sent[1].code, kSetFreq);
     EXPECT_EQ(bus.sent[1].bytes, "7.074000");
   }
 }
@@ -288,7 +296,7 @@ TEST_F(HamlogLinkTest, ModeExcludedSendsOnlyTheFrequency) {
   bus.Add(Hamlog("", ""));
   std::string freq = "14.074000";
   link.WriteHamlog(freq, "CW");
-  EXPECT_THAT(Codes(), ElementsAre(kHamlogSetFreq));
+  EXPECT_THAT(Codes(), ElementsAre(kSetFreq));
 }
 
 TEST_F(HamlogLinkTest, HiddenHamlogIsSentNothingAndItsFrequencyIsNotTrimmed) {
@@ -307,7 +315,7 @@ TEST_F(HamlogLinkTest, HamlogHiddenAfterTheModeIsNotSentTheFrequency) {
   bus.Add(w);
   std::string freq = "7.1";
   link.WriteHamlog(freq, "CW");
-  EXPECT_THAT(Codes(), ElementsAre(kHamlogSetMode));
+  EXPECT_THAT(Codes(), ElementsAre(kSetMode));
 }
 
 TEST_F(HamlogLinkTest, OverlongTextsAreCutAtTheBuffer) {
@@ -345,7 +353,7 @@ TEST_F(HamlogLinkTest, KmwpcIsSentModeBlankFrequencyAndTheTerminator) {
     link.UpdateKMWpc(c.freq, c.mode);
     ASSERT_EQ(bus.sent.size(), 1u);
     EXPECT_EQ(bus.sent[0].className, "KMWpcOperateClass");
-    EXPECT_EQ(bus.sent[0].code, kKmwpcSet);
+    EXPECT_EQ(bus.sent[0].code, kKmwpcModeAndFreq);
     EXPECT_EQ(bus.sent[0].bytes, c.bytes);
   }
 }

@@ -135,6 +135,10 @@ class MessageBusTest : public ::testing::Test {
   MessageBusTest() {
     options.folder = scratch.File("bus");
     options.clock = &clock;
+    // A served window answers once its thread gets to run, which on a busy machine may take longer
+    // than the program's own bounds; only the tests of those bounds set them, and with margins.
+    options.replyBound = kNeverThisLong;
+    options.roundBound = kNeverThisLong;
     CheckBusFolder(options.folder, true);
     bus = MakeMessageBus(options);
   }
@@ -239,6 +243,8 @@ TEST_F(MessageBusTest, SocketLeftByADeadProgramIsSkippedAndRemoved) {
 }
 
 TEST_F(MessageBusTest, HungWindowCostsOneBoundedWaitThenIsLeftAloneForAWhile) {
+  options.replyBound = 250ms;
+  bus = MakeMessageBus(options);
   std::mutex mutex;
   std::condition_variable release;
   bool released = false;
@@ -273,24 +279,34 @@ TEST_F(MessageBusTest, HungWindowCostsOneBoundedWaitThenIsLeftAloneForAWhile) {
 }
 
 TEST_F(MessageBusTest, ExchangesOfOneRoundShareOneBoundAndAnOverrunLeavesTheWholeProcessAlone) {
-  // Each message is answered well inside the bound of one message, but three of them are not
-  // inside the bound of a round.
+  // Every message is answered well inside the bound of one message; the second of a round is not
+  // inside what the first left of the round's bound. The window takes its time with sleeps, as a
+  // slow program does: a slower machine only makes the second later, and the first has half the
+  // round to spare.
+  constexpr auto kRound = 1000ms;
   options.replyBound = kNeverThisLong;
-  options.roundBound = 400ms;
+  options.roundBound = kRound;
   bus = MakeMessageBus(options);
+  const std::vector<std::chrono::milliseconds> takes = {kRound / 2, kRound * 3 / 4, kRound * 3 / 5, kRound * 3 / 5};
   std::atomic<int> calls{0};
+  std::mutex mutex;
+  std::condition_variable handled;
+  int finished = 0;
   ServedWindow slow("TThwin",
                     [&](const CopyDataView&, const ReplyToSender&) -> std::int64_t {
-                      ++calls;
-                      std::this_thread::sleep_for(160ms);  // wide margins either side of the bound
+                      const auto call = static_cast<std::size_t>(calls++);
+                      std::this_thread::sleep_for(takes.at(std::min(call, takes.size() - 1)));
+                      std::lock_guard lock(mutex);
+                      ++finished;
+                      handled.notify_all();
                       return 1;
                     },
                     options);
   auto windows = bus->FindWindows("TThwin");
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(bus->SendCopyData(windows[0], 1, AsBytes("a"), {}), 1);
-  EXPECT_EQ(bus->SendCopyData(windows[0], 1, AsBytes("b"), {}), 1);
-  EXPECT_EQ(bus->SendCopyData(windows[0], 1, AsBytes("c"), {}), 0);
+  // Three quarters of the round would fit a round of its own, not the half the first one left.
+  EXPECT_EQ(bus->SendCopyData(windows[0], 1, AsBytes("b"), {}), 0);
   EXPECT_THAT(bus->FindWindows("TThwin"), IsEmpty());
 
   // Another window of the same program is not asked either: it could be one of many.
@@ -300,17 +316,25 @@ TEST_F(MessageBusTest, ExchangesOfOneRoundShareOneBoundAndAnOverrunLeavesTheWhol
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_FALSE(bus->IsWindow(windows[0]));
 
-  // After the penalty every round starts with the whole bound again.
+  // After the penalty every round starts with the whole bound again: two rounds in a row each
+  // take three fifths of it, which only a fresh bound holds. The window first ends the message it
+  // was given up on, so the rounds measure only their own.
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(handled.wait_for(lock, kNeverThisLong, [&] { return finished == 2; }));
+  }
   clock.Advance(options.penalty);
   for (int round = 0; round < 2; ++round) {
     windows = bus->FindWindows("TThwin");
     ASSERT_EQ(windows.size(), 2u);
     for (WindowHandle window : windows) EXPECT_NE(bus->SendCopyData(window, 1, AsBytes("d"), {}), 0);
   }
-  EXPECT_EQ(calls.load(), 5);
+  EXPECT_EQ(calls.load(), 4);
 }
 
 TEST_F(MessageBusTest, WindowThatNeverServesIsNotVisible) {
+  options.replyBound = 250ms;
+  bus = MakeMessageBus(options);
   auto window = OfferWindow("TThwin", {}, options);
   ASSERT_TRUE(window);
   const auto windows = bus->FindWindows("TThwin");

@@ -64,10 +64,12 @@ TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
     page.State().currentMode = "USB";
     page.State().RequestChange();
     page.Poll()->PollTick();
-    // The tick waits out its protocol pauses on the event loop.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The tick waits out its protocol pauses on the event loop; the bound is only reached by a
+    // tick that never ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (page.Poll()->TickInFlight() && std::chrono::steady_clock::now() < deadline)
       QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(page.Poll()->TickInFlight());
     EXPECT_EQ(composition.MainWindow().windowTitle().toStdString(), FormatTitle("USB", "7.1"));
   }
   const std::string saved = ReadAll(settings);

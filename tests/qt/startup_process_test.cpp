@@ -128,6 +128,8 @@ class StartupTest : public ::testing::Test {
     const std::string mark = "pid " + std::to_string(pid) + "\n";
     for (int i = 0; i < 3000; ++i) {
       if (ReadFile(path).find(mark) != std::string::npos) return true;
+      // The file says nothing when it changes, so it is looked at again a moment later; the
+      // condition ends the wait, the count of looks only bounds it.
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

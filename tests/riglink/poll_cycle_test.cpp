@@ -397,7 +397,7 @@ TEST_F(PollCycleTest, PollTimerRunsWhileAnythingIsInUse) {
   UseRig(1, kKindIcom);
   cycle.UpdatePollTimer(1);
   ASSERT_TRUE(timers.IsRunning(kPollTimerId));
-  EXPECT_EQ(timers.timers[kPollTimerId].period, kPollPeriod);
+  EXPECT_EQ(timers.timers[kPollTimerId].period, std::chrono::milliseconds(5));
   EXPECT_TRUE(state.pollTimerOn);
   cycle.UpdatePollTimer(1);  // re-evaluated: stopped and started again
   EXPECT_EQ(timers.starts[kPollTimerId], 2);

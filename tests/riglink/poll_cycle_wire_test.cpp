@@ -333,5 +333,78 @@ TEST_F(PollCycleWireTest, FollowerThatCannotTakeAValueIsToldOncePerCauseUntilItT
   EXPECT_THAT(cycle.Notices().Standing(0), IsEmpty());
 }
 
+// A polled read rig on timers that keep time with the clock, so how often the rig is asked is the
+// poll timer's doing and not the test's: the timer fires every 5 ms, a tick that has pauses of its
+// own skips the firings it is still busy at, and the next firing after its end starts the next.
+struct CadenceCase {
+  const char* name;
+  int kind;
+  std::string ask;  // the question on the wire, sent once a tick
+  std::chrono::milliseconds first;     // when the first question goes out
+  std::chrono::milliseconds shortest;  // and the spacing of the later ones
+  std::chrono::milliseconds longest;
+};
+void PrintTo(const CadenceCase& c, std::ostream* os) { *os << c.name; }
+
+class PolledReadRigCadence : public ::testing::TestWithParam<CadenceCase> {
+ protected:
+  PolledReadRigCadence() { state.pageBusy = false; }
+
+  std::array<RigRow, kRigCount> rows{};
+  HamlogGroup hamlog;
+  RigLinkState state;
+  testing::FakeRigPorts ports;
+  testing::FakeClock clock;
+  testing::ClockedTimers timers{clock};
+  TimerPacer pacer{timers, kPauseTimerId};
+  testing::RecordingTitle title;
+  IdlePanelLink panel;
+  AbsentHamlogLink hamlogLink;
+  RigLinkEnvironment env{rows, state, panel};
+  RigDialects dialects{ports, pacer, env};
+  PollCycle cycle{PollCycleLinks{rows, hamlog, state, ports, dialects, hamlogLink, panel, title, clock, timers, pacer}};
+};
+
+TEST_P(PolledReadRigCadence, IsAskedOnTheFirstTimerTickAfterTheLastOneEnded) {
+  const CadenceCase& c = GetParam();
+  rows[0].use = rows[0].read = true;
+  rows[0].kind = c.kind;
+  ports.OpenPort(0);
+  std::vector<std::chrono::milliseconds> asked;  // since the start
+  std::string wire;
+  const auto start = clock.Now();
+  ports.rig.OnWrite([&](int slot, std::uint8_t byte) {
+    if (slot != 0) return;
+    wire.push_back(static_cast<char>(byte));
+    if (wire.size() >= c.ask.size() && wire.compare(wire.size() - c.ask.size(), c.ask.size(), c.ask) == 0) {
+      asked.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now() - start));
+      wire.clear();
+    }
+  });
+
+  cycle.UpdatePollTimer(0);
+  const std::chrono::milliseconds span(200);
+  ASSERT_TRUE(timers.RunFor(span));
+
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked.front(), c.first);
+  EXPECT_GT(asked.back(), span - c.longest);  // and on to the end
+  for (std::size_t i = 1; i < asked.size(); ++i) {
+    EXPECT_GE(asked[i] - asked[i - 1], c.shortest) << i;
+    EXPECT_LE(asked[i] - asked[i - 1], c.longest) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PolledReadRigCadence,
+    ::testing::Values(
+        // Its status request has no pauses: the tick ends where it starts, every 5 ms.
+        CadenceCase{"Yaesu1", kKindYaesu1, std::string("\x00\x00\x00\x00\x03", 5), std::chrono::milliseconds(5),
+                    std::chrono::milliseconds(5), std::chrono::milliseconds(5)},
+        // "FA;" sits between two 10 ms pauses; the next tick starts within 5 ms of the end.
+        CadenceCase{"Yaesu3", kKindYaesu3, "FA;", std::chrono::milliseconds(15), std::chrono::milliseconds(20),
+                    std::chrono::milliseconds(25)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tavro

@@ -77,9 +77,9 @@ class PluggableRig {
     ASSERT_TRUE(m_pty->WaitUntilWaiting(static_cast<int>(bytes.size())));
   }
   // What the program sent, `count` bytes expected.
-  Bytes Heard(std::size_t count) { return m_pty->Receive(count, 2s); }
-  // Nothing more arrives within a moment.
-  bool Quiet() { return m_pty->Receive(1, 50ms).empty(); }
+  Bytes Heard(std::size_t count) { return m_pty->Receive(count); }
+  // The program sent nothing beyond what was heard.
+  bool Quiet() { return m_pty->NothingMoreSent(); }
 
  private:
   std::string m_link;

@@ -234,10 +234,7 @@ TEST_F(PortSlotsOnPty, ClosedSlotsSendNothingAndTheExternalSlotNeverOpens) {
   EXPECT_EQ(slots.WriteByte(1, 0x55), 0);  // never opened
   EXPECT_EQ(slots.WriteByte(3, 0x55), 0);
   EXPECT_EQ(slots.BytesWaiting(0), 0);
-  // Whatever the far side sees first must be this marker, sent on the near side directly.
-  const std::uint8_t marker = 0x7E;
-  ASSERT_EQ(::write(pty.NearFd(), &marker, 1), 1);
-  EXPECT_EQ(pty.Receive(1), Bytes{marker});
+  EXPECT_TRUE(pty.NothingMoreSent());
 
   rows[0].com = kCom5;
   EXPECT_FALSE(slots.OpenPort(3));

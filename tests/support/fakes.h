@@ -3,6 +3,7 @@
 // fire on demand, a message box that records.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -62,6 +63,64 @@ class FakeTimers final : public ITimerService {
   std::map<int, Timer> timers;
   std::map<int, int> starts;
   std::map<int, int> kills;
+};
+
+// Timers that keep time with a FakeClock: RunFor moves the clock on and fires, in time order, every
+// timer whose moment comes (ties in the order they were set or last fired), a periodic one again
+// every period.
+// Where FakeTimers shows that a timer runs, this shows how often it fires.
+class ClockedTimers final : public ITimerService {
+ public:
+  explicit ClockedTimers(FakeClock& clock) : m_clock(clock) {}
+
+  void SetTimer(int timerId, std::chrono::milliseconds period, Handler handler) override {
+    m_timers[timerId] = Timer{period, m_clock.Now() + period, ++m_sequence, std::move(handler)};
+  }
+  void KillTimer(int timerId) override { m_timers.erase(timerId); }
+  bool IsRunning(int timerId) const override { return m_timers.count(timerId) > 0; }
+
+  // Moves the clock `span` on, firing what falls due on the way; false when timers kept firing
+  // at one moment without end (a zero-period timer that never replaces itself).
+  bool RunFor(std::chrono::milliseconds span) {
+    const IClock::TimePoint end = m_clock.Now() + span;
+    for (int fired = 0; fired < kMaxFires; ++fired) {
+      auto next = m_timers.end();
+      for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        const Timer& t = it->second;
+        if (t.due > end) continue;
+        if (next == m_timers.end() || t.due < next->second.due ||
+            (t.due == next->second.due && t.sequence < next->second.sequence))
+          next = it;
+      }
+      if (next == m_timers.end()) {
+        MoveTo(end);
+        return true;
+      }
+      MoveTo(next->second.due);
+      const int id = next->first;
+      Handler handler = next->second.handler;  // the handler may replace or kill its own timer
+      next->second.due += next->second.period;
+      next->second.sequence = ++m_sequence;
+      handler(id);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxFires = 1'000'000;
+  struct Timer {
+    std::chrono::milliseconds period;
+    IClock::TimePoint due;
+    std::uint64_t sequence;
+    Handler handler;
+  };
+  void MoveTo(IClock::TimePoint when) {
+    m_clock.Advance(std::chrono::duration_cast<std::chrono::milliseconds>(when - m_clock.Now()));
+  }
+
+  FakeClock& m_clock;
+  std::map<int, Timer> m_timers;
+  std::uint64_t m_sequence = 0;
 };
 
 // The event loop's watch on a device, fired by the test as if input had arrived.

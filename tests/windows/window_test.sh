@@ -19,20 +19,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A simulated rig whose pseudo-terminal becomes COM `n` (see end_to_end.sh for why the Ports key).
+# A simulated rig whose pseudo-terminal becomes COM `n` through its link in this run's folder
+# (see end_to_end.sh for why the Ports key, and why the link and not the terminal).
 start_rig() {
   local n=$1
   shift
+  local link="$work/rig$n.line"
   mkfifo "$work/rig$n.in"
-  "$rigsim" "$@" <"$work/rig$n.in" >"$work/rig$n" 2>&1 &
+  "$rigsim" --link "$link" "$@" <"$work/rig$n.in" >"$work/rig$n" 2>&1 &
   pids+=($!)
   eval "exec {fd}>\"$work/rig$n.in\""
   for _ in $(seq 100); do grep -q '^pty ' "$work/rig$n" && break; sleep 0.1; done
-  local pty
-  pty=$(sed -n 's/^pty //p' "$work/rig$n" | head -1)
-  [ -n "$pty" ] || { echo "rig $n did not start"; exit 1; }
-  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$pty" /f >/dev/null 2>&1
-  ln -sfn "$pty" "$WINEPREFIX/dosdevices/com$n"
+  grep -q '^pty ' "$work/rig$n" || { echo "rig $n did not start"; exit 1; }
+  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /d "$link" /f >/dev/null 2>&1
+  ln -sfn "$link" "$WINEPREFIX/dosdevices/com$n"
 }
 
 start_rig 5 --kind icom --freq 14074000 --mode USB

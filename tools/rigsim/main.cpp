@@ -1,11 +1,13 @@
 // tavro-rigsim: one simulated radio on a pseudo-terminal.
 //
-//   tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 [--link PATH] [--address 6E] [--digits 9]
+//   tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address 6E] [--digits 9]
 //                [--freq 14074000] [--mode USB] [--no-ack]
 //
-// First line on standard output: "pty <slave path>". Then one line per command received from
-// the line ("rx set-freq 14074000 [FE FE 6E 50 00 00 40 07 14 00 FD]"). Standard input turns the
-// radio's knobs, one command a line:
+// The terminal is handed out as the symbolic link PATH: name that as the port, never the terminal
+// itself, whose number the system gives to the next terminal once this one is gone.
+// First line on standard output, once the link is there: "pty <slave path>". Then one line per
+// command received from the line ("rx set-freq 14074000 [FE FE 6E 50 00 00 40 07 14 00 FD]").
+// Standard input turns the radio's knobs, one command a line:
 //   freq HZ              turn the dial
 //   mode NAME [FILTER]   switch the mode (FILTER: the CI-V filter number)
 //   clar HZ [on|off]     set the clarifier (shown in YAESU2 status frames)
@@ -43,7 +45,7 @@ constexpr int kHangUpRetryMs = 50;  // pause before looking again at a line that
 
 void Usage() {
   std::fputs(
-      "usage: tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 [--link PATH] [--address HEX]\n"
+      "usage: tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address HEX]\n"
       "                    [--digits N] [--freq HZ] [--mode NAME] [--no-ack]\n",
       stderr);
 }
@@ -110,6 +112,10 @@ std::optional<RigSimConfig> ParseArgs(int argc, char** argv) {
   }
   if (!haveKind) {
     std::fputs("tavro-rigsim: --kind is required\n", stderr);
+    return std::nullopt;
+  }
+  if (config.linkPath.empty()) {
+    std::fputs("tavro-rigsim: --link is required\n", stderr);
     return std::nullopt;
   }
   return config;

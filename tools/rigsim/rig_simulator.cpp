@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 namespace tavro::rigsim {
@@ -53,6 +54,7 @@ void RemoveLinkIfOurs(const std::string& path, const std::string& target) {
 }  // namespace
 
 RigSimulator::RigSimulator(RigSimConfig config) : m_rig(config) {
+  if (config.linkPath.empty()) throw std::invalid_argument("no link path to hand the terminal out through");
   struct termios raw {};
   ::cfmakeraw(&raw);
   raw.c_cflag |= CLOCAL | CREAD;
@@ -63,10 +65,8 @@ RigSimulator::RigSimulator(RigSimConfig config) : m_rig(config) {
     const char* name = ::ttyname(m_slave);
     if (name == nullptr) ThrowErrno("ttyname");
     m_slavePath = name;
-    if (!config.linkPath.empty()) {
-      MakeLink(m_slavePath, config.linkPath);
-      m_linkPath = config.linkPath;
-    }
+    MakeLink(m_slavePath, config.linkPath);
+    m_linkPath = config.linkPath;
   } catch (...) {
     CloseFd(m_master);
     CloseFd(m_slave);
@@ -75,7 +75,7 @@ RigSimulator::RigSimulator(RigSimConfig config) : m_rig(config) {
 }
 
 RigSimulator::~RigSimulator() {
-  if (!m_linkPath.empty()) RemoveLinkIfOurs(m_linkPath, m_slavePath);
+  RemoveLinkIfOurs(m_linkPath, m_slavePath);
   CloseFd(m_master);
   CloseFd(m_slave);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A simulated radio on a pseudo-terminal. The bridge opens the terminal's slave side (or the
-// symbolic link to it) like any serial port; the simulator works the master side. Single-threaded:
+// A simulated radio on a pseudo-terminal. The bridge opens the symbolic link to the terminal's
+// slave side like any serial port; the simulator works the master side. Single-threaded:
 // call Pump() when MasterFd() is readable, FlushOutput() when it is writable and
 // HasPendingOutput() says so. RigSimulatorThread runs one on its own thread.
 
@@ -18,14 +18,15 @@ namespace tavro::rigsim {
 class RigSimulator {
  public:
   // Creates the terminal (raw, so nothing is echoed or translated before the bridge configures
-  // it) and the link. Throws std::invalid_argument for a bad configuration and
-  // std::system_error when the terminal or the link cannot be made; an existing symbolic link is
-  // replaced, anything else at the link's path is left alone and refused.
+  // it) and the link. Throws std::invalid_argument for a bad configuration or a missing link
+  // path and std::system_error when the terminal or the link cannot be made; an existing symbolic
+  // link is replaced, anything else at the link's path is left alone and refused.
   explicit RigSimulator(RigSimConfig config);
   ~RigSimulator();
   RigSimulator(const RigSimulator&) = delete;
   RigSimulator& operator=(const RigSimulator&) = delete;
 
+  // The terminal itself, to say which one it is; name the link, not this, as a port.
   const std::string& SlavePath() const { return m_slavePath; }
   const std::string& LinkPath() const { return m_linkPath; }
   int MasterFd() const { return m_master; }

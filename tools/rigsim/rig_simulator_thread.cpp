@@ -90,7 +90,6 @@ void RigSimulatorThread::Run() {
   }
 }
 
-std::string RigSimulatorThread::SlavePath() const { return m_sim.SlavePath(); }
 std::string RigSimulatorThread::LinkPath() const { return m_sim.LinkPath(); }
 
 bool RigSimulatorThread::SetFrequency(std::int64_t freqHz) {

@@ -19,8 +19,8 @@ class RigSimulatorThread {
  public:
   using Predicate = std::function<bool(const ReceivedCommand&)>;
 
-  // The terminal and its link exist from construction on, so a settings file can name them before
-  // Start(). Throws as RigSimulator does.
+  // The terminal and its link exist from construction on, so a settings file can name the link
+  // before Start(). Throws as RigSimulator does.
   explicit RigSimulatorThread(RigSimConfig config);
   ~RigSimulatorThread();
   RigSimulatorThread(const RigSimulatorThread&) = delete;
@@ -29,7 +29,8 @@ class RigSimulatorThread {
   void Start();
   void Stop();  // joins the thread; the terminal stays until destruction
 
-  std::string SlavePath() const;
+  // The only name of the terminal handed out: the system reuses a terminal's number once it is
+  // freed, and a program still trying that number would take another run's line.
   std::string LinkPath() const;
 
   bool SetFrequency(std::int64_t freqHz);

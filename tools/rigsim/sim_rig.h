@@ -25,7 +25,10 @@ struct RigSimConfig {
   std::string mode = "USB";          // a name the radio of this kind knows
   // ICOM radios confirm addressed set commands with FB (and refuse with FA), as real ones do.
   bool icomAcknowledge = true;
-  std::string linkPath;  // symbolic link to the terminal; empty for none (pty wrapper only)
+  // The symbolic link the terminal is handed out through, in a folder of the caller's own. The
+  // terminal's own number is the system's to reuse once it is freed, so whoever names the
+  // terminal names this link; the line wrappers refuse to start without one.
+  std::string linkPath;
 };
 
 // One command as the radio understood it. `text` forms: "set-freq 14074000", "set-mode USB",
