@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "protocols/kind_dialects.h"
+#include "resources/template102.h"
 
 namespace tavro {
 namespace {
@@ -11,24 +12,25 @@ namespace {
 constexpr LineSettings kOneStopBit{8, 1};
 constexpr LineSettings kTwoStopBits{8, 2};
 
-// By kind number: transport, line settings, reports, asked on open, tune rule, row controls, dialect.
+// By kind number: name, transport, line settings, reports, asked on open, tune rule, row controls, dialect.
 const std::vector<RigKindTraits>& Table() {
   using enum Reports;
+  const auto& names = template102::kRigKindNames;
   static const std::vector<RigKindTraits> kinds{
       // 0 "ICOM": CI-V, whose transceive reports are only listened to.
-      {Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kNone, {.addresses = true}, &IcomDialect()},
+      {names[0], Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kNone, {.addresses = true}, &IcomDialect()},
       // 1 "YAESU1(817)"
-      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kNone, {}, &Yaesu1Dialect()},
+      {names[1], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kNone, {}, &Yaesu1Dialect()},
       // 2 "YAESU2(1000MKV)": told the direction, though its status request does not wait for it.
-      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu2Dialect()},
+      {names[2], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu2Dialect()},
       // 3 "YAESU3(FTDX5K)": its poll request waits while the operator tunes.
-      {Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu3Dialect()},
+      {names[3], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu3Dialect()},
   };
   return kinds;
 }
 
-// No kind chosen: the port opens with two stop bits, and nothing is read or sent.
-const RigKindTraits kNoKind{Transport::kSerial, kTwoStopBits, Reports::kNone, OpenAsk::kNothing, TuneRule::kNone,
+// No kind chosen: notices call it "this rig"; the port opens with two stop bits, and nothing is read or sent.
+const RigKindTraits kNoKind{"this rig", Transport::kSerial, kTwoStopBits, Reports::kNone, OpenAsk::kNothing, TuneRule::kNone,
                             {}, nullptr};
 
 }  // namespace

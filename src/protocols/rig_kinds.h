@@ -3,12 +3,13 @@
 // settings, whether it reports by itself or must be asked, what it is asked when its port opens,
 // whether it is told the tuning direction, which controls of its row take part, and its dialect.
 // The dialects, the poll cycle, the port slots and the rig-control page all read the row; adding
-// a kind is a row here, a dialect and its name in the kind selector (resources).
+// a kind is a row here, a dialect and its name among the kind selector's items (resources).
 //
 // A row's place in the table is its kind number: the kind selector's index and the settings'
 // Maker value, so the numbers a settings file holds keep their meaning.
 
 #include <span>
+#include <string_view>
 
 #include "protocols/rig_dialect.h"
 
@@ -53,6 +54,8 @@ struct RowControls {
 };
 
 struct RigKindTraits {
+  // As the kind selector lists it and the notices name it ("ICOM", "YAESU3(FTDX5K)", ...).
+  std::string_view name;
   Transport transport = Transport::kSerial;
   LineSettings line;
   Reports reports = Reports::kNone;

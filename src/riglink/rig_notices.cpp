@@ -4,18 +4,11 @@
 
 #include "protocols/number_text.h"
 #include "protocols/yaesu.h"
-#include "resources/template102.h"
+#include "protocols/rig_kinds.h"
 
 namespace tavro {
 
 namespace {
-
-// A kind is named as the kind selector names it.
-std::string KindName(int kind) {
-  const auto& names = template102::kRigKindNames;
-  return kind >= 0 && kind < static_cast<int>(names.size()) ? std::string(names[static_cast<std::size_t>(kind)])
-                                                            : "this rig";
-}
 
 bool IsFrequencyCause(SendSkip cause) { return cause != SendSkip::kUnknownMode; }
 
@@ -28,11 +21,11 @@ std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMH
     case SendSkip::kTooManyDigits:
       return text + mhz + " does not fit " + std::to_string(yaesu::ParseDigitCount(row.digits)) + " digits";
     case SendSkip::kOutOfRange:
-      return text + mhz + " is out of range for " + KindName(row.kind);
+      return text + mhz + " is out of range for " + std::string(KindTraits(row.kind).name);
     case SendSkip::kNegative:
       return text + mhz + " after the offset is below zero";
     case SendSkip::kUnknownMode:
-      return text + KindName(row.kind) + " has no code for mode " + mode;
+      return text + std::string(KindTraits(row.kind).name) + " has no code for mode " + mode;
     case SendSkip::kNone:
       break;
   }
