@@ -38,9 +38,9 @@ start_rig() {
 start_rig 5 --kind icom --freq 14074000 --mode USB
 start_rig 6 --kind yaesu3 --freq 7000000 --mode LSB
 wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
+timeout 60 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
-wine cmd /c exit 0 >/dev/null 2>&1
+timeout 60 wine cmd /c exit 0 >/dev/null 2>&1
 
 export TAVRO_EXE TAVRO_WORK TAVRO_FOLLOWER
 TAVRO_EXE=$(winepath -w "$bin/tavro.exe" 2>/dev/null)
