@@ -4,6 +4,7 @@
 //   TAVRO_EXE       tavro.exe
 //   TAVRO_WORK      a folder for the settings file and the screenshots
 //   TAVRO_FOLLOWER  the follower simulator's output, one line per command it received
+//   TAVRO_READER    the same of the reader's simulator
 // The settings name the reader on COM5 and the follower on COM6.
 //
 // Every read waits, with a bound, for what it reads: the program makes some controls after its
@@ -158,20 +159,23 @@ RECT ScreenRect(HWND w) {
   return r;
 }
 
-// The lines the follower has received so far.
-std::vector<std::string> FollowerLines() {
-  std::ifstream in(std::filesystem::path(Env(L"TAVRO_FOLLOWER")));
+// The lines a simulated rig has received so far: the follower's, or the reader's.
+std::vector<std::string> LinesOf(const wchar_t* rig) {
+  std::ifstream in(std::filesystem::path(Env(rig)));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+std::vector<std::string> FollowerLines() { return LinesOf(L"TAVRO_FOLLOWER"); }
 
-bool FollowerGot(const std::string& prefix, std::size_t after = 0) {
-  const auto lines = FollowerLines();
+bool Got(const std::vector<std::string>& lines, const std::string& prefix, std::size_t after) {
   for (std::size_t i = after; i < lines.size(); ++i)
     if (lines[i].rfind(prefix, 0) == 0) return true;
   return false;
 }
+bool FollowerGot(const std::string& prefix, std::size_t after = 0) { return Got(FollowerLines(), prefix, after); }
+std::vector<std::string> ReaderLines() { return LinesOf(L"TAVRO_READER"); }
+bool ReaderGot(const std::string& prefix, std::size_t after) { return Got(ReaderLines(), prefix, after); }
 
 // The frequency of the follower's last "rx set-freq N" line, or -1.
 long long LastFollowerFreq() {
@@ -193,14 +197,17 @@ long long DisplayedHz(HWND display) {
 // The follower has been sent what the panel shows: the panel's last change has been relayed.
 bool FollowerHasTheDisplay(HWND display) { return LastFollowerFreq() == DisplayedHz(display); }
 
-// Whether a window of the program's thread holds the mouse, as the dial does through a drag.
-bool MouseCaptured(HWND window) {
+// The input state of the thread that runs `window`: its active window, focus and capture as that
+// thread has taken them, which may be a while after they were asked for.
+GUITHREADINFO InputStateOf(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
-  return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) && info.hwndCapture != nullptr;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) info = GUITHREADINFO{};
+  return info;
 }
 
-void MoveTo(POINT p) { ::SetCursorPos(p.x, p.y); }
+// Whether a window of the program's thread holds the mouse, as the dial does through a drag.
+bool MouseCaptured(HWND window) { return InputStateOf(window).hwndCapture != nullptr; }
 
 // Input goes at a hand's pace, which is no wait for a result (each result is waited for where it
 // is checked): the program's queue merges mouse moves that wait in it together, so moves sent at
@@ -209,12 +216,29 @@ void MoveTo(POINT p) { ::SetCursorPos(p.x, p.y); }
 constexpr auto kHandPace = 60ms;
 constexpr auto kDragPace = 40ms;  // between a drag's moves
 
-void Mouse(DWORD flags, DWORD data = 0) {
+// One mouse event at `at` (screen pixels). Every event carries its place, so a press or release
+// lands where it is meant whatever the program last heard of the pointer: the display server's
+// own reports of the pointer reach the program in their own time.
+void Mouse(POINT at, DWORD flags = 0, DWORD data = 0) {
+  const int width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int height = ::GetSystemMetrics(SM_CYSCREEN);
   INPUT in{};
   in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
+  // The smallest normalised value that still maps onto the pixel.
+  in.mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
+  in.mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
   in.mi.mouseData = data;
   ::SendInput(1, &in, sizeof(in));
+}
+
+void MoveTo(POINT p, std::chrono::milliseconds pace = kHandPace) {
+  Mouse(p);
+  std::this_thread::sleep_for(pace);
+}
+
+void Press(POINT p, DWORD flags, DWORD data = 0) {
+  Mouse(p, flags, data);
   std::this_thread::sleep_for(kHandPace);
 }
 
@@ -231,9 +255,8 @@ POINT Centre(HWND w) {
 
 void Click(POINT p) {
   MoveTo(p);
-  std::this_thread::sleep_for(kHandPace);
-  Mouse(MOUSEEVENTF_LEFTDOWN);
-  Mouse(MOUSEEVENTF_LEFTUP);
+  Press(p, MOUSEEVENTF_LEFTDOWN);
+  Press(p, MOUSEEVENTF_LEFTUP);
 }
 
 bool CtrlClick(HWND target, POINT p, const std::function<bool()>& taken) {
@@ -302,9 +325,10 @@ class Bridge {
       ::EnumChildWindows(m_main, &Bridge::CollectPage, reinterpret_cast<LPARAM>(this));
       return m_rig && m_panel;
     });
-    // The wheel tunes only while the window is the active one.
+    // The wheel tunes only while the window is the active one: the program's own thread takes
+    // the activation a while after it is asked for.
     ::SetForegroundWindow(m_main);
-    WaitUntil([this] { return ::GetForegroundWindow() == m_main; });
+    WaitUntil([this] { return InputStateOf(m_main).hwndActive == m_main; });
   }
   ~Bridge() {
     if (m_process.hProcess == nullptr) return;
@@ -512,29 +536,20 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
   std::wstring memory0;
   long long stored = 0;
   {
+    // The simulators run on from the test before: only what they hear from now on counts.
+    const std::size_t followerBefore = FollowerLines().size();
+    const std::size_t readerBefore = ReaderLines().size();
     Bridge bridge(WorkPath(L"tavro.ini"));
     ASSERT_NE(bridge.Panel(), nullptr);
     HWND panel = bridge.Panel();
-    // The follower hears of the reader first.
-    ASSERT_TRUE(WaitUntil([] { return LastFollowerFreq() == 14074000; })) << LastFollowerFreq();
-
-    std::size_t seen = FollowerLines().size();
-    HWND lsb = Control(panel, t103::kModeButtons[2]);
-    Click(Centre(lsb));
-    EXPECT_TRUE(WaitUntil([&] { return FollowerGot("rx set-mode LSB", seen); })) << "a click on the LSB button";
-    EXPECT_EQ(ReadUntil([&] { return Send(lsb, BM_GETCHECK); }, BST_CHECKED), BST_CHECKED);
-
-    // A right click on a mode button opens menu 134.
-    MoveTo(Centre(Control(panel, t103::kModeButtons[0])));
-    Mouse(MOUSEEVENTF_RIGHTDOWN);
-    Mouse(MOUSEEVENTF_RIGHTUP);
-    HWND menu = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(menu); }))
-        << "the mode menu opens";
-    if (menu) {
-      ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-      EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); })) << "Escape closes the menu";
-    }
+    // The follower hears of the reader first. The reader's answer to the bridge's start-up ask
+    // overrules a mode picked before the bridge has read it, as the rig's own state should; the
+    // bridge reads what a rig said before it relays the panel's next change, so the panel is
+    // turned once the reader has answered, and a mode picked after that turn has reached the
+    // follower.
+    ASSERT_TRUE(WaitUntil([&] { return FollowerGot("rx set-freq 14074000", followerBefore); })) << LastFollowerFreq();
+    // The simulator answers a command before it writes its line.
+    ASSERT_TRUE(WaitUntil([&] { return ReaderGot("rx read-mode", readerBefore); })) << "the bridge asks the reader";
 
     // A quarter turn clockwise on the ring, from twelve to three o'clock.
     HWND dial = Control(panel, t103::kDial);
@@ -544,13 +559,14 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
     const int ring = std::min(d.right - d.left, d.bottom - d.top) * 2 / 5;
     const long long before = LastFollowerFreq();
     MoveTo(POINT{c.x, c.y - ring});
-    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Press(POINT{c.x, c.y - ring}, MOUSEEVENTF_LEFTDOWN);
+    POINT on{};
     for (int step = 1; step <= 12; ++step) {
       const double a = step * 3.14159265358979 / 24;
-      MoveTo(POINT{c.x + static_cast<LONG>(ring * std::sin(a)), c.y - static_cast<LONG>(ring * std::cos(a))});
-      std::this_thread::sleep_for(kDragPace);
+      on = POINT{c.x + static_cast<LONG>(ring * std::sin(a)), c.y - static_cast<LONG>(ring * std::cos(a))};
+      MoveTo(on, kDragPace);
     }
-    Mouse(MOUSEEVENTF_LEFTUP);
+    Press(on, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() > before; })) << "a clockwise drag tunes up";
     EXPECT_TRUE(ReadUntil([&] { return Text(display).find(L"14.07") != std::wstring::npos; }, true)) << Text(display);
 
@@ -560,12 +576,34 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
         << LastFollowerFreq() << " sent, " << DisplayedHz(display) << " shown";
     const long long dragged = LastFollowerFreq();
     MoveTo(c);
-    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
     ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != dragged; })) << "a wheel notch tunes";
 
-    // A screen reader's request reaches the dial (what it answers is checked in the unit suite:
+    // A mode button, once the turns above have shown that the bridge has read the reader's
+    // answer to its start-up ask.
+    std::size_t seen = FollowerLines().size();
+    HWND lsb = Control(panel, t103::kModeButtons[2]);
+    Click(Centre(lsb));
+    EXPECT_TRUE(WaitUntil([&] { return FollowerGot("rx set-mode LSB", seen); })) << "a click on the LSB button";
+    EXPECT_EQ(ReadUntil([&] { return Send(lsb, BM_GETCHECK); }, BST_CHECKED), BST_CHECKED);
+
+    // A right click on a mode button opens menu 134.
+    const POINT cw = Centre(Control(panel, t103::kModeButtons[0]));
+    MoveTo(cw);
+    Press(cw, MOUSEEVENTF_RIGHTDOWN);
+    Press(cw, MOUSEEVENTF_RIGHTUP);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(menu); }))
+        << "the mode menu opens";
+    if (menu) {
+      ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+      EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); })) << "Escape closes the menu";
+    }
+
+
+    // A screen reader's request reaches the dial and the controls without a caption, which a
+    // standard control would leave to the system (what they answer is checked in the unit suite:
     // Wine cannot carry the object across processes).
-    // So do the controls without a caption, which a standard control would leave to the system.
     for (int id : {t103::kDial, t103::kStepBoxes[0][2], t103::kModeButtons[0], t103::kAngleEdits[0]}) {
       EXPECT_NE(Send(Control(panel, id), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0)
           << "control " << id << " answers a screen reader's request with its named object";
@@ -579,8 +617,8 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
     ASSERT_TRUE(CtrlClick(m0, Centre(m0), [&] { return !Text(m0).empty(); })) << "Ctrl+click stores";
     memory0 = Text(m0);
     MoveTo(c);
-    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
-    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
     ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != stored; }));
     Click(Centre(m0));
     EXPECT_TRUE(WaitUntil([&] { return LastFollowerFreq() == stored; })) << "a click recalls M0";
@@ -589,7 +627,7 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
     // program takes the Ctrl+click after the wheel's notches, so once M1 holds a frequency the
     // display shows the last of them, and the follower is to be sent the same.
     MoveTo(c);
-    for (int i = 0; i < 3; ++i) Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    for (int i = 0; i < 3; ++i) Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
     HWND m1 = Control(panel, t103::kMemoryButtons[1]);
     ASSERT_TRUE(CtrlClick(m1, Centre(m1), [&] { return !Text(m1).empty(); })) << "Ctrl+click stores";
     ASSERT_TRUE(WaitUntil([&] { return FollowerHasTheDisplay(display); }));
@@ -630,8 +668,9 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (Env(L"TAVRO_EXE").empty() || Env(L"TAVRO_WORK").empty() || Env(L"TAVRO_FOLLOWER").empty()) {
-    std::fputs("set TAVRO_EXE, TAVRO_WORK and TAVRO_FOLLOWER\n", stderr);
+  if (Env(L"TAVRO_EXE").empty() || Env(L"TAVRO_WORK").empty() || Env(L"TAVRO_FOLLOWER").empty() ||
+      Env(L"TAVRO_READER").empty()) {
+    std::fputs("set TAVRO_EXE, TAVRO_WORK, TAVRO_FOLLOWER and TAVRO_READER\n", stderr);
     return 2;
   }
   return RUN_ALL_TESTS();
