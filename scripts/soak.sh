@@ -7,6 +7,9 @@
 # failed in. Each suite's output is kept in build/logs/soak/. Exits non-zero when any round failed.
 #   scripts/soak.sh N
 set -uo pipefail
+# Job control: each suite and each busy process runs in a process group of its own, so an
+# interrupted soak ends a suite together with everything it started, at once.
+set -m
 cd "$(dirname "$0")/.."
 
 rounds=${1:-}
@@ -25,15 +28,17 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 load=()
+suite_group=""
 stop_load() {
   for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${load[@]}"; do wait "$pid" 2>/dev/null || true; done
   load=()
 }
 cleanup() {
+  [ -z "$suite_group" ] || kill -TERM -- "-$suite_group" 2>/dev/null || true
   stop_load
   declare -F stop_suite_helpers >/dev/null && stop_suite_helpers
-  wineserver -k >/dev/null 2>&1 || true
+  [ -z "${WINEPREFIX:-}" ] || wineserver -k >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -71,7 +76,14 @@ for round in $(seq "$rounds"); do
   round_failed=0
   for suite in "${suites[@]}"; do
     log="$logs/round$round-$suite.log"
-    if run_suite "$suite" >"$log" 2>&1; then
+    # In the background and waited for, so a signal to the soak is taken at once. No suite
+    # reads the terminal, which a background group may not.
+    run_suite "$suite" </dev/null >"$log" 2>&1 &
+    suite_group=$!
+    wait "$suite_group"
+    status=$?
+    suite_group=""
+    if [ $status -eq 0 ]; then
       line+="  $suite pass"
     else
       line+="  $suite FAIL"
