@@ -24,6 +24,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -116,15 +117,35 @@ std::optional<double> ProcessCpuSeconds(pid_t pid) {
   return total;
 }
 
-// Wine's server for the prefix in use: the one process of that name (the benchmark's script
-// starts it for a prefix of its own).
+// The folder Wine's server for `prefix` works in: Wine names it after the prefix folder's device
+// and inode, in hex, so it names one prefix however its path is spelled.
+std::optional<std::string> WineServerFolderName(const std::string& prefix) {
+  struct stat folder {};
+  if (::stat(prefix.c_str(), &folder) != 0) return std::nullopt;
+  char name[64];
+  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(folder.st_dev),
+                static_cast<unsigned long long>(folder.st_ino));
+  return name;
+}
+
+// Wine's server for the prefix in use (WINEPREFIX, else ~/.wine): the wineserver process whose
+// working folder is that prefix's server folder. Other runs on the machine keep servers of their
+// own for their own prefixes, all of the same name and often of the same user.
 std::optional<pid_t> WineServerPid() {
+  const char* prefixVar = std::getenv("WINEPREFIX");
+  const char* home = std::getenv("HOME");
+  const std::string prefix = prefixVar && *prefixVar ? prefixVar : std::string(home ? home : "") + "/.wine";
+  const std::optional<std::string> folder = WineServerFolderName(prefix);
+  if (!folder) return std::nullopt;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     std::ifstream comm(entry.path() / "comm");
     std::string name;
     // Debian names it wineserver64 (or wineserver32).
-    if (std::getline(comm, name) && name.rfind("wineserver", 0) == 0) return std::atoi(entry.path().filename().c_str());
+    if (!std::getline(comm, name) || name.rfind("wineserver", 0) != 0) continue;
+    std::error_code cwdError;
+    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", cwdError);
+    if (!cwdError && cwd.filename() == *folder) return std::atoi(entry.path().filename().c_str());
   }
   return std::nullopt;
 }

@@ -2,13 +2,16 @@
 # Builds TAVRO in both configurations (release with debug info, and AddressSanitizer with
 # UndefinedBehaviorSanitizer) and runs every test in each; then packs and checks the Debian
 # package, runs every fuzz harness briefly, and cross-builds the Windows programs and tests them
-# under Wine (scripts/test-windows.sh). TAVRO_SKIP_WINDOWS=1 leaves Windows out.
+# under Wine (scripts/test-windows.sh). TAVRO_SKIP_WINDOWS=1 leaves Windows out. A test that
+# fails once fails the run: nothing is run again to pass. scripts/suites.sh says how each suite
+# runs; scripts/soak.sh runs them many times on the builds this leaves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+. scripts/suites.sh
 
 # Every step runs even when one before it failed. A long run's log is often read from its end, so
 # each step's output is also kept in build/logs/, and the end repeats the tail of every step that
@@ -29,7 +32,7 @@ build_and_test() {
   # Chained: a step runs where errexit is off.
   cmake --preset "$1" &&
     cmake --build --preset "$1" -j "$jobs" &&
-    ctest --preset "$1" -j "$jobs" --output-on-failure --repeat until-pass:2
+    run_suite "$1"
 }
 
 step release build_and_test release
@@ -41,13 +44,6 @@ step fuzz scripts/fuzz.sh 3
 if [ "${TAVRO_SKIP_WINDOWS:-0}" != 1 ]; then
   step windows scripts/test-windows.sh
 fi
-
-# A test that failed once and passed when run again (the suites run on real terminals and
-# clocks, on a machine that may be busy) does not fail the run, but is named here to be looked at.
-for name in release asan windows; do
-  grep -hE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$logs/$name.log" 2>/dev/null |
-    sed "s/^/=== $name, failed once: /" || true
-done
 
 if [ ${#failed[@]} -gt 0 ]; then
   for name in "${failed[@]}"; do

@@ -6,23 +6,28 @@ export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# Chooses Wine's graphics driver: null (the programs' windows exist for each other, nothing is
+# drawn) or x11 (real windows on DISPLAY). The desktop is made once per server, by its first
+# program: a new server is started, so it is made with the driver just chosen. One wineserver
+# serves the run from then on; without it every test program would start its own. A server
+# already running for this prefix (a previous run's, still winding down) does as well, so the
+# wait for the old one to end has a bound.
+use_wine_driver() {
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$1" /f >/dev/null 2>&1
+  wineserver -k 2>/dev/null || true
+  timeout 60 wineserver -w || true
+  wineserver -p 2>/dev/null || true
+  wine cmd /c exit 0 >/dev/null 2>&1
+}
+
 mkdir -p "$WINEPREFIX"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "=== windows: making the Wine prefix"
   # wineboot's status is not its success (it reports a missing wine32, which nothing here needs);
   # the prefix's registry is.
   wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
+  timeout 120 wineserver -w || true
   [ -f "$WINEPREFIX/system.reg" ] || { echo "the Wine prefix could not be made" >&2; exit 1; }
 fi
-# Windows without a display: the programs' windows exist for each other, nothing is drawn.
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-# The desktop is made once per server, by its first program: start a new server, so it is made
-# with the driver just chosen.
-wineserver -k 2>/dev/null || true
-wineserver -w
-# One wineserver for the whole run; without it every test program would start its own.
-# A server already running for this prefix (a previous run's, still winding down) does as well.
-wineserver -p 2>/dev/null || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wine cmd /c exit 0 >/dev/null 2>&1
+use_wine_driver null

@@ -17,9 +17,10 @@
 
 namespace tavro {
 
-GuiComposition::GuiComposition(const std::string& settingsPath, const QUrl& documentation,
-                               const std::optional<RigctlSettings>& rigctl)
-    : m_station(settingsPath,
+GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBox& messages,
+                               const QUrl& documentation, const std::optional<RigctlSettings>& rigctl)
+    : m_messages(messages),
+      m_station(settingsPath,
                 StationBindings{.messages = m_messages,
                                 .timers = m_timers,
                                 .readable = &m_readable,

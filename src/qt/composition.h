@@ -25,9 +25,10 @@ class RigNoticeLabels;
 
 class GuiComposition {
  public:
-  // Needs a QApplication. `documentation` is what the link line opens (may be empty).
+  // Needs a QApplication. `messages` shows every box of the station and the window and must
+  // outlive the composition. `documentation` is what the link line opens (may be empty).
   // `rigctl` overrides section Rigctl of the settings for this run.
-  GuiComposition(const std::string& settingsPath, const QUrl& documentation,
+  GuiComposition(const std::string& settingsPath, IWindowMessageBox& messages, const QUrl& documentation,
                  const std::optional<RigctlSettings>& rigctl = std::nullopt);
   ~GuiComposition();
   GuiComposition(const GuiComposition&) = delete;
@@ -49,7 +50,7 @@ class GuiComposition {
   IMessageBox& Messages() { return m_messages; }
 
  private:
-  QtMessageBox m_messages;
+  IWindowMessageBox& m_messages;
   QtTimerService m_timers;
   QtReadableWatch m_readable;
   // A memory button's click brings its own modifiers.

@@ -7,14 +7,22 @@ class QWidget;
 
 namespace tavro {
 
-class QtMessageBox final : public IMessageBox {
+// The boxes of the window, as the composition that owns the window drives them. The program's
+// are Qt message boxes; a test lends one that records them, so no test waits on a box.
+class IWindowMessageBox : public IMessageBox {
  public:
-  // `parent` (may be null, or be set later) centres the box over the main window.
-  explicit QtMessageBox(QWidget* parent = nullptr) : m_parent(parent) {}
-  void SetParent(QWidget* parent) { m_parent = parent; }
+  // `parent` (may be null) centres the boxes over the main window.
+  virtual void SetParent(QWidget* parent) = 0;
   // While closing on a termination signal nobody may be there to answer a box; messages then go
   // to standard error so the close cannot hang.
-  void UseStandardError(bool on) { m_useStderr = on; }
+  virtual void UseStandardError(bool on) = 0;
+};
+
+class QtMessageBox final : public IWindowMessageBox {
+ public:
+  explicit QtMessageBox(QWidget* parent = nullptr) : m_parent(parent) {}
+  void SetParent(QWidget* parent) override { m_parent = parent; }
+  void UseStandardError(bool on) override { m_useStderr = on; }
   void Show(const std::string& text, const std::string& caption, MessageIcon icon) override;
 
  private:

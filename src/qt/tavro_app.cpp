@@ -12,6 +12,7 @@
 #include "qt/composition.h"
 #include "qt/demo.h"
 #include "qt/headless.h"
+#include "qt/qt_message_box.h"
 #include "qt/termination_signals.h"
 #include "platform/settings_path.h"
 #include "rigsim/rig_simulator_thread.h"
@@ -107,7 +108,8 @@ int CTAVROApp::RunWindow() {
   QApplication::setWindowIcon(ProgramIcon());
   QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
 
-  GuiComposition composition(m_settingsPath, FindDocumentation(m_executablePath), m_options.rigctl);
+  QtMessageBox messages;
+  GuiComposition composition(m_settingsPath, messages, FindDocumentation(m_executablePath), m_options.rigctl);
   TerminationNotifier notifier([&composition] { composition.RequestClose(); });
   composition.RunModal();
   return 0;

@@ -10,6 +10,7 @@
 #include "qt/composition.h"
 #include "platform/scratch_folder.h"
 #include "qt_test_app.h"
+#include "recording_window_box.h"
 #include "riglink/rig_page.h"
 #include "qt/main_window.h"
 
@@ -19,7 +20,8 @@ namespace {
 TEST(GuiCompositionMemories, MemoryButtonsAndTheScanWorkOnThePanelTab) {
   testing::EnsureQtApp();
   testing::ScratchFolder folder;
-  GuiComposition composition(folder.File("tavro.ini"), QUrl());
+  testing::RecordingWindowBox boxes;
+  GuiComposition composition(folder.File("tavro.ini"), boxes, QUrl());
   QWidget* panelTab = composition.MainWindow().Tabs()->widget(1);
   ASSERT_NE(panelTab, nullptr);
   MemoryControls& controls = composition.Memories().Controls();

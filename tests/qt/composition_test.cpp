@@ -16,6 +16,7 @@
 
 #include "platform/scratch_folder.h"
 #include "qt_test_app.h"
+#include "recording_window_box.h"
 #include "support/pty.h"
 #include "riglink/poll_cycle.h"
 #include "riglink/rig_page.h"
@@ -43,8 +44,11 @@ TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
     std::ofstream out(settings);
     out << "[Ports]\nCOM1=" << rig1.DevicePath() << "\n[Rig1]\nUse=1\n[Rig2]\nMaker=3\nFketa=8\n";
   }
+  testing::RecordingWindowBox boxes;
   {
-    GuiComposition composition(settings, QUrl());
+    GuiComposition composition(settings, boxes, QUrl());
+    // A box the port or the settings raise is shown over the window.
+    EXPECT_EQ(boxes.parent, &composition.MainWindow());
     QWidget* rigTab = composition.MainWindow().Tabs()->widget(0);
     ASSERT_NE(rigTab, nullptr);
     auto* kind2 = rigTab->findChild<QComboBox*>("1179");
@@ -86,7 +90,8 @@ TEST(GuiComposition, RemotePanelOnSecondTabAsksTheRigLinkAndFollowsIt) {
   testing::EnsureQtApp();
   testing::ScratchFolder folder;
   const std::string settings = folder.File("tavro.ini");
-  GuiComposition composition(settings, QUrl());
+  testing::RecordingWindowBox boxes;
+  GuiComposition composition(settings, boxes, QUrl());
   QWidget* panelTab = composition.MainWindow().Tabs()->widget(1);
   ASSERT_NE(panelTab, nullptr);
   EXPECT_EQ(composition.MainWindow().Tabs()->currentIndex(), 1);

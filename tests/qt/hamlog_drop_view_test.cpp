@@ -16,6 +16,7 @@
 #include "qt/composition.h"
 #include "platform/scratch_folder.h"
 #include "qt_test_app.h"
+#include "recording_window_box.h"
 #include "riglink/rig_page.h"
 #include "qt/main_window.h"
 
@@ -31,8 +32,9 @@ TEST(HamlogDropOnPage, DroppedProgramSetsTheFolderBoxAndIsSaved) {
   std::ofstream(folder.File("other.txt")) << "x";
   const std::string settings = folder.File("tavro.ini");
   std::ofstream(settings) << "[Hamlog]\nFolder=/before/\n";
+  testing::RecordingWindowBox boxes;
   {
-    GuiComposition composition(settings, QUrl());
+    GuiComposition composition(settings, boxes, QUrl());
     QWidget* rigTab = composition.MainWindow().Tabs()->widget(0);
     ASSERT_NE(rigTab, nullptr);
     auto* box = rigTab->findChild<QLineEdit*>("1171");

@@ -31,7 +31,7 @@ TEST(RigLinkHealthViewTest, RowsShowTheirLinkAndSelectorsTheDeviceBehindEachMapp
   testing::EnsureQtApp();
   testing::FakeClock clock;
   testing::FakeTimers timers;
-  testing::RecordingMessageBox messages;
+  testing::RecordingMessageBox messages{testing::Boxes::Unexpected};
   IdlePanelLink panel;
   AbsentHamlogLink hamlog;
   NullTitle title;

@@ -109,7 +109,7 @@ class RigPageViewTest : public ::testing::Test {
 
   tavro::testing::FakeClock clock;
   tavro::testing::FakeTimers timers;
-  tavro::testing::RecordingMessageBox messages;
+  tavro::testing::RecordingMessageBox messages{tavro::testing::Boxes::Unexpected};
   tavro::testing::MemoryProfile profile;
   IdlePanelLink panel;
   AbsentHamlogLink hamlog;

@@ -83,14 +83,27 @@ class Process {
 
   pid_t Pid() const { return m_pid; }
   void Signal(int signalNumber) const { ::kill(m_pid, signalNumber); }
-  Outcome Wait() {
+  // A program that has not ended within `bound` fails the test and is killed, so a program that
+  // hangs (on a message box nobody sees, say) cannot hold the test until CTest gives up.
+  Outcome Wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
     Outcome outcome;
     int status = 0;
-    if (m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    pid_t ended = 0;
+    while (m_pid > 0 && (ended = ::waitpid(m_pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (m_pid > 0 && ended == m_pid) {
       outcome.exited = WIFEXITED(status);
       outcome.status = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+      m_pid = -1;
+    } else if (m_pid > 0) {
+      ADD_FAILURE() << "the program had not ended after " << bound.count() << " ms";
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
     }
-    m_pid = -1;
     outcome.out = ReadFile(m_out);
     outcome.err = ReadFile(m_err);
     return outcome;

@@ -102,7 +102,8 @@ class StationTest : public ::testing::Test {
   testing::FakeClock clock;
   testing::FakeTimers timers;
   testing::FakeReadableWatch watch;
-  testing::RecordingMessageBox messages;
+  // Only the test that provokes a box expects one.
+  testing::RecordingMessageBox messages{testing::Boxes::Unexpected};
   RecordingTitle title;
   FakeListeners listeners;
   testing::FakeMessageBus* bus = nullptr;
@@ -250,6 +251,8 @@ TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection
     listeners = FakeListeners{};
     listeners.fail = c.listenerFails;
     messages.messages.clear();
+    messages.Expect(c.shown.empty() ? testing::Boxes::Unexpected
+                                    : testing::Boxes::Expected);
     auto station = Make(std::string("[Rig1]\nUse=1\n") + c.section, c.override, c.withListener);
     station->Start();
     std::vector<std::string> asked;

@@ -153,6 +153,16 @@ class FakeReadableWatch final : public IReadableWatch {
   int stops = 0;
 };
 
+// Fails the running test with the box's caption and text (support/unexpected_box.cpp, where
+// GoogleTest is; the benchmarks and fuzz harnesses that share these fakes never show a box).
+void FailOnUnexpectedBox(const std::string& text, const std::string& caption);
+
+// Whether a test means to meet message boxes.
+enum class Boxes { Expected, Unexpected };
+
+// Never blocks, so no test can wait on a box. A test that provokes boxes expects them and checks
+// `messages`; a test that expects none fails at a box, with its text, rather than later on
+// whatever the box's cause left undone.
 class RecordingMessageBox final : public IMessageBox {
  public:
   struct Message {
@@ -160,10 +170,16 @@ class RecordingMessageBox final : public IMessageBox {
     std::string caption;
     MessageIcon icon;
   };
+  explicit RecordingMessageBox(Boxes boxes = Boxes::Expected) : m_boxes(boxes) {}
+  void Expect(Boxes boxes) { m_boxes = boxes; }
   void Show(const std::string& text, const std::string& caption, MessageIcon icon) override {
+    if (m_boxes == Boxes::Unexpected) FailOnUnexpectedBox(text, caption);
     messages.push_back({text, caption, icon});
   }
   std::vector<Message> messages;
+
+ private:
+  Boxes m_boxes;
 };
 
 }  // namespace tavro::testing

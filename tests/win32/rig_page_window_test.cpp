@@ -65,7 +65,7 @@ class RigPageWindowTest : public ::testing::Test {
     ::SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
   }
 
-  testing::RecordingMessageBox messages;
+  testing::RecordingMessageBox messages{testing::Boxes::Unexpected};
   testing::FakeClock clock;
   testing::FakeTimers timers;
   IdlePanelLink panel;

@@ -41,6 +41,17 @@ wait_for() {
   return 1
 }
 
+# Waits up to 30 s for a line matching `then` after a line matching `first` in a file.
+wait_for_after() {
+  local file=$1 first=$2 then=$3
+  for _ in $(seq 300); do
+    awk -v first="$first" -v then="$then" '$0 ~ first { seen = 1; next } seen && $0 ~ then { found = 1; exit }
+      END { exit !found }' "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Starts a program whose standard input is file descriptor `fd` (written with `>&fd`) and whose
 # output goes to `out`.
 start() {
@@ -73,13 +84,14 @@ start_rig 11 1 "$work/rig1" --kind icom --freq 14074000 --mode USB
 start_rig 12 2 "$work/rig2" --kind yaesu3 --freq 7000000 --mode LSB
 follower=${pids[-1]}
 wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
+timeout 60 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
-wine cmd /c exit 0 >/dev/null 2>&1
+timeout 60 wine cmd /c exit 0 >/dev/null 2>&1
 
 mkdir -p "$work/HAMLOG"
 cp "$bin/tavro-hamlog.exe" "$work/HAMLOG/Hamlogw.exe"
-start 13 "$work/hamlog" wine "$work/HAMLOG/Hamlogw.exe" --freq 14.074 --mode USB
+# --verbose: the stand-in also says when it is asked for its frequency.
+start 13 "$work/hamlog" wine "$work/HAMLOG/Hamlogw.exe" --freq 14.074 --mode USB --verbose
 wait_for "$work/hamlog" '^window TThwin$' || fail "the HAMLOG stand-in offers its window"
 
 rigctl_port=$((20000 + RANDOM % 20000))
@@ -105,8 +117,9 @@ if wait_for "$work/hamlog" '^set-freq 14[.]100000$'; then
 else
   fail "HAMLOG is told the new frequency"
 fi
-# The log's own echo of that write must be read before the operator types into it.
-sleep 2
+# The bridge takes its next read of HAMLOG for the echo of its own write; the operator types into
+# the log only once that read has asked.
+wait_for_after "$work/hamlog" '^set-freq 14[.]100000$' '^ask-freq$' || fail "the bridge reads HAMLOG after telling it"
 echo "freq 14.2" >&13
 if wait_for "$work/rig2" '^rx set-freq 14200000 '; then
   pass "a frequency typed into HAMLOG reaches the follower"

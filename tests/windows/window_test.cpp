@@ -4,7 +4,13 @@
 //   TAVRO_EXE       tavro.exe
 //   TAVRO_WORK      a folder for the settings file and the screenshots
 //   TAVRO_FOLLOWER  the follower simulator's output, one line per command it received
+//   TAVRO_READER    the same of the reader's simulator
 // The settings name the reader on COM5 and the follower on COM6.
+//
+// Every read waits, with a bound, for what it reads: the program makes some controls after its
+// window shows (the rig page's port lines) and fills others once its station has started (the
+// memory captions), and a busy machine holds any of it back for a while. A message box of the
+// program is never expected here: it fails the test at once, with its text, and is closed.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -19,10 +25,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <array>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "resources/dialog_template_bytes.h"
@@ -46,21 +55,97 @@ std::wstring Wide(std::string_view utf8) {
   return std::wstring(s.begin(), s.end());
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+// The bound of every wait: far above what the slowest machine needs, and returned from as soon
+// as what is waited for holds.
+constexpr std::chrono::milliseconds kBound = 30s;
+
+// The program under test, whose message boxes every wait watches for.
+DWORD g_program = 0;
+
+std::wstring ClassOf(HWND w);
+std::wstring Text(HWND w);
+bool HasTabs(HWND w);
+
+// A message box the program shows: a visible dialog of its process other than its main window.
+HWND ProgramMessageBox() {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{g_program, nullptr};
+  if (g_program == 0) return nullptr;
+  ::EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid != s->pid || !::IsWindowVisible(w) || ClassOf(w) != L"#32770" || HasTabs(w)) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Fails the test at a message box of the program, with its text, and answers the box, so the
+// window behind it takes input again.
+void FailOnMessageBox() {
+  static std::set<std::pair<DWORD, HWND>> reported;  // a later run may get the same handle
+  HWND box = ProgramMessageBox();
+  if (box == nullptr || !reported.insert({g_program, box}).second) return;
+  std::wstring text;
+  for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (ClassOf(c) == L"Static") text += Text(c);
+  std::string utf8(text.size() * 3 + 1, '\0');
+  utf8.resize(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                             utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                                                             nullptr)));
+  ADD_FAILURE() << "the program shows a message box: " << utf8;
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kBound) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
+    FailOnMessageBox();
     std::this_thread::sleep_for(50ms);
   }
   return done();
 }
 
+// Reads until `read` gives `want` or the bound has passed, and gives the value last read, for
+// the caller to check.
+template <typename Read, typename T>
+auto ReadUntil(const Read& read, const T& want) {
+  auto got = read();
+  WaitUntil([&] { return (got = read()) == want; });
+  return got;
+}
+
+// A message to a window of the program, answered within the bound (0 and a failure if not).
+LRESULT Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(w, message, wParam, lParam, SMTO_NORMAL, static_cast<UINT>(kBound.count()), &result))
+    ADD_FAILURE() << "the program did not answer message " << message;
+  return static_cast<LRESULT>(result);
+}
+
 std::wstring Text(HWND w) {
   wchar_t buffer[512] = {};
   DWORD_PTR got = 0;
-  ::SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &got);
+  ::SendMessageTimeoutW(w, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                        static_cast<UINT>(kBound.count()), &got);
   return buffer;
 }
+
+// The control `id` of `parent` once the program has made it; null if it never does.
+HWND Control(HWND parent, int id) {
+  HWND control = nullptr;
+  WaitUntil([&] { return (control = ::GetDlgItem(parent, id)) != nullptr; });
+  return control;
+}
+
+bool HasTabs(HWND w) { return ::GetDlgItem(w, tavro::main_dialog::kTabControlId) != nullptr; }
 
 std::wstring ClassOf(HWND w) {
   wchar_t name[128] = {};
@@ -74,20 +159,23 @@ RECT ScreenRect(HWND w) {
   return r;
 }
 
-// The lines the follower has received so far.
-std::vector<std::string> FollowerLines() {
-  std::ifstream in(std::filesystem::path(Env(L"TAVRO_FOLLOWER")));
+// The lines a simulated rig has received so far: the follower's, or the reader's.
+std::vector<std::string> LinesOf(const wchar_t* rig) {
+  std::ifstream in(std::filesystem::path(Env(rig)));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+std::vector<std::string> FollowerLines() { return LinesOf(L"TAVRO_FOLLOWER"); }
 
-bool FollowerGot(const std::string& prefix, std::size_t after = 0) {
-  const auto lines = FollowerLines();
+bool Got(const std::vector<std::string>& lines, const std::string& prefix, std::size_t after) {
   for (std::size_t i = after; i < lines.size(); ++i)
     if (lines[i].rfind(prefix, 0) == 0) return true;
   return false;
 }
+bool FollowerGot(const std::string& prefix, std::size_t after = 0) { return Got(FollowerLines(), prefix, after); }
+std::vector<std::string> ReaderLines() { return LinesOf(L"TAVRO_READER"); }
+bool ReaderGot(const std::string& prefix, std::size_t after) { return Got(ReaderLines(), prefix, after); }
 
 // The frequency of the follower's last "rx set-freq N" line, or -1.
 long long LastFollowerFreq() {
@@ -98,20 +186,67 @@ long long LastFollowerFreq() {
   return freq;
 }
 
-void MoveTo(POINT p) { ::SetCursorPos(p.x, p.y); }
-
-void Mouse(DWORD flags, DWORD data = 0) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  in.mi.mouseData = data;
-  ::SendInput(1, &in, sizeof(in));
-  std::this_thread::sleep_for(60ms);
+// The frequency the panel shows, in Hz: the display's form "%5d.%05d0" is MHz to six decimals.
+long long DisplayedHz(HWND display) {
+  long long hz = 0;
+  for (wchar_t c : Text(display))
+    if (c >= L'0' && c <= L'9') hz = hz * 10 + (c - L'0');
+  return hz;
 }
 
-// Ctrl held through a click. The test shares the window thread's input state while it holds the
-// key, so the key reaches that state whatever the display server makes of the focus.
-void CtrlClick(HWND target, POINT p);
+// The follower has been sent what the panel shows: the panel's last change has been relayed.
+bool FollowerHasTheDisplay(HWND display) { return LastFollowerFreq() == DisplayedHz(display); }
+
+// The input state of the thread that runs `window`: its active window, focus and capture as that
+// thread has taken them, which may be a while after they were asked for.
+GUITHREADINFO InputStateOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) info = GUITHREADINFO{};
+  return info;
+}
+
+// Whether a window of the program's thread holds the mouse, as the dial does through a drag.
+bool MouseCaptured(HWND window) { return InputStateOf(window).hwndCapture != nullptr; }
+
+// Input goes at a hand's pace, which is no wait for a result (each result is waited for where it
+// is checked): the program's queue merges mouse moves that wait in it together, so moves sent at
+// once would reach the dial as one jump, and a press must come after the move that puts the
+// pointer over its control.
+constexpr auto kHandPace = 60ms;
+constexpr auto kDragPace = 40ms;  // between a drag's moves
+
+// One mouse event at `at` (screen pixels). Every event carries its place, so a press or release
+// lands where it is meant whatever the program last heard of the pointer: the display server's
+// own reports of the pointer reach the program in their own time.
+void Mouse(POINT at, DWORD flags = 0, DWORD data = 0) {
+  const int width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  // The smallest normalised value that still maps onto the pixel.
+  in.mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
+  in.mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+  in.mi.mouseData = data;
+  ::SendInput(1, &in, sizeof(in));
+}
+
+void MoveTo(POINT p, std::chrono::milliseconds pace = kHandPace) {
+  Mouse(p);
+  std::this_thread::sleep_for(pace);
+}
+
+void Press(POINT p, DWORD flags, DWORD data = 0) {
+  Mouse(p, flags, data);
+  std::this_thread::sleep_for(kHandPace);
+}
+
+// Ctrl held through a click until the program has `taken` it. The test shares the window thread's
+// input state while it holds the key, so the key reaches that state whatever the display server
+// makes of the focus; the program reads it as it handles the click, which may be well after the
+// click was sent.
+bool CtrlClick(HWND target, POINT p, const std::function<bool()>& taken);
 
 POINT Centre(HWND w) {
   const RECT r = ScreenRect(w);
@@ -120,12 +255,11 @@ POINT Centre(HWND w) {
 
 void Click(POINT p) {
   MoveTo(p);
-  std::this_thread::sleep_for(60ms);
-  Mouse(MOUSEEVENTF_LEFTDOWN);
-  Mouse(MOUSEEVENTF_LEFTUP);
+  Press(p, MOUSEEVENTF_LEFTDOWN);
+  Press(p, MOUSEEVENTF_LEFTUP);
 }
 
-void CtrlClick(HWND target, POINT p) {
+bool CtrlClick(HWND target, POINT p, const std::function<bool()>& taken) {
   const DWORD self = ::GetCurrentThreadId();
   const DWORD window = ::GetWindowThreadProcessId(target, nullptr);
   const bool attached = ::AttachThreadInput(self, window, TRUE) != FALSE;
@@ -134,13 +268,17 @@ void CtrlClick(HWND target, POINT p) {
   keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
   ::SetKeyboardState(keys);
   Click(p);
+  const bool done = WaitUntil(taken);
   keys[VK_CONTROL] = keys[VK_LCONTROL] = 0;
   ::SetKeyboardState(keys);
   if (attached) ::AttachThreadInput(self, window, FALSE);
+  return done;
 }
 
-// The main window's content as a 24-bit BMP, for a person to look at.
+// The main window's content as a 24-bit BMP, for a person to look at. The window paints itself
+// first: a page just switched to may not have painted yet.
 void Screenshot(HWND window, const std::wstring& path) {
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   const RECT r = ScreenRect(window);
   const int w = r.right - r.left, h = r.bottom - r.top;
   HDC screen = ::GetDC(nullptr);
@@ -180,23 +318,30 @@ class Bridge {
     si.cb = sizeof(si);
     if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_process))
       return;
-    WaitUntil([this] { return (m_main = FindMain()) != nullptr; }, 30s);
-    if (m_main) {
+    g_program = m_process.dwProcessId;
+    if (!WaitUntil([this] { return (m_main = FindMain()) != nullptr; })) return;
+    // The main window shows once both pages are in it.
+    WaitUntil([this] {
       ::EnumChildWindows(m_main, &Bridge::CollectPage, reinterpret_cast<LPARAM>(this));
-      ::SetForegroundWindow(m_main);
-      std::this_thread::sleep_for(300ms);
-    }
+      return m_rig && m_panel;
+    });
+    // The wheel tunes only while the window is the active one: the program's own thread takes
+    // the activation a while after it is asked for.
+    ::SetForegroundWindow(m_main);
+    WaitUntil([this] { return InputStateOf(m_main).hwndActive == m_main; });
   }
   ~Bridge() {
     if (m_process.hProcess == nullptr) return;
     Close();
     ::CloseHandle(m_process.hThread);
     ::CloseHandle(m_process.hProcess);
+    g_program = 0;
   }
   // Closes the window as its close box does; true when the program then ended.
   bool Close() {
+    FailOnMessageBox();
     if (m_main) ::PostMessageW(m_main, WM_CLOSE, 0, 0);
-    const bool ended = ::WaitForSingleObject(m_process.hProcess, 20000) == WAIT_OBJECT_0;
+    const bool ended = ::WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(kBound.count())) == WAIT_OBJECT_0;
     if (!ended) ::TerminateProcess(m_process.hProcess, 1);
     m_main = nullptr;
     return ended;
@@ -217,7 +362,8 @@ class Bridge {
           auto* s = reinterpret_cast<Search*>(p);
           DWORD pid = 0;
           ::GetWindowThreadProcessId(w, &pid);
-          if (pid == s->pid && ::IsWindowVisible(w) && ClassOf(w) == L"#32770") {
+          // A message box is a dialog too; the main window is the one with the tabs.
+          if (pid == s->pid && ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && HasTabs(w)) {
             s->found = w;
             return FALSE;
           }
@@ -259,7 +405,7 @@ void ExpectPlacedAsTemplate(HWND page, const Row& def, int widthDu, int heightDu
   ::GetClientRect(page, &client);
   const double sx = static_cast<double>(client.right) / widthDu;
   const double sy = static_cast<double>(client.bottom) / heightDu;
-  HWND control = ::GetDlgItem(page, def.id);
+  HWND control = Control(page, def.id);
   RECT r = ScreenRect(control);
   ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
   EXPECT_NEAR(r.left, def.rect.x * sx, 1.5) << def.id;
@@ -307,13 +453,14 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
   EXPECT_EQ(ChildCount(bridge.RigPage()), static_cast<int>(t102::Controls().size()));
   // Each rig in use tells how its port stands in its frame.
   for (int rig : {0, 1}) {
-    HWND health = ::GetDlgItem(bridge.RigPage(), t102::kRigHealthIds[static_cast<std::size_t>(rig)]);
-    ASSERT_NE(health, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return !Text(health).empty(); }, 5s)) << "Rig " << rig + 1;
+    // The page makes these lines once the station has started, after the window shows.
+    HWND health = Control(bridge.RigPage(), t102::kRigHealthIds[static_cast<std::size_t>(rig)]);
+    ASSERT_NE(health, nullptr) << "Rig " << rig + 1;
+    EXPECT_TRUE(WaitUntil([&] { return !Text(health).empty(); })) << "Rig " << rig + 1;
   }
   for (const t102::ControlSpec& def : t102::Controls()) {
     if (def.id == t102::kStaticId) continue;
-    HWND control = ::GetDlgItem(bridge.RigPage(), def.id);
+    HWND control = Control(bridge.RigPage(), def.id);
     ASSERT_NE(control, nullptr) << def.id;
     EXPECT_EQ(ClassOf(control), classes102.at(def.kind)) << def.id;
     if (def.kind != K2::Edit && def.kind != K2::Combo) {
@@ -335,7 +482,7 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
   EXPECT_EQ(ChildCount(bridge.Panel()), static_cast<int>(t103::Controls().size()));
   for (const t103::ControlSpec& def : t103::Controls()) {
     if (def.id == t103::kStaticId) continue;
-    HWND control = ::GetDlgItem(bridge.Panel(), def.id);
+    HWND control = Control(bridge.Panel(), def.id);
     ASSERT_NE(control, nullptr) << def.id;
     EXPECT_EQ(ClassOf(control), classes103.at(def.kind)) << def.id;
     if (def.kind == K3::Label || def.kind == K3::Check) {
@@ -351,20 +498,20 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
                              def.kind == K3::Check || def.kind == K3::Label || def.kind == K3::Display);
   }
   // The pad's frame surrounds the pad.
-  const RECT top = ScreenRect(::GetDlgItem(bridge.Panel(), t103::kFrameTop));
-  const RECT bottom = ScreenRect(::GetDlgItem(bridge.Panel(), t103::kFrameBottom));
-  const RECT pad = ScreenRect(::GetDlgItem(bridge.Panel(), t103::kClickPad));
+  const RECT top = ScreenRect(Control(bridge.Panel(), t103::kFrameTop));
+  const RECT bottom = ScreenRect(Control(bridge.Panel(), t103::kFrameBottom));
+  const RECT pad = ScreenRect(Control(bridge.Panel(), t103::kClickPad));
   EXPECT_LE(top.bottom, pad.top);
   EXPECT_GE(bottom.top, pad.bottom - 1);
 
   // The main window: the tab control with its two pages, the link line at the foot.
-  HWND tabs = ::GetDlgItem(bridge.Main(), tavro::main_dialog::kTabControlId);
+  HWND tabs = Control(bridge.Main(), tavro::main_dialog::kTabControlId);
   ASSERT_NE(tabs, nullptr);
-  EXPECT_EQ(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
-  EXPECT_EQ(::SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 1) << "the panel is shown first";
+  EXPECT_EQ(Send(tabs, TCM_GETITEMCOUNT), 2);
+  EXPECT_EQ(Send(tabs, TCM_GETCURSEL), 1) << "the panel is shown first";
   EXPECT_TRUE(::IsWindowVisible(bridge.Panel()));
   EXPECT_FALSE(::IsWindowVisible(bridge.RigPage()));
-  HWND link = ::GetDlgItem(bridge.Main(), tavro::main_dialog::kLinkControlId);
+  HWND link = Control(bridge.Main(), tavro::main_dialog::kLinkControlId);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(Text(link).rfind(L"TAVRO v", 0), 0u);
   RECT client;
@@ -379,9 +526,8 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
   const RECT tabsRect = ScreenRect(tabs);
   const RECT panelRect = ScreenRect(bridge.Panel());
   Click(POINT{tabsRect.left + 30, (panelRect.bottom + tabsRect.bottom) / 2});
-  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(bridge.RigPage()) != FALSE; }, 5s)) << "a click on the first tab";
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(bridge.RigPage()) != FALSE; })) << "a click on the first tab";
   EXPECT_FALSE(::IsWindowVisible(bridge.Panel()));
-  std::this_thread::sleep_for(300ms);
   Screenshot(bridge.Main(), WorkPath(L"rig.bmp"));
 }
 
@@ -390,122 +536,141 @@ TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
   std::wstring memory0;
   long long stored = 0;
   {
+    // The simulators run on from the test before: only what they hear from now on counts.
+    const std::size_t followerBefore = FollowerLines().size();
+    const std::size_t readerBefore = ReaderLines().size();
     Bridge bridge(WorkPath(L"tavro.ini"));
     ASSERT_NE(bridge.Panel(), nullptr);
     HWND panel = bridge.Panel();
-    // The follower hears of the reader first.
-    ASSERT_TRUE(WaitUntil([] { return LastFollowerFreq() == 14074000; })) << LastFollowerFreq();
-
-    std::size_t seen = FollowerLines().size();
-    Click(Centre(::GetDlgItem(panel, t103::kModeButtons[2])));
-    EXPECT_TRUE(WaitUntil([&] { return FollowerGot("rx set-mode LSB", seen); })) << "a click on the LSB button";
-    EXPECT_EQ(::SendMessageW(::GetDlgItem(panel, t103::kModeButtons[2]), BM_GETCHECK, 0, 0), BST_CHECKED);
-
-    // A right click on a mode button opens menu 134.
-    MoveTo(Centre(::GetDlgItem(panel, t103::kModeButtons[0])));
-    Mouse(MOUSEEVENTF_RIGHTDOWN);
-    Mouse(MOUSEEVENTF_RIGHTUP);
-    HWND menu = nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(menu); }, 5s))
-        << "the mode menu opens";
-    if (menu) {
-      ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-      EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 5s)) << "Escape closes the menu";
-    }
+    // The follower hears of the reader first. The reader's answer to the bridge's start-up ask
+    // overrules a mode picked before the bridge has read it, as the rig's own state should; the
+    // bridge reads what a rig said before it relays the panel's next change, so the panel is
+    // turned once the reader has answered, and a mode picked after that turn has reached the
+    // follower.
+    ASSERT_TRUE(WaitUntil([&] { return FollowerGot("rx set-freq 14074000", followerBefore); })) << LastFollowerFreq();
+    // The simulator answers a command before it writes its line.
+    ASSERT_TRUE(WaitUntil([&] { return ReaderGot("rx read-mode", readerBefore); })) << "the bridge asks the reader";
 
     // A quarter turn clockwise on the ring, from twelve to three o'clock.
-    HWND dial = ::GetDlgItem(panel, t103::kDial);
+    HWND dial = Control(panel, t103::kDial);
+    HWND display = Control(panel, t103::kDisplay);
     const RECT d = ScreenRect(dial);
     const POINT c = Centre(dial);
     const int ring = std::min(d.right - d.left, d.bottom - d.top) * 2 / 5;
     const long long before = LastFollowerFreq();
     MoveTo(POINT{c.x, c.y - ring});
-    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Press(POINT{c.x, c.y - ring}, MOUSEEVENTF_LEFTDOWN);
+    POINT on{};
     for (int step = 1; step <= 12; ++step) {
       const double a = step * 3.14159265358979 / 24;
-      MoveTo(POINT{c.x + static_cast<LONG>(ring * std::sin(a)), c.y - static_cast<LONG>(ring * std::cos(a))});
-      std::this_thread::sleep_for(40ms);
+      on = POINT{c.x + static_cast<LONG>(ring * std::sin(a)), c.y - static_cast<LONG>(ring * std::cos(a))};
+      MoveTo(on, kDragPace);
     }
-    Mouse(MOUSEEVENTF_LEFTUP);
+    Press(on, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() > before; })) << "a clockwise drag tunes up";
-    EXPECT_NE(Text(::GetDlgItem(panel, t103::kDisplay)).find(L"14.07"), std::wstring::npos);
+    EXPECT_TRUE(ReadUntil([&] { return Text(display).find(L"14.07") != std::wstring::npos; }, true)) << Text(display);
 
-    // One wheel notch over the dial.
-    WaitUntil([] { return false; }, 800ms);  // the drag's last frequency settles
+    // One wheel notch over the dial, once the dial has let the mouse go (the drag is over) and
+    // the drag's last frequency has reached the follower.
+    ASSERT_TRUE(WaitUntil([&] { return !MouseCaptured(dial) && FollowerHasTheDisplay(display); }))
+        << LastFollowerFreq() << " sent, " << DisplayedHz(display) << " shown";
     const long long dragged = LastFollowerFreq();
     MoveTo(c);
-    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
     ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != dragged; })) << "a wheel notch tunes";
 
-    // A screen reader's request reaches the dial (what it answers is checked in the unit suite:
-    // Wine cannot carry the object across processes).
-    DWORD_PTR answer = 0;
-    ::SendMessageTimeoutW(dial, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000, &answer);
-    EXPECT_NE(answer, 0u) << "the dial answers a screen reader's request for its object";
-    // So do the controls without a caption, which a standard control would leave to the system.
-    for (int id : {t103::kStepBoxes[0][2], t103::kModeButtons[0], t103::kAngleEdits[0]}) {
-      answer = 0;
-      ::SendMessageTimeoutW(::GetDlgItem(panel, id), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT),
-                            SMTO_ABORTIFHUNG, 5000, &answer);
-      EXPECT_NE(answer, 0u) << "control " << id << " answers with its named object";
+    // A mode button, once the turns above have shown that the bridge has read the reader's
+    // answer to its start-up ask.
+    std::size_t seen = FollowerLines().size();
+    HWND lsb = Control(panel, t103::kModeButtons[2]);
+    Click(Centre(lsb));
+    EXPECT_TRUE(WaitUntil([&] { return FollowerGot("rx set-mode LSB", seen); })) << "a click on the LSB button";
+    EXPECT_EQ(ReadUntil([&] { return Send(lsb, BM_GETCHECK); }, BST_CHECKED), BST_CHECKED);
+
+    // A right click on a mode button opens menu 134.
+    const POINT cw = Centre(Control(panel, t103::kModeButtons[0]));
+    MoveTo(cw);
+    Press(cw, MOUSEEVENTF_RIGHTDOWN);
+    Press(cw, MOUSEEVENTF_RIGHTUP);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) && ::IsWindowVisible(menu); }))
+        << "the mode menu opens";
+    if (menu) {
+      ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+      EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); })) << "Escape closes the menu";
     }
 
-    // Ctrl+click stores the frequency in M0; a later click recalls it.
-    WaitUntil([] { return false; }, 800ms);
+
+    // A screen reader's request reaches the dial and the controls without a caption, which a
+    // standard control would leave to the system (what they answer is checked in the unit suite:
+    // Wine cannot carry the object across processes).
+    for (int id : {t103::kDial, t103::kStepBoxes[0][2], t103::kModeButtons[0], t103::kAngleEdits[0]}) {
+      EXPECT_NE(Send(Control(panel, id), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0)
+          << "control " << id << " answers a screen reader's request with its named object";
+    }
+
+    // Ctrl+click stores the frequency in M0, once the wheel's step has reached the follower; a
+    // later click recalls it.
+    ASSERT_TRUE(WaitUntil([&] { return FollowerHasTheDisplay(display); }));
     stored = LastFollowerFreq();
-    HWND m0 = ::GetDlgItem(panel, t103::kMemoryButtons[0]);
-    CtrlClick(m0, Centre(m0));
-    ASSERT_TRUE(WaitUntil([&] { return !Text(m0).empty(); })) << "Ctrl+click stores";
+    HWND m0 = Control(panel, t103::kMemoryButtons[0]);
+    ASSERT_TRUE(CtrlClick(m0, Centre(m0), [&] { return !Text(m0).empty(); })) << "Ctrl+click stores";
     memory0 = Text(m0);
     MoveTo(c);
-    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
-    Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
     ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != stored; }));
     Click(Centre(m0));
     EXPECT_TRUE(WaitUntil([&] { return LastFollowerFreq() == stored; })) << "a click recalls M0";
 
-    // M1 a little higher; with both ticked, the scan takes the follower to each in turn.
+    // M1 a little higher; with both ticked, the scan takes the follower to each in turn. The
+    // program takes the Ctrl+click after the wheel's notches, so once M1 holds a frequency the
+    // display shows the last of them, and the follower is to be sent the same.
     MoveTo(c);
-    for (int i = 0; i < 3; ++i) Mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
-    ASSERT_TRUE(WaitUntil([&] { return LastFollowerFreq() != stored; }));
-    WaitUntil([] { return false; }, 800ms);
+    for (int i = 0; i < 3; ++i) Press(c, MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    HWND m1 = Control(panel, t103::kMemoryButtons[1]);
+    ASSERT_TRUE(CtrlClick(m1, Centre(m1), [&] { return !Text(m1).empty(); })) << "Ctrl+click stores";
+    ASSERT_TRUE(WaitUntil([&] { return FollowerHasTheDisplay(display); }));
     const long long higher = LastFollowerFreq();
-    HWND m1 = ::GetDlgItem(panel, t103::kMemoryButtons[1]);
-    CtrlClick(m1, Centre(m1));
-    ASSERT_TRUE(WaitUntil([&] { return !Text(m1).empty(); }));
-    for (int slot : {0, 1}) ::SendMessageW(::GetDlgItem(panel, t103::kMemoryChecks[static_cast<std::size_t>(slot)]), BM_CLICK, 0, 0);
-    ::SendMessageW(::GetDlgItem(panel, t103::kScanContinue), BM_CLICK, 0, 0);
+    ASSERT_NE(higher, stored);
+    for (int slot : {0, 1}) Send(Control(panel, t103::kMemoryChecks[static_cast<std::size_t>(slot)]), BM_CLICK);
+    Send(Control(panel, t103::kScanContinue), BM_CLICK);
     seen = FollowerLines().size();
-    ::SendMessageW(::GetDlgItem(panel, t103::kScanStart), BM_CLICK, 0, 0);
+    HWND scan = Control(panel, t103::kScanStart);
+    Send(scan, BM_CLICK);
     const auto reached = [&](long long freq) {
       return [&, freq] { return FollowerGot("rx set-freq " + std::to_string(freq), seen); };
     };
-    EXPECT_TRUE(WaitUntil(reached(stored), 20s)) << "the scan reaches M0";
-    EXPECT_TRUE(WaitUntil(reached(higher), 20s)) << "the scan reaches M1";
-    ::SendMessageW(::GetDlgItem(panel, t103::kScanStart), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil(reached(stored))) << "the scan reaches M0";
+    EXPECT_TRUE(WaitUntil(reached(higher))) << "the scan reaches M1";
+    Send(scan, BM_CLICK);
 
     placed = ScreenRect(bridge.Main());
     ASSERT_TRUE(bridge.Close()) << "the close box ends the program";
   }
-  // Everything above was saved and comes back.
+  // Everything above was saved and comes back: the panel shows the memories and the mode button
+  // once the station has started, a little after the window shows.
   Bridge again(WorkPath(L"tavro.ini"));
   ASSERT_NE(again.Panel(), nullptr);
-  EXPECT_EQ(Text(::GetDlgItem(again.Panel(), t103::kMemoryButtons[0])), memory0);
-  EXPECT_EQ(::SendMessageW(::GetDlgItem(again.Panel(), t103::kMemoryChecks[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
-  EXPECT_EQ(::SendMessageW(::GetDlgItem(again.Panel(), t103::kModeButtons[2]), BM_GETCHECK, 0, 0), BST_CHECKED);
-  const RECT now = ScreenRect(again.Main());
-  EXPECT_EQ(now.left, placed.left);
-  EXPECT_EQ(now.top, placed.top);
-  EXPECT_EQ(now.right - now.left, placed.right - placed.left);
-  EXPECT_EQ(now.bottom - now.top, placed.bottom - placed.top);
+  HWND panel = again.Panel();
+  EXPECT_EQ(ReadUntil([&] { return Text(Control(panel, t103::kMemoryButtons[0])); }, memory0), memory0);
+  EXPECT_EQ(ReadUntil([&] { return Send(Control(panel, t103::kMemoryChecks[1]), BM_GETCHECK); }, BST_CHECKED),
+            BST_CHECKED);
+  EXPECT_EQ(ReadUntil([&] { return Send(Control(panel, t103::kModeButtons[2]), BM_GETCHECK); }, BST_CHECKED),
+            BST_CHECKED);
+  const auto placement = [](const RECT& r) {
+    return std::array<LONG, 4>{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  };
+  EXPECT_EQ(ReadUntil([&] { return placement(ScreenRect(again.Main())); }, placement(placed)), placement(placed));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (Env(L"TAVRO_EXE").empty() || Env(L"TAVRO_WORK").empty() || Env(L"TAVRO_FOLLOWER").empty()) {
-    std::fputs("set TAVRO_EXE, TAVRO_WORK and TAVRO_FOLLOWER\n", stderr);
+  if (Env(L"TAVRO_EXE").empty() || Env(L"TAVRO_WORK").empty() || Env(L"TAVRO_FOLLOWER").empty() ||
+      Env(L"TAVRO_READER").empty()) {
+    std::fputs("set TAVRO_EXE, TAVRO_WORK, TAVRO_FOLLOWER and TAVRO_READER\n", stderr);
     return 2;
   }
   return RUN_ALL_TESTS();

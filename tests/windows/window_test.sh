@@ -38,14 +38,15 @@ start_rig() {
 start_rig 5 --kind icom --freq 14074000 --mode USB
 start_rig 6 --kind yaesu3 --freq 7000000 --mode LSB
 wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
+timeout 60 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
-wine cmd /c exit 0 >/dev/null 2>&1
+timeout 60 wine cmd /c exit 0 >/dev/null 2>&1
 
-export TAVRO_EXE TAVRO_WORK TAVRO_FOLLOWER
+export TAVRO_EXE TAVRO_WORK TAVRO_FOLLOWER TAVRO_READER
 TAVRO_EXE=$(winepath -w "$bin/tavro.exe" 2>/dev/null)
 TAVRO_WORK=$(winepath -w "$work" 2>/dev/null)
 TAVRO_FOLLOWER=$(winepath -w "$work/rig6" 2>/dev/null)
+TAVRO_READER=$(winepath -w "$work/rig5" 2>/dev/null)
 status=0
 timeout 300 wine "$bin/tavro-window-test.exe" || status=1
 
