@@ -117,7 +117,9 @@ inline BridgeProgram WineBridge(const std::string& exe) {
     const std::filesystem::path entry = std::filesystem::path(prefix) / "dosdevices" / lower;
     std::error_code ec;
     std::filesystem::remove(entry, ec);
-    std::filesystem::create_symlink(std::filesystem::canonical(link), entry);
+    // The simulator's link, not the terminal behind it: the prefix outlives the run, and the
+    // terminal's number goes to the next terminal made on this machine.
+    std::filesystem::create_symlink(link, entry);
     return device;
   };
   return {"Wine", {"wine", windowsPath(exe)}, portFor, windowsPath};
