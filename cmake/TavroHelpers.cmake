@@ -18,8 +18,10 @@ function(tavro_library name dir)
 endfunction()
 
 # One GoogleTest program per test directory; every test in it carries the given CTest label.
+# SLOW names (as a GoogleTest filter) the tests of the directory that start whole programs again
+# and again; they get SLOW_TIMEOUT seconds instead of the preset's time-out.
 function(tavro_test_dir name dir label)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SLOW;SLOW_TIMEOUT" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   # Tests of one system's twin end in _posix_test.cpp or _win32_test.cpp.
   if(WIN32)
@@ -33,11 +35,26 @@ function(tavro_test_dir name dir label)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tavro_test_support GTest::gmock GTest::gtest_main)
   # Listing the tests of a Windows program under Wine can take seconds on a busy machine.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${label}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_SLOW)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      TEST_FILTER "-${ARG_SLOW}"
+      PROPERTIES LABELS ${label}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${ARG_SLOW}"
+      PROPERTIES LABELS ${label} TIMEOUT ${ARG_SLOW_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES LABELS ${label}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # Fails the configure when any of the given targets reaches Qt through its link closure: the

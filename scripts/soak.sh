@@ -50,15 +50,16 @@ trap 'exit 143' TERM
 trap cleanup EXIT
 
 # The tests that failed in a suite's log, one name a line: CTest's list of failed tests, the
-# end-to-end and console checks' FAIL lines, GoogleTest's FAILED lines of the window test.
+# end-to-end and console checks' FAIL lines, GoogleTest's FAILED lines of the window test (whose
+# lines, written under Wine, end in CR LF).
 failed_tests() {
   local suite=$1 log=$2
-  case $suite in
+  tr -d '\r' <"$log" | case $suite in
     release | asan | wine)
-      sed -n '/^The following tests FAILED:/,/^Errors while running CTest/ s/^[[:space:]]*[0-9]\{1,\} - \(.*\) (\([^()]*\))$/\1 (\2)/p' "$log" ;;
+      sed -n '/^The following tests FAILED:/,/^Errors while running CTest/ s/^[[:space:]]*[0-9]\{1,\} - \(.*\) (\([^()]*\))$/\1 (\2)/p' ;;
     # What a check adds in brackets (a status, the value read) varies from round to round.
-    console | end-to-end) sed -n 's/^FAIL  //p' "$log" | sed 's/ ([^()]*)$//' ;;
-    window) sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.\/]*\)\( (.*)\)\{0,1\}$/\1/p' "$log" | grep -v '^$' ;;
+    console | end-to-end) sed -n 's/^FAIL  //p' | sed 's/ ([^()]*)$//' ;;
+    window) sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_.\/]\{1,\}\)\( (.*)\)\{0,1\}$/\1/p' ;;
   esac | sort -u
 }
 

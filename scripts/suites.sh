@@ -81,12 +81,20 @@ run_end_to_end_suite() {
 # names outside ASCII). Wine is left headless again for whatever runs next.
 suite_xvfb=""
 run_window_suite() {
-  local display_number=$((90 + RANDOM % 400)) status=0
-  Xvfb ":$display_number" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  local status=0 display_number="" display_file
+  # Xvfb picks a display number nobody uses and writes it once it takes connections, so two runs
+  # on one machine never share a display.
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   suite_xvfb=$!
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display_number" ] && break; sleep 0.1; done
-  if [ ! -e "/tmp/.X11-unix/X$display_number" ]; then
-    echo "Xvfb did not start on :$display_number" >&2
+  for _ in $(seq 100); do
+    display_number=$(head -1 "$display_file")
+    [ -n "$display_number" ] && break
+    sleep 0.1
+  done
+  rm -f "$display_file"
+  if [ -z "$display_number" ]; then
+    echo "Xvfb did not start" >&2
     stop_xvfb
     return 1
   fi

@@ -55,7 +55,7 @@ int CTAVROApp::Run(int argc, char** argv) {
   std::string executable = RunningExecutablePath();
   if (executable.empty() && argc > 0 && argv[0])
     executable = std::filesystem::absolute(argv[0]).lexically_normal().string();
-  const FrontEndPieces pieces{
+  FrontEndPieces pieces{
       .programName = m_programName,
       .executablePath = executable,
       .runWindow =
@@ -77,12 +77,13 @@ int CTAVROApp::Run(int argc, char** argv) {
             return RunDemo(then);
           },
   };
+  // A signal that comes once the lock is visible, during a start-up that takes time, still ends
+  // in an orderly close.
+  pieces.beforeLock = [] { TerminationSignals::Install(); };
   return RunCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), pieces);
 }
 
 void CTAVROApp::Adopt(const StationRun& run) {
-  // Before anything that takes time, so a signal during start-up still ends in an orderly close.
-  TerminationSignals::Install();
   m_options = run;
   m_executablePath = run.executablePath;
   m_settingsPath = run.settingsPath;

@@ -78,6 +78,7 @@ int RunCommandLine(const std::vector<std::string>& args, const FrontEndPieces& g
   // One copy per program and settings file: a second start on the same file, however it is
   // spelled, ends here, silently and successfully, so two copies never overwrite each other's
   // settings. When no lock can be made at all, the program runs without one.
+  if (pieces.beforeLock) pieces.beforeLock();
   InstanceLock lock;
   const std::string identity = InstanceLock::Identity(run.executablePath, CanonicalSettingsPath(run.settingsPath));
   const InstanceLock::Result locked = pieces.lock ? pieces.lock(identity) : lock.Acquire(identity);

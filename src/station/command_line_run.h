@@ -45,6 +45,9 @@ struct FrontEndPieces {
   // settings; the status of that run, or of the failed start. Needed where the host has
   // pseudo-terminals.
   std::function<int(const StationRun& run, const Runner& then)> runDemo = {};
+  // Called once a run of the bridge is decided, before the lock is taken: what must hold from the
+  // moment another program can see the lock (a termination signal's handler) goes here.
+  std::function<void()> beforeLock = {};
 
   // Left empty outside tests: the system's serial ports, the device a path names, the one-copy
   // lock, standard output and standard error.

@@ -130,12 +130,15 @@ class BridgeRun {
   };
 
   // `rigctl` turns the network rig-control server on for the run.
-  explicit BridgeRun(const std::vector<Rig>& rigs, std::optional<RigctlSettings> rigctl = std::nullopt)
-      : BridgeRun(rigs, std::string{}, std::move(rigctl)) {}
+  // A message box the bridge shows fails the test unless `boxes` says the test provokes one.
+  explicit BridgeRun(const std::vector<Rig>& rigs, std::optional<RigctlSettings> rigctl = std::nullopt,
+                     Boxes boxes = Boxes::Unexpected)
+      : BridgeRun(rigs, std::string{}, std::move(rigctl), boxes) {}
   // `moreSettings` is appended to the settings file as it stands before the start.
   BridgeRun(const std::vector<Rig>& rigs, const std::string& moreSettings,
-            std::optional<RigctlSettings> rigctl = std::nullopt) {
+            std::optional<RigctlSettings> rigctl = std::nullopt, Boxes boxes = Boxes::Unexpected) {
     TestApp();
+    m_messages.Expect(boxes);
     std::vector<RigSetup> setups;
     for (std::size_t i = 0; i < rigs.size(); ++i) {
       const Rig& rig = rigs[i];

@@ -236,7 +236,7 @@ TEST(UnusableDevices, AreReportedAndSwitchedOffWhileTheRestRuns) {
   std::ofstream(settings) << SettingsFor({{RigKind::kIcom, true, "", reader.LinkPath()},
                                           {RigKind::kYaesu3, false, "", busy.LinkPath()},
                                           {RigKind::kIcom, false, "", folder.File("no-such-device")}});
-  RecordingMessageBox messages;
+  RecordingMessageBox messages{testing::Boxes::Expected};
   std::vector<std::string> lines;
   {
     HeadlessBridge bridge(settings, messages, [&](const std::string& line) { lines.push_back(line); });

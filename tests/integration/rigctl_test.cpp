@@ -129,7 +129,7 @@ TEST(RigctlServerSettings, APortThatCannotBeBoundIsReportedOnceAndTheBridgeRunsO
   ASSERT_NE(holder.Bridge().Rigctl()->Port(), 0);
   const std::uint16_t taken = holder.Bridge().Rigctl()->Port();
   BridgeRun run({{RigKind::kIcom, true, "", 14'000'000, "USB"}, {RigKind::kYaesu3, false, "", 7'000'000, "LSB"}},
-                RigctlSettings{true, taken, "127.0.0.1"});
+                RigctlSettings{true, taken, "127.0.0.1"}, Boxes::Expected);
   EXPECT_EQ(run.Bridge().Rigctl()->Port(), 0);
   ASSERT_EQ(run.Messages().messages.size(), 1u);
   EXPECT_THAT(run.Messages().messages[0].text,

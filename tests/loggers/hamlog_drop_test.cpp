@@ -94,6 +94,7 @@ TEST_F(HamlogDrop, LaunchersResolveToTheProgramTheyStartWhateverTheCaseOfTheirEx
 }
 
 TEST_F(HamlogDrop, UnresolvableShortcutsShowTheMissingFileMessage) {
+  messages.Expect(testing::Boxes::Expected);
   struct Case {
     const char* name;
     std::function<fs::path()> make;
@@ -131,6 +132,7 @@ TEST_F(HamlogDrop, UnresolvableShortcutsShowTheMissingFileMessage) {
 }
 
 TEST_F(HamlogDrop, TheFolderItselfStandsInItsParentAndIsRefused) {
+  messages.Expect(testing::Boxes::Expected);
   for (const std::string& name : {hamlog.string(), hamlog.string() + "/"}) {
     SCOPED_TRACE(name);
     messages.messages.clear();
@@ -140,6 +142,7 @@ TEST_F(HamlogDrop, TheFolderItselfStandsInItsParentAndIsRefused) {
 }
 
 TEST_F(HamlogDrop, OnlyTheFirstOfSeveralFilesCounts) {
+  messages.Expect(testing::Boxes::Expected);
   EXPECT_FALSE(Drop({(root / "desk" / "other.txt").string(), (hamlog / "Hamlogw.exe").string()}));
   ExpectMissingFileMessage();
   messages.messages.clear();
@@ -148,6 +151,7 @@ TEST_F(HamlogDrop, OnlyTheFirstOfSeveralFilesCounts) {
 }
 
 TEST_F(HamlogDrop, AFolderNamedLikeTheProgramIsNotTheProgram) {
+  messages.Expect(testing::Boxes::Expected);
   fs::create_directories(root / "desk" / "fake" / "Hamlogw.exe");
   Touch(root / "desk" / "fake" / "note.txt");
   EXPECT_FALSE(Drop({(root / "desk" / "fake" / "note.txt").string()}));
@@ -155,6 +159,7 @@ TEST_F(HamlogDrop, AFolderNamedLikeTheProgramIsNotTheProgram) {
 }
 
 TEST_F(HamlogDrop, NothingDroppedShowsTheMessage) {
+  messages.Expect(testing::Boxes::Expected);
   EXPECT_FALSE(Drop({}));
   ExpectMissingFileMessage();
 }

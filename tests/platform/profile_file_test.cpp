@@ -217,7 +217,7 @@ TEST(ProfileFile, AFailedWriteLeavesTheOldFileAndNoTemporaryAndSaysSoOnce) {
   ScratchFolder dir;
   const std::string path = dir.File("t.ini");
   WriteFile(path, kHandWritten);
-  RecordingMessageBox messages;
+  RecordingMessageBox messages{testing::Boxes::Expected};
   ProfileFile profile(path, &messages);
 
   struct rlimit old {};
@@ -267,7 +267,7 @@ void ExpectUnusableFileLeftAlone(const UnusableCase& c) {
     WriteFile(path, c.content);
     if (c.dropPermissions) std::filesystem::permissions(path, std::filesystem::perms::none);
   }
-  RecordingMessageBox messages;
+  RecordingMessageBox messages{testing::Boxes::Expected};
   {
     ProfileFile profile(path, &messages);
     EXPECT_EQ(profile.State(), c.state);
@@ -311,7 +311,7 @@ TEST(ProfileFile, AFileWithoutReadPermissionGivesDefaultsAndIsNeverWritten) {
 }
 
 void ExpectOneMessageForAnUnwritableFolder(const std::string& path) {
-  RecordingMessageBox messages;
+  RecordingMessageBox messages{testing::Boxes::Expected};
   ProfileFile profile(path, &messages);
   EXPECT_EQ(profile.GetInt("Window", "Left", 7), 7);
   EXPECT_FALSE(profile.WriteInt("Window", "Left", 1));

@@ -85,7 +85,9 @@ class Process {
   void Signal(int signalNumber) const { ::kill(m_pid, signalNumber); }
   // A program that has not ended within `bound` fails the test and is killed, so a program that
   // hangs (on a message box nobody sees, say) cannot hold the test until CTest gives up.
-  Outcome Wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+  // The bound is generous: a start of the windowed program under the sanitizers on a loaded
+  // machine takes many seconds.
+  Outcome Wait(std::chrono::milliseconds bound = std::chrono::seconds(120)) {
     Outcome outcome;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -139,7 +141,7 @@ class StartupTest : public ::testing::Test {
   static bool WaitForLock(const std::string& identity, pid_t pid) {
     const std::string path = InstanceLock::LockFilePath(identity);
     const std::string mark = "pid " + std::to_string(pid) + "\n";
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       if (ReadFile(path).find(mark) != std::string::npos) return true;
       // The file says nothing when it changes, so it is looked at again a moment later; the
       // condition ends the wait, the count of looks only bounds it.

@@ -163,6 +163,7 @@ TEST_F(PortSlotsOnPty, PurgeReceiveDropsWhatArrived) {
 }
 
 TEST_F(PortSlotsOnPty, OpenFailuresTellTheOperatorAndLeaveTheRigOutOfUse) {
+  box.Expect(testing::Boxes::Expected);
   char dirTemplate[] = "/tmp/tavro-serial-XXXXXX";
   ASSERT_NE(mkdtemp(dirTemplate), nullptr);
   const std::string dir = dirTemplate;

@@ -89,8 +89,10 @@ class StandInFrontEnd {
     };
     pieces.listPorts = [] { return std::vector<SerialPortEntry>{}; };
     pieces.resolveDevice = [](const std::string& path) { return path; };
+    pieces.beforeLock = [this] { ++prepared; };
     pieces.lock = [this](const std::string& identity) {
       locked.push_back(identity);
+      preparedAtLock.push_back(prepared);
       return lockResult;
     };
     pieces.out = [this](std::string_view text) { out += text; };
@@ -105,6 +107,8 @@ class StandInFrontEnd {
   std::vector<std::string> ran;
   std::vector<StationRun> runs;
   std::vector<std::string> locked;
+  int prepared = 0;                 // how often beforeLock ran
+  std::vector<int> preparedAtLock;  // ... by the time of each lock
   std::string out, err;
 
  private:
@@ -213,6 +217,31 @@ TEST(CommandLineRun, TheDemoGoesOnToTheRunTheLineAsksForOnItsOwnSettings) {
     // The lock stands for the operator's file, which the demo leaves alone.
     EXPECT_EQ(frontEnd.locked[0],
               InstanceLock::Identity(frontEnd.pieces.executablePath, CanonicalSettingsPath(folder.File("mine.ini"))));
+  }
+}
+
+// Another program (a second copy, a test) takes the visible lock as the sign that this one runs,
+// and may signal it at once: its termination handler must be in place by then.
+TEST(CommandLineRun, TheBridgeIsReadyForASignalBeforeItsLockIsSeen) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<int> preparedAtLock;
+  };
+  const Case cases[] = {
+      {{"--headless"}, {1}},
+      {{}, {1}},
+      {{"--list-ports"}, {}},
+      {{"--help"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    testing::ScratchFolder folder;
+    StandInFrontEnd frontEnd(kLinuxHost, ProgramIn(folder, kLinuxHost));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--settings", folder.File("mine.ini")});
+    frontEnd.Run(args);
+    EXPECT_EQ(frontEnd.preparedAtLock, c.preparedAtLock);
+    EXPECT_EQ(frontEnd.prepared, static_cast<int>(c.preparedAtLock.size()));
   }
 }
 

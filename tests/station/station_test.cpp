@@ -251,8 +251,7 @@ TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection
     listeners = FakeListeners{};
     listeners.fail = c.listenerFails;
     messages.messages.clear();
-    messages.Expect(c.shown.empty() ? testing::Boxes::Unexpected
-                                    : testing::Boxes::Expected);
+    messages.Expect(c.shown.empty() ? testing::Boxes::Unexpected : testing::Boxes::Expected);
     auto station = Make(std::string("[Rig1]\nUse=1\n") + c.section, c.override, c.withListener);
     station->Start();
     std::vector<std::string> asked;

@@ -170,7 +170,7 @@ class RecordingMessageBox final : public IMessageBox {
     std::string caption;
     MessageIcon icon;
   };
-  explicit RecordingMessageBox(Boxes boxes = Boxes::Expected) : m_boxes(boxes) {}
+  explicit RecordingMessageBox(Boxes boxes = Boxes::Unexpected) : m_boxes(boxes) {}
   void Expect(Boxes boxes) { m_boxes = boxes; }
   void Show(const std::string& text, const std::string& caption, MessageIcon icon) override {
     if (m_boxes == Boxes::Unexpected) FailOnUnexpectedBox(text, caption);
