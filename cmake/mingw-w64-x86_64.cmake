@@ -18,4 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Test programs run under Wine; WINEPREFIX comes from the environment (the test preset sets it).
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)
+# The project's own wine, which fixes the address layout that Wine's start-up needs (see there).
+get_filename_component(_tavro_wine "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-bin/wine" ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${_tavro_wine})

@@ -2,6 +2,9 @@
 # folder, Windows without a display, and one wineserver kept warm for the whole run (ended when
 # the sourcing script exits).
 export WINEPREFIX="$PWD/build/windows/wineprefix"
+# Every wine of the run, and of the scripts and programs it starts, is the one that starts reliably
+# (scripts/wine-bin/wine says why).
+export PATH="$PWD/scripts/wine-bin:$PATH"
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs .NET or HTML, and their installers would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -25,7 +28,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "=== windows: making the Wine prefix"
   # wineboot's status is not its success (it reports a missing wine32, which nothing here needs);
   # the prefix's registry is.
-  wineboot -i >/dev/null 2>&1 || true
+  wine wineboot -i >/dev/null 2>&1 || true
   timeout 120 wineserver -w || true
   [ -f "$WINEPREFIX/system.reg" ] || { echo "the Wine prefix could not be made" >&2; exit 1; }
 fi
