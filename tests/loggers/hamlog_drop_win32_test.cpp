@@ -55,6 +55,7 @@ TEST(HamlogDropWin32, AShortcutStandsForItsTargetAndBackslashesSeparateFolders) 
   EXPECT_EQ(group.folder, folder);
 
   // A shortcut to a file elsewhere stands for that file's folder, which has no HAMLOG.
+  messages.Expect(Boxes::Expected);
   group.folder = "C:\\previous\\";
   EXPECT_FALSE(OnDropFiles({(root / "desk" / "note.LNK").string()}, group, messages));
   EXPECT_EQ(group.folder, "C:\\previous\\");
