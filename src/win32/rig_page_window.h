@@ -40,6 +40,9 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   void MakeNoticeLabels();
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
+  // The data-mode menu of a rig row's kind selector; false when `control` is none of them or its
+  // kind has no such setting.
+  bool OnContextMenu(HWND control, POINT screen);
   HWND Item(int id) const { return ::GetDlgItem(m_hwnd, id); }
   int ComboIndex(int id) const;
   std::string Text(int id) const;
