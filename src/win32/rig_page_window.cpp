@@ -20,9 +20,6 @@ namespace {
 
 namespace t102 = template102;
 
-// Commands of the data-mode menu: the base plus the DataMode value.
-constexpr UINT kDataModeCommandBase = 0x7100;
-
 void SetComboIndex(HWND combo, int index) {
   const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
   if (index < -1 || index >= count) index = -1;
@@ -157,6 +154,15 @@ void RigPageWindow::OnDropFiles(HDROP drop) {
   Refresh();
 }
 
+HMENU RigPageWindow::MakeDataModeMenu(const DataModeMenu& model) {
+  HMENU menu = ::CreatePopupMenu();
+  for (const DataModeMenuItem& item : model.items) {
+    ::AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED),
+                  kDataModeCommandBase + static_cast<UINT>(item.dataMode), Widen(item.text).c_str());
+  }
+  return menu;
+}
+
 bool RigPageWindow::OnContextMenu(HWND control, POINT screen) {
   int rig = -1;
   for (int r = 0; r < kRigCount; ++r)
@@ -168,12 +174,7 @@ bool RigPageWindow::OnContextMenu(HWND control, POINT screen) {
     ::GetWindowRect(control, &r);
     screen = POINT{r.left, r.bottom};
   }
-  const DataModeMenu model = DataModeMenuFor(rig, m_page.Row(rig));
-  HMENU menu = ::CreatePopupMenu();
-  for (const DataModeMenuItem& item : model.items) {
-    ::AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED),
-                  kDataModeCommandBase + static_cast<UINT>(item.dataMode), Widen(item.text).c_str());
-  }
+  HMENU menu = MakeDataModeMenu(DataModeMenuFor(rig, m_page.Row(rig)));
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
       menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0,
       m_hwnd, nullptr));
