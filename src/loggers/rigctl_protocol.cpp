@@ -185,6 +185,13 @@ Outcome SetMode(const Call& call) {
   if (!mode) return Fail(kResultInvalid);
   // The link has no passband of its own; a valid one is accepted and left alone.
   if (call.args.size() == 2 && !WholeInteger(call.args[1])) return Fail(kResultInvalid);
+  // A well-formed mode that some rig in use has no form of at all: the station cannot be put in
+  // it, so nothing changes. Hamlib's "feature not available" tells the user the radio lacks the
+  // mode, where "invalid parameter" would blame the program that asked.
+  const std::string freq = TrimText(call.links.link.CurrentFrequencyText());
+  for (const RigRow& row : call.links.rows) {
+    if (row.use && !ModeFormExists(row, freq, std::string(*mode))) return Fail(kResultUnavailable);
+  }
   call.links.link.RequestMode(std::string(*mode));
   return {};
 }

@@ -25,7 +25,8 @@ inline constexpr int kResultUnavailable = -11;  // RIG_ENAVAIL: a feature this b
 inline constexpr std::size_t kMaxLineBytes = 1024;
 
 // What a session reads and asks of the bridge. `rows` are the rig rows of the rig-control page:
-// a frequency that a rig in use cannot be set to is refused.
+// a frequency that a rig in use cannot be set to is refused (RPRT -1), and so is a mode that a rig
+// in use cannot take in any form (RPRT -11: clients show it as a feature the rig lacks).
 struct SessionLinks {
   IRigctlLink& link;
   const std::array<RigRow, kRigCount>& rows;

@@ -37,6 +37,24 @@ std::vector<std::uint8_t> BuildReadRequest(std::uint8_t command, Addresses addre
   return {kPreamble, kPreamble, addresses.rig, addresses.pc, command, kEndOfMessage};
 }
 
+std::vector<std::uint8_t> BuildDataModeFrame(bool on, Addresses addresses) {
+  return {kPreamble, kPreamble, addresses.rig, addresses.pc, kCmdMisc, kSubDataMode,
+          on ? kDataOn : kDataOff, on ? kFilter1 : kDataOff, kEndOfMessage};
+}
+
+std::vector<std::uint8_t> BuildVfoModeFrame(const IcomModeCode& code, bool data, Addresses addresses) {
+  return {kPreamble, kPreamble, addresses.rig, addresses.pc, kCmdVfoMode, kSelectedVfo,
+          code.mode, data ? kDataOn : kDataOff, code.filter.value_or(kFilter1), kEndOfMessage};
+}
+
+std::vector<std::uint8_t> BuildDataModeRequest(Addresses addresses) {
+  return {kPreamble, kPreamble, addresses.rig, addresses.pc, kCmdMisc, kSubDataMode, kEndOfMessage};
+}
+
+std::vector<std::uint8_t> BuildVfoModeRequest(Addresses addresses) {
+  return {kPreamble, kPreamble, addresses.rig, addresses.pc, kCmdVfoMode, kSelectedVfo, kEndOfMessage};
+}
+
 // Rounding to whole hertz takes a value that ends in exactly half a hertz (14.0740005) up or down
 // depending on how its binary form falls; a hundredth of a hertz makes every such half go up.
 constexpr double kHalfHertzUp = 0.01;
@@ -87,7 +105,7 @@ namespace {
 // Who sent a frame, as the receive state machine and the receiver address tell it.
 enum class Sender { kController, kRigToAll, kRigToUs };
 
-enum class Field { kFreq, kMode, kVfoFreq, kVfoMode };
+enum class Field { kFreq, kMode, kVfoFreq, kVfoMode, kDataMode };
 
 // The frames that carry a value, and the lengths at which each is taken (0: no upper bound).
 struct FrameRule {
@@ -110,6 +128,9 @@ constexpr FrameRule kFrameRules[] = {
     // 26 vfo mode [data [filter]]
     {Sender::kController, kCmdVfoMode, 8, 10, Field::kVfoMode},
     {Sender::kRigToUs, kCmdVfoMode, 8, 10, Field::kVfoMode},
+    // 1A 06 data [filter]: the rig's answer to us, or another controller setting it
+    {Sender::kController, kCmdMisc, 8, 9, Field::kDataMode},
+    {Sender::kRigToUs, kCmdMisc, 8, 9, Field::kDataMode},
 };
 
 }  // namespace
@@ -134,6 +155,7 @@ Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig, std::uint
         break;
       case Field::kMode:
         decoded.mode = std::string(IcomReceiveName(frame[5]));
+        decoded.modeCode = frame[5];
         break;
       case Field::kVfoFreq:
         // Only the VFO the rig transmits and receives on is the link's frequency.
@@ -144,9 +166,14 @@ Decoded DecodeFrame(const std::uint8_t* frame, int length, bool toRig, std::uint
         break;
       case Field::kVfoMode:
         if (frame[5] == kSelectedVfo) {
-          const bool data = length >= 9 && frame[7] != 0x00;
+          const bool data = length >= 9 && frame[7] != kDataOff;
           decoded.mode = std::string(IcomReceiveName(frame[6], data));
+          decoded.modeCode = frame[6];
+          if (length >= 9) decoded.dataFlag = data;
         }
+        break;
+      case Field::kDataMode:
+        if (frame[5] == kSubDataMode) decoded.dataFlag = frame[6] != kDataOff;
         break;
     }
     return decoded;

@@ -22,6 +22,10 @@ struct ReceiveState {
   bool civToRig = false;
   std::uint8_t civRigAddress = 0;
   std::uint8_t civPcAddress = 0;
+  // The ICOM rig's last mode byte (-1: none yet) and data flag as last reported or set, so a data
+  // flag that arrives on its own can be joined to the mode it belongs to.
+  int civModeCode = -1;
+  bool civDataFlag = false;
 };
 
 // What one step of a receiver produced. `mode` may hold the empty name: a mode frame with an
@@ -29,6 +33,10 @@ struct ReceiveState {
 struct Decoded {
   std::optional<std::string> freq;
   std::optional<std::string> mode;
+  // CI-V only: the mode byte of a frame that carried a mode, and the data flag of one that
+  // carried that (a 26 report carries both, a 1A 06 answer only the flag).
+  std::optional<std::uint8_t> modeCode;
+  std::optional<bool> dataFlag;
 };
 
 namespace civ {
@@ -47,6 +55,17 @@ std::vector<std::uint8_t> BuildModeFrame(const IcomModeCode& code, Addresses add
 
 // Read request: FE FE rig pc command FD (03 frequency, 04 mode).
 std::vector<std::uint8_t> BuildReadRequest(std::uint8_t command, Addresses addresses);
+
+// The data flag alone: FE FE rig pc 1A 06 01 01 FD (on, FIL1) or 1A 06 00 00 (off). It has no
+// broadcast form, so it always goes to the rig.
+std::vector<std::uint8_t> BuildDataModeFrame(bool on, Addresses addresses);
+// Mode, data flag and filter of the selected VFO in one: FE FE rig pc 26 00 mode data filter FD;
+// the filter is the code's own, else FIL1.
+std::vector<std::uint8_t> BuildVfoModeFrame(const IcomModeCode& code, bool data, Addresses addresses);
+// Asks for the data flag (FE FE rig pc 1A 06 FD) or for the selected VFO's mode with it
+// (FE FE rig pc 26 00 FD).
+std::vector<std::uint8_t> BuildDataModeRequest(Addresses addresses);
+std::vector<std::uint8_t> BuildVfoModeRequest(Addresses addresses);
 
 // The ten-digit whole-hertz text of a frequency in MHz, or nothing when the frequency has no
 // CI-V field (negative, 10 GHz and more, not a number).

@@ -18,6 +18,11 @@ inline constexpr std::uint8_t kCmdReadMode = 0x04;     // read mode; the rig ans
 inline constexpr std::uint8_t kCmdVfoFreq = 0x25;      // frequency of a VFO named by the first data byte
 inline constexpr std::uint8_t kCmdVfoMode = 0x26;      // mode, data mode and filter of a named VFO
 inline constexpr std::uint8_t kSelectedVfo = 0x00;     // first data byte of 25/26: the selected VFO
+inline constexpr std::uint8_t kCmdMisc = 0x1A;         // settings group; its sub-command follows
+inline constexpr std::uint8_t kSubDataMode = 0x06;     // 1A 06: the data flag and its filter
+inline constexpr std::uint8_t kDataOff = 0x00;         // 1A 06 / 26 data byte: data off
+inline constexpr std::uint8_t kDataOn = 0x01;          // data on (D1 on rigs that have D1..D3)
+inline constexpr std::uint8_t kFilter1 = 0x01;         // FIL1, what a data mode is set with
 
 inline constexpr int kBufferSize = 256;      // receive buffer of one slot
 inline constexpr int kDropLength = 255;      // a frame this long without FD is noise

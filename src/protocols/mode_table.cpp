@@ -108,6 +108,39 @@ constexpr Yaesu3ReceiveRow kYaesu3Receive[] = {
 };
 constexpr std::string_view kYaesu3ReceiveOther = "SSB";
 
+// Near forms: a name a dialect has no code for, and the name of its table that does the same job.
+struct NearRow {
+  std::string_view name;
+  std::string_view near;
+};
+constexpr NearRow kIcomNear[] = {
+    {"AM-N", "AM"}, {"FM-N", "FM"}, {"FSK", "RTTY"}, {"FSK-R", "RTTY-R"}, {"PKT-F", "PKT-FM"},
+};
+// The 817's DIG is its sideband data mode (which sideband is the radio's menu), PKT its FM packet.
+constexpr NearRow kYaesu1Near[] = {
+    {"PKT-U", "DIG"}, {"PKT-L", "DIG"}, {"PKT-FM", "PKT"}, {"PKT-F", "PKT"}, {"AM-N", "AM"}, {"FM-N", "FM"},
+};
+// The 1000MP has packet on LSB and FM only; data on the upper sideband is plain USB there.
+constexpr NearRow kYaesu2Near[] = {
+    {"PKT-FM", "PKT-F"}, {"PKT-U", "USB"}, {"AM-N", "AM"},
+};
+constexpr NearRow kYaesu3Near[] = {
+    {"AM-S", "AM"}, {"RTTY-R", "FSK-R"}, {"PKT-F", "PKT-FM"},
+};
+
+struct IcomDataForm {
+  std::string_view name;
+  std::string_view base;
+};
+constexpr IcomDataForm kIcomDataForms[] = {
+    {"PKT-U", "USB"}, {"PKT-L", "LSB"}, {"PKT-FM", "FM"},
+};
+// Mode bytes whose modes have a data form on the rigs that have data modes (SSB, AM, FM).
+constexpr std::uint8_t kIcomDataCapable[] = {0x00, 0x01, 0x02, 0x05};
+// Names that go out as a plain mode but leave the data flag alone: a digital-mode name says
+// nothing about which input the operator feeds the radio from.
+constexpr std::string_view kIcomLeavesDataFlag[] = {"FT8", "FT4"};
+
 constexpr std::string_view kYaesu3AnswerEmptyName = "CW";
 constexpr std::string_view kYaesu3AnswerUnknown = "MD03;";
 
@@ -120,7 +153,72 @@ std::optional<Code> Lookup(const SendRow<Code> (&table)[N], std::string_view nam
   return it->code;
 }
 
+template <std::size_t N>
+std::string_view NearOf(const NearRow (&table)[N], std::string_view name) {
+  for (const NearRow& row : table) {
+    if (row.name == name) return row.near;
+  }
+  return {};
+}
+
+template <typename Code, std::size_t N>
+bool Holds(const SendRow<Code> (&table)[N], std::string_view name) {
+  // Any frequency does: only the sideband names depend on it, and they are in every table.
+  return Lookup(table, name, kUpperSidebandFromMHz).has_value();
+}
+
+template <typename Code, std::size_t N, std::size_t M>
+ModeChoice Choose(const SendRow<Code> (&table)[N], const NearRow (&nearTable)[M], std::string_view name) {
+  if (name.empty()) return {};
+  if (Holds(table, name)) return {name, false, false};
+  const std::string_view near = NearOf(nearTable, name);
+  if (!near.empty() && Holds(table, near)) return {near, true, false};
+  return {};
+}
+
 }  // namespace
+
+std::string_view IcomDataBase(std::string_view name) {
+  for (const IcomDataForm& form : kIcomDataForms) {
+    if (form.name == name) return form.base;
+  }
+  return {};
+}
+
+ModeChoice IcomModeChoice(std::string_view name, bool icomDataModes) {
+  if (name.empty()) return {};
+  std::string_view asked = name;
+  bool nearForm = false;
+  if (!Holds(kIcomSend, asked) && IcomDataBase(asked).empty()) {
+    asked = NearOf(kIcomNear, asked);
+    nearForm = true;
+    if (asked.empty()) return {};
+  }
+  const std::string_view base = IcomDataBase(asked);
+  if (base.empty()) return {asked, nearForm, false};
+  if (icomDataModes) return {asked, nearForm, false};
+  return {base, true, true};
+}
+
+ModeChoice Yaesu1ModeChoice(std::string_view name) { return Choose(kYaesu1Send, kYaesu1Near, name); }
+ModeChoice Yaesu2ModeChoice(std::string_view name) { return Choose(kYaesu2Send, kYaesu2Near, name); }
+ModeChoice Yaesu3ModeChoice(std::string_view name) { return Choose(kYaesu3Send, kYaesu3Near, name); }
+
+std::optional<IcomSendForm> IcomSendFormFor(std::string_view name, double freqMHz, bool icomDataModes) {
+  const ModeChoice choice = IcomModeChoice(name, icomDataModes);
+  if (choice.sent.empty()) return std::nullopt;
+  const std::string_view base = IcomDataBase(choice.sent);
+  const auto code = IcomSendCode(base.empty() ? choice.sent : base, freqMHz);
+  if (!code) return std::nullopt;
+  IcomSendForm form{*code, std::nullopt};
+  if (!icomDataModes) return form;
+  const bool capable = std::find(std::begin(kIcomDataCapable), std::end(kIcomDataCapable), code->mode) !=
+                       std::end(kIcomDataCapable);
+  const bool leaves = std::find(std::begin(kIcomLeavesDataFlag), std::end(kIcomLeavesDataFlag), choice.sent) !=
+                      std::end(kIcomLeavesDataFlag);
+  if (capable && !leaves) form.data = !base.empty();
+  return form;
+}
 
 std::string_view ResolveSideband(std::string_view name, double freqMHz, double upperFromMHz) {
   for (const auto& alias : kSidebandAliases) {

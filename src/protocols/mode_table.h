@@ -39,6 +39,38 @@ std::optional<YaesuCommand> Yaesu1SendCommand(std::string_view name, double freq
 std::optional<YaesuCommand> Yaesu2SendCommand(std::string_view name, double freqMHz);
 std::optional<std::string_view> Yaesu3SendText(std::string_view name, double freqMHz);
 
+// What a dialect sends for a mode name: the name itself when its table holds it, else its near
+// form, a name the table does hold for the same thing ("AM-N" -> "AM" on ICOM, "PKT-U" -> "USB" on
+// an ICOM rig without data modes), else nothing at all.
+struct ModeChoice {
+  std::string_view sent;     // the name whose code goes out; empty when nothing is sent
+  bool nearForm = false;     // `sent` stands in for the name asked for
+  bool dataDropped = false;  // the near form is the base mode of a data mode the rig lacks
+
+  bool operator==(const ModeChoice&) const = default;
+};
+// `icomDataModes`: the ICOM rig carries a data flag beside its mode.
+ModeChoice IcomModeChoice(std::string_view name, bool icomDataModes);
+ModeChoice Yaesu1ModeChoice(std::string_view name);
+ModeChoice Yaesu2ModeChoice(std::string_view name);
+ModeChoice Yaesu3ModeChoice(std::string_view name);
+
+// The data modes of ICOM rigs, which carry data as a flag beside the base mode: "PKT-U" is USB
+// with the flag on. The base mode's name, or empty for a name that is no data mode.
+std::string_view IcomDataBase(std::string_view name);
+
+// What an ICOM rig gets for a name: the mode byte (and filter) and, for a rig with data modes,
+// the data flag to set with it. No flag for a mode that has no data form (CW, RTTY) and for
+// "FT8"/"FT4", which leave the flag as the operator set it. Nothing when no form of the name
+// exists. Near forms are taken as IcomModeChoice says.
+struct IcomSendForm {
+  IcomModeCode code;
+  std::optional<bool> data;
+
+  bool operator==(const IcomSendForm&) const = default;
+};
+std::optional<IcomSendForm> IcomSendFormFor(std::string_view name, double freqMHz, bool icomDataModes);
+
 // The text a YAESU3 rig gets when it asks "MD0;": an empty name counts as "CW", and a name the
 // table does not hold answers "MD03;".
 std::string_view Yaesu3ModeAnswer(std::string_view name, double panelMHz);

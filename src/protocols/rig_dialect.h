@@ -28,7 +28,8 @@ enum class SendSkip {
   kNegative,       // the frequency is below zero after the rig's offset
   kTooManyDigits,  // wider than a YAESU3 rig's digit count
   kOutOfRange,     // beyond the dialect's frequency field (YAESU1/2 from 1000 MHz, ICOM from 10 GHz)
-  kUnknownMode,    // the dialect has no code for the mode name
+  kUnknownMode,    // the dialect has no code for the mode name, nor for a near form of it
+  kNearMode,       // the mode went out in a near form ("AM-N" as "AM", "PKT-U" as "USB")
 };
 
 // What a dialect remembers between calls; each dialect derives its own.
@@ -91,6 +92,13 @@ class IRigDialect {
   virtual SendSkip FrequencySkip(const RigRow& row, double dialMHz) const = 0;
   virtual bool HasModeCode(std::string_view mode, double dialMHz) const = 0;
   virtual bool SendsModeWithEveryChange() const { return false; }
+  // Which name's code goes out for `mode` to this row's rig: the name itself, a near form, or
+  // nothing. A dialect without near forms sends what it has a code for.
+  virtual ModeChoice ChooseMode(const RigRow& row, std::string_view mode, double dialMHz) const {
+    (void)row;
+    if (!HasModeCode(mode, dialMHz)) return {};
+    return {mode, false, false};
+  }
 };
 
 // A dialect whose state is a `State`.

@@ -90,6 +90,11 @@ bool FrequencyFieldHolds(const RigRow& row, const std::string& freq) {
   return dialect == nullptr || dialect->FrequencySkip(row, DialFrequencyMHz(row, freq)) == SendSkip::kNone;
 }
 
+bool ModeFormExists(const RigRow& row, const std::string& freq, const std::string& mode) {
+  const IRigDialect* dialect = KindTraits(row.kind).dialect;
+  return dialect == nullptr || !dialect->ChooseMode(row, mode, DialFrequencyMHz(row, freq)).sent.empty();
+}
+
 SendPlan PlanSend(const RigRow& row, const std::string& freq, const std::string& mode, bool freqChanged,
                   bool modeChanged) {
   SendPlan plan;
@@ -99,7 +104,12 @@ SendPlan PlanSend(const RigRow& row, const std::string& freq, const std::string&
   plan.freqTried = freqChanged;
   if (freqChanged) plan.freqSkip = dialect->FrequencySkip(row, plan.dialMHz);
   plan.modeTried = !mode.empty() && (dialect->SendsModeWithEveryChange() || modeChanged);
-  plan.modeSkipped = plan.modeTried && !dialect->HasModeCode(mode, plan.dialMHz);
+  if (plan.modeTried) {
+    const ModeChoice choice = dialect->ChooseMode(row, mode, plan.dialMHz);
+    plan.modeSkipped = choice.sent.empty();
+    if (choice.nearForm) plan.modeSentAs = std::string(choice.sent);
+    plan.modeDataDropped = choice.dataDropped;
+  }
   return plan;
 }
 

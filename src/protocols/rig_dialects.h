@@ -24,6 +24,10 @@ double DialFrequencyMHz(const RigRow& row, const std::string& freq);
 // valid kind sends nothing and so holds everything.
 bool FrequencyFieldHolds(const RigRow& row, const std::string& freq);
 
+// Whether SendPort would send some form of `mode` to a rig with this row (the name itself or a
+// near form). A row without a valid kind sends nothing and so holds everything.
+bool ModeFormExists(const RigRow& row, const std::string& freq, const std::string& mode);
+
 // What SendPort does with a change for this row: which halves it tries and which of those it
 // leaves out. A row without a valid kind tries nothing.
 struct SendPlan {
@@ -31,6 +35,8 @@ struct SendPlan {
   SendSkip freqSkip = SendSkip::kNone;
   bool modeTried = false;
   bool modeSkipped = false;
+  std::string modeSentAs;  // the near form the mode goes out in; empty when it goes as asked
+  bool modeDataDropped = false;  // the near form is a data mode's base: the rig has no data modes
   double dialMHz = 0.0;  // the frequency as it would go on the rig's dial
 };
 SendPlan PlanSend(const RigRow& row, const std::string& freq, const std::string& mode, bool freqChanged,

@@ -18,7 +18,7 @@ const std::vector<RigKindTraits>& Table() {
   const auto& names = template102::kRigKindNames;
   static const std::vector<RigKindTraits> kinds{
       // 0 "ICOM": CI-V, whose transceive reports are only listened to.
-      {names[0], Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kNone, {.addresses = true}, &IcomDialect()},
+      {names[0], Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kNone, {.addresses = true, .dataModes = true}, &IcomDialect()},
       // 1 "YAESU1(817)"
       {names[1], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kNone, {}, &Yaesu1Dialect()},
       // 2 "YAESU2(1000MKV)": told the direction, though its status request does not wait for it.

@@ -48,6 +48,7 @@ struct LineSettings {
 // speed and DTR/RTS controls follow the transport.
 struct RowControls {
   bool addresses = false;  // "ICOM RIG" and "PC": the CI-V addresses
+  bool dataModes = false;  // the row's data-mode setting (IcomDataMode), offered on its kind selector
   // The page has always left these open whatever the kind.
   bool trxSend = true;
   bool digits = true;

@@ -16,6 +16,16 @@ enum RigKind : int {
   kKindYaesu3 = 3,  // "YAESU3(FTDX5K)"
 };
 
+// How an ICOM rig carries its data modes (USB-D and the like): a flag beside the mode, set and
+// asked with 1A 06 (the IC-7300 family) or with the mode itself in command 26; or not at all.
+// The numbers are the settings' DataMode values.
+enum IcomDataMode : int {
+  kIcomDataNone = 0,
+  kIcomData1A06 = 1,
+  kIcomData26 = 2,
+};
+inline constexpr int kIcomDataModeCount = 3;
+
 inline constexpr int kRigCount = 3;    // port slots 0..2 carry Rig 1..3
 inline constexpr int kSlotCount = 4;   // slot 3 is the external port, which never opens
 
@@ -32,6 +42,7 @@ struct RigRow {
   bool offsetOn = false;   // "周波数ｵﾌｾｯﾄ"
   std::string offsetMHz = "0";  // decimal text as typed
   std::string digits = "9";     // "YAESU3 Hz桁数", decimal text as typed
+  int dataMode = kIcomData1A06;  // ICOM rigs: how data modes are set and read (IcomDataMode)
 };
 
 }  // namespace tavro

@@ -67,7 +67,10 @@ Decoded DecodeYaesu1Reply(const std::uint8_t* reply) {
   text = TrimText(text);
   // Our own read request echoed on the line reads as all zeros.
   if (text == "0.000000") return {};
-  return Decoded{std::move(text), std::string(*name)};
+  Decoded decoded;
+  decoded.freq = std::move(text);
+  decoded.mode = std::string(*name);
+  return decoded;
 }
 
 Decoded TakeYaesu1Reply(ReceiveState& state) {

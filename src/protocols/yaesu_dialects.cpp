@@ -30,9 +30,17 @@ class BinaryYaesu : public StatefulDialect<State> {
     return ModeCommand(mode, dialMHz).has_value();
   }
   bool SendsModeWithEveryChange() const final { return true; }
+  ModeChoice ChooseMode(const RigRow&, std::string_view mode, double) const final { return Choice(mode); }
 
  protected:
-  virtual std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const = 0;
+  // The name itself or its near form, from the dialect's tables.
+  virtual ModeChoice Choice(std::string_view mode) const = 0;
+  virtual std::optional<yaesu::Command> CodeOf(std::string_view name, double dialMHz) const = 0;
+  std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const {
+    const ModeChoice choice = Choice(mode);
+    if (choice.sent.empty()) return std::nullopt;
+    return CodeOf(choice.sent, dialMHz);
+  }
 
   // The coroutines here are members: clang 14 cannot build a free or static coroutine under the
   // function sanitizer, which the fuzzers use.
@@ -84,8 +92,9 @@ class Yaesu1 final : public BinaryYaesu<StallingState> {
   }
 
  protected:
-  std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const override {
-    return Yaesu1SendCommand(mode, dialMHz);
+  ModeChoice Choice(std::string_view mode) const override { return Yaesu1ModeChoice(mode); }
+  std::optional<yaesu::Command> CodeOf(std::string_view name, double dialMHz) const override {
+    return Yaesu1SendCommand(name, dialMHz);
   }
 };
 
@@ -147,8 +156,9 @@ class Yaesu2 final : public BinaryYaesu<Yaesu2State> {
   }
 
  protected:
-  std::optional<yaesu::Command> ModeCommand(std::string_view mode, double dialMHz) const override {
-    return Yaesu2SendCommand(mode, dialMHz);
+  ModeChoice Choice(std::string_view mode) const override { return Yaesu2ModeChoice(mode); }
+  std::optional<yaesu::Command> CodeOf(std::string_view name, double dialMHz) const override {
+    return Yaesu2SendCommand(name, dialMHz);
   }
 };
 
@@ -192,7 +202,7 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
 
   Task Send(DialectLine& line, const SendOrder& order) const override {
     if (order.modeChanged && !order.mode.empty()) {
-      if (const auto text = Yaesu3SendText(order.mode, order.dialMHz)) line.WriteText(*text);
+      if (const auto text = ModeText(order.mode, order.dialMHz)) line.WriteText(*text);
     }
     if (order.freqChanged) {
       if (const auto text = yaesu::BuildYaesu3Frequency(order.dialMHz, yaesu::ParseDigitCount(line.Row().digits))) {
@@ -214,10 +224,18 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
     return SendSkip::kOutOfRange;
   }
   bool HasModeCode(std::string_view mode, double dialMHz) const override {
-    return Yaesu3SendText(mode, dialMHz).has_value();
+    return ModeText(mode, dialMHz).has_value();
+  }
+  ModeChoice ChooseMode(const RigRow&, std::string_view mode, double) const override {
+    return Yaesu3ModeChoice(mode);
   }
 
  private:
+  static std::optional<std::string_view> ModeText(std::string_view mode, double dialMHz) {
+    const ModeChoice choice = Yaesu3ModeChoice(mode);
+    if (choice.sent.empty()) return std::nullopt;
+    return Yaesu3SendText(choice.sent, dialMHz);
+  }
   static void Handle(DialectLine& line, std::string_view text, std::string& freq, std::string& mode) {
     const int digits = yaesu::ParseDigitCount(line.Row().digits);
     const yaesu::Yaesu3Message message = yaesu::ClassifyYaesu3(text, digits);

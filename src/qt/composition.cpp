@@ -10,6 +10,7 @@
 #include "riglink/rig_page.h"
 #include "qt/main_window.h"
 #include "qt/remote_panel_view.h"
+#include "qt/rig_data_mode_menu.h"
 #include "qt/rig_notice_labels.h"
 #include "qt/rig_link_health_view.h"
 #include "qt/rig_page_view.h"
@@ -47,6 +48,7 @@ GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBo
   m_notices = std::make_unique<RigNoticeLabels>(*rigView, m_station.RigPage().Poll()->Notices());
   m_station.RigPage().Poll()->Notices().SetChangeListener([this](int rig) { m_notices->Refresh(rig); });
   new RigLinkHealthView(*rigView, page, m_station.Profile());  // owned by the view
+  new RigDataModeMenu(*rigView, page);                         // owned by the view
 }
 
 void GuiComposition::TitleToWindow::ShowModeAndFrequency(const std::string& mode, const std::string& freq) {

@@ -63,6 +63,7 @@ DemoRigs::DemoRigs(std::chrono::milliseconds dialPeriod, const std::string& haml
     icom.kind = rigsim::RigKind::kIcom;
     icom.freqHz = kIcomStartHz;
     icom.mode = "USB";
+    icom.icomDataModes = true;  // an IC-7300, as the ICOM row's default data-mode setting expects
     icom.linkPath = (folder / "rig1-icom").string();
     rigsim::RigSimConfig yaesu;
     yaesu.kind = rigsim::RigKind::kYaesu3;

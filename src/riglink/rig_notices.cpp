@@ -10,11 +10,14 @@ namespace tavro {
 
 namespace {
 
-bool IsFrequencyCause(SendSkip cause) { return cause != SendSkip::kUnknownMode; }
+bool IsModeCause(SendSkip cause) { return cause == SendSkip::kUnknownMode || cause == SendSkip::kNearMode; }
+bool IsFrequencyCause(SendSkip cause) { return !IsModeCause(cause); }
+bool IsUnknownMode(SendSkip cause) { return cause == SendSkip::kUnknownMode; }
 
 }  // namespace
 
-std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode) {
+std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode,
+                       const std::string& sentAs, bool dataDropped) {
   std::string text = "Rig" + std::to_string(rig + 1) + ": ";
   const std::string mhz = FormatFixed(dialMHz, 6) + " MHz";
   switch (cause) {
@@ -26,6 +29,9 @@ std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMH
       return text + mhz + " after the offset is below zero";
     case SendSkip::kUnknownMode:
       return text + std::string(KindTraits(row.kind).name) + " has no code for mode " + mode;
+    case SendSkip::kNearMode:
+      if (dataDropped) return text + std::string(KindTraits(row.kind).name) + " has no data modes: " + mode + " sent as " + sentAs;
+      return text + std::string(KindTraits(row.kind).name) + " has no code for mode " + mode + ": sent as " + sentAs;
     case SendSkip::kNone:
       break;
   }
@@ -35,29 +41,36 @@ std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMH
 void RigNotices::Judge(int rig, const RigRow& row, const SendPlan& plan, const std::string& mode) {
   if (rig < 0 || rig >= kRigCount) return;
   if (plan.freqTried) {
-    if (plan.freqSkip == SendSkip::kNone) Forget(rig, true);
-    else Tell(rig, row, plan.freqSkip, plan.dialMHz, mode);
+    if (plan.freqSkip == SendSkip::kNone) Forget(rig, IsFrequencyCause);
+    else Tell(rig, plan.freqSkip, NoticeText(rig, row, plan.freqSkip, plan.dialMHz, mode));
   }
   if (plan.modeTried) {
-    if (!plan.modeSkipped) Forget(rig, false);
-    else Tell(rig, row, SendSkip::kUnknownMode, plan.dialMHz, mode);
+    if (plan.modeSkipped) {
+      Tell(rig, SendSkip::kUnknownMode, NoticeText(rig, row, SendSkip::kUnknownMode, plan.dialMHz, mode));
+    } else if (!plan.modeSentAs.empty()) {
+      // Taken, though not as asked: the rig is no longer left out, but it is told once why.
+      Forget(rig, IsUnknownMode);
+      Tell(rig, SendSkip::kNearMode,
+           NoticeText(rig, row, SendSkip::kNearMode, plan.dialMHz, mode, plan.modeSentAs, plan.modeDataDropped));
+    } else {
+      Forget(rig, IsModeCause);
+    }
   }
 }
 
-void RigNotices::Tell(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode) {
+void RigNotices::Tell(int rig, SendSkip cause, std::string text) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
   const bool told = std::any_of(standing.begin(), standing.end(),
                                 [cause](const RigNotice& n) { return n.cause == cause; });
   if (told) return;
-  standing.push_back({rig, cause, NoticeText(rig, row, cause, dialMHz, mode)});
+  standing.push_back({rig, cause, std::move(text)});
   if (m_listener) m_listener(standing.back());
   if (m_changed) m_changed(rig);
 }
 
-void RigNotices::Forget(int rig, bool frequencyCauses) {
+void RigNotices::Forget(int rig, bool (*matches)(SendSkip cause)) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
-  const auto erased = std::erase_if(
-      standing, [frequencyCauses](const RigNotice& n) { return IsFrequencyCause(n.cause) == frequencyCauses; });
+  const auto erased = std::erase_if(standing, [matches](const RigNotice& n) { return matches(n.cause); });
   if (erased > 0 && m_changed) m_changed(rig);
 }
 

@@ -23,8 +23,9 @@ struct RigNotice {
   bool operator==(const RigNotice&) const = default;
 };
 
-// The line told for a skip.
-std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode);
+// The line told for a skip; `sentAs` and `dataDropped` tell of a mode sent in a near form.
+std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode,
+                       const std::string& sentAs = {}, bool dataDropped = false);
 
 class RigNotices {
  public:
@@ -43,8 +44,9 @@ class RigNotices {
   std::string RowText(int rig) const;
 
  private:
-  void Tell(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode);
-  void Forget(int rig, bool frequencyCauses);
+  void Tell(int rig, SendSkip cause, std::string text);
+  // Forgets the standing notices of `rig` whose cause `matches`.
+  void Forget(int rig, bool (*matches)(SendSkip cause));
 
   std::array<std::vector<RigNotice>, kRigCount> m_standing{};
   Listener m_listener;

@@ -17,6 +17,8 @@ int ComRule(int index) { return index >= 0 && index < kComChoices ? index : -1; 
 int SpeedRule(int index) { return index >= 0 && index < kSpeedChoices ? index : -1; }
 // The filter number is kept only within 0..3, on load and again before saving.
 int FilterRule(int value) { return value >= 0 && value <= 3 ? value : 0; }
+// A data-mode value this program does not know reads as the default.
+int DataModeRule(int value) { return value >= 0 && value < kIcomDataModeCount ? value : kIcomData1A06; }
 
 std::string RigSection(int rig) { return "Rig" + std::to_string(rig + 1); }
 
@@ -131,6 +133,8 @@ struct CForm1Dlg::StoredKey {
         Text({}, "Fketa", [](CForm1Dlg& p, int r) -> std::string& { return p.Row(r).digits; }, "9", false, true),
         Flag({}, "DtrRts", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).dtrRts; }, true),
         Flag({}, "TRXsend", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).trxSend; }, true),
+        Index({}, "DataMode", [](CForm1Dlg& p, int r) -> int& { return p.Row(r).dataMode; }, kIcomData1A06,
+              DataModeRule),
     };
     return keys;
   }
@@ -324,6 +328,13 @@ void CForm1Dlg::OnReadClicked(int rig) {
 
 void CForm1Dlg::OnKindChanged(int rig) {
   UpdateRowEnabling(rig);
+  OnSettingChanged();
+  NotifyChanged();
+}
+
+void CForm1Dlg::SetDataMode(int rig, int dataMode) {
+  if (rig < 0 || rig >= kRigCount) return;
+  Row(rig).dataMode = DataModeRule(dataMode);
   OnSettingChanged();
   NotifyChanged();
 }

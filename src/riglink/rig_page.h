@@ -92,6 +92,9 @@ class CForm1Dlg {
   void OnUseClicked(int rig);
   void OnReadClicked(int rig);
   void OnKindChanged(int rig);
+  // The data-mode setting of an ICOM rig (IcomDataMode), chosen from its kind selector's menu.
+  // It takes effect with the next frame, in use or not.
+  void SetDataMode(int rig, int dataMode);
   // Any other edit of the page's state (the HAMLOG group, offsets, texts): the poll cycle may
   // have to start polling, so it is woken.
   void OnSettingChanged();

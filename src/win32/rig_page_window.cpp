@@ -1,6 +1,7 @@
 #include "win32/rig_page_window.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template102.h"
+#include "riglink/data_mode_menu.h"
 #include "riglink/rig_page_controls.h"
 #include "win32/control_accessible.h"
 #include "win32/control_text.h"
@@ -47,6 +49,9 @@ INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
+    case WM_CONTEXTMENU:
+      return OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? TRUE
+                                                                                                          : FALSE;
     case WM_CTLCOLORSTATIC: {
       const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       if (std::find(t102::kRigNoticeIds.begin(), t102::kRigNoticeIds.end(), id) == t102::kRigNoticeIds.end())
@@ -147,6 +152,35 @@ void RigPageWindow::OnDropFiles(HDROP drop) {
   ::DragFinish(drop);
   if (m_onDrop) m_onDrop(paths);
   Refresh();
+}
+
+HMENU RigPageWindow::MakeDataModeMenu(const DataModeMenu& model) {
+  HMENU menu = ::CreatePopupMenu();
+  for (const DataModeMenuItem& item : model.items) {
+    ::AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED),
+                  kDataModeCommandBase + static_cast<UINT>(item.dataMode), Widen(item.text).c_str());
+  }
+  return menu;
+}
+
+bool RigPageWindow::OnContextMenu(HWND control, POINT screen) {
+  int rig = -1;
+  for (int r = 0; r < kRigCount; ++r)
+    if (Item(t102::kRigRowIds[static_cast<std::size_t>(r)].kind) == control) rig = r;
+  if (rig < 0 || !OffersDataModeMenu(m_page.Row(rig))) return false;
+  if (screen.x == -1 && screen.y == -1) {
+    // From the keyboard the menu opens under the selector.
+    RECT r;
+    ::GetWindowRect(control, &r);
+    screen = POINT{r.left, r.bottom};
+  }
+  HMENU menu = MakeDataModeMenu(DataModeMenuFor(rig, m_page.Row(rig)));
+  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
+      menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0,
+      m_hwnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen >= kDataModeCommandBase) m_page.SetDataMode(rig, static_cast<int>(chosen - kDataModeCommandBase));
+  return true;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "riglink/data_mode_menu.h"
 #include "riglink/rig_page.h"
 #include "win32/dialog_window.h"
 #include "win32/tooltips.h"
@@ -30,6 +31,11 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
 
   void Refresh();
   Tooltips& Tips() { return *m_tips; }
+
+  // The data-mode menu of a kind selector: one item per choice, the row's checked; an item's
+  // command is kDataModeCommandBase plus its DataMode value. The caller destroys it.
+  static constexpr UINT kDataModeCommandBase = 0x7100;
+  static HMENU MakeDataModeMenu(const DataModeMenu& model);
   // The notice line of `rig` on its group's edge; an empty text hides it.
   void ShowNotice(int rig, const std::string& text);
 
@@ -40,6 +46,9 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   void MakeNoticeLabels();
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
+  // The data-mode menu of a rig row's kind selector; false when `control` is none of them or its
+  // kind has no such setting.
+  bool OnContextMenu(HWND control, POINT screen);
   HWND Item(int id) const { return ::GetDlgItem(m_hwnd, id); }
   int ComboIndex(int id) const;
   std::string Text(int id) const;

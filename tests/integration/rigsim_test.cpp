@@ -149,6 +149,13 @@ RigSimConfig Yaesu3Digits(int digits) {
   return config;
 }
 
+// An IC-7300: data flag beside SSB, AM and FM, read and set with 1A 06 and with 26.
+RigSimConfig Ic7300(std::string mode = "USB") {
+  auto config = Config(RigKind::kIcom, 14'074'000, std::move(mode));
+  config.icomDataModes = true;
+  return config;
+}
+
 RigSimConfig IcomAt(std::uint8_t address) {
   auto config = Config(RigKind::kIcom);
   config.civAddress = address;
@@ -188,6 +195,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "USB"},
         DecodeCase{"IcomShortFrequencyIsRefused", Config(RigKind::kIcom),
                    {0xFE, 0xFE, 0x6E, 0x50, 0x00, 0x00, 0x40, 0x07, 0x14, 0xFD}, "bad-freq", 14'074'000, "USB"},
+        // IC-7300 data mode: the flag beside the mode, alone (1A 06) or with the mode (26 00).
+        DecodeCase{"Ic7300DataOn", Ic7300(), {0xFE, 0xFE, 0x6E, 0x50, 0x1A, 0x06, 0x01, 0x01, 0xFD}, "set-data on",
+                   14'074'000, "USB-D"},
+        DecodeCase{"Ic7300DataOff", Ic7300("LSB-D"), {0xFE, 0xFE, 0x6E, 0x50, 0x1A, 0x06, 0x00, 0x00, 0xFD},
+                   "set-data off", 14'074'000, "LSB"},
+        DecodeCase{"Ic7300NoDataBesideCw", Ic7300("CW"), {0xFE, 0xFE, 0x6E, 0x50, 0x1A, 0x06, 0x01, 0x01, 0xFD},
+                   "bad-data", 14'074'000, "CW"},
+        DecodeCase{"Ic7300ModeWithDataIn26", Ic7300(),
+                   {0xFE, 0xFE, 0x6E, 0x50, 0x26, 0x00, 0x05, 0x01, 0x01, 0xFD}, "set-mode FM-D filter 1", 14'074'000,
+                   "FM-D"},
+        DecodeCase{"Ic7300CwLeavesData", Ic7300("USB-D"), {0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x03, 0xFD}, "set-mode CW",
+                   14'074'000, "CW"},
+        DecodeCase{"Ic7300UsbKeepsData", Ic7300("LSB-D"), {0xFE, 0xFE, 0x6E, 0x50, 0x06, 0x01, 0xFD}, "set-mode USB",
+                   14'074'000, "USB-D"},
+        DecodeCase{"OlderIcomHasNoDataMode", Config(RigKind::kIcom),
+                   {0xFE, 0xFE, 0x6E, 0x50, 0x1A, 0x06, 0x01, 0x01, 0xFD}, "unknown cmd=1A", 14'074'000, "USB"},
         // YAESU1: BCD most significant first in 10 Hz, mode in P1.
         DecodeCase{"Yaesu1SetFreq", Config(RigKind::kYaesu1), {0x01, 0x40, 0x74, 0x00, 0x01}, "set-freq 14074000",
                    14'074'000, "USB"},
@@ -262,6 +285,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"IcomReadFreq", Config(RigKind::kIcom, 1'296'000'010), 0, false,
                   {0xFE, 0xFE, 0x6E, 0x50, 0x03, 0xFD},
                   {0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x10, 0x00, 0x00, 0x96, 0x12, 0xFD}},
+        ReplyCase{"Ic7300ReadsItsDataFlag", Ic7300("USB-D"), 0, false, {0xFE, 0xFE, 0x6E, 0x50, 0x1A, 0x06, 0xFD},
+                  {0xFE, 0xFE, 0x50, 0x6E, 0x1A, 0x06, 0x01, 0x01, 0xFD}},
+        ReplyCase{"Ic7300ReadsNoDataFlagOnCw", Ic7300("CW"), 0, false, {0xFE, 0xFE, 0x6E, 0x50, 0x1A, 0x06, 0xFD},
+                  {0xFE, 0xFE, 0x50, 0x6E, 0x1A, 0x06, 0x00, 0x00, 0xFD}},
+        ReplyCase{"Ic7300ReportsModeAndDataIn26", Ic7300("LSB-D"), 0, false,
+                  {0xFE, 0xFE, 0x6E, 0x50, 0x26, 0x00, 0xFD},
+                  {0xFE, 0xFE, 0x50, 0x6E, 0x26, 0x00, 0x00, 0x01, 0x01, 0xFD}},
+        ReplyCase{"Ic7300ConfirmsTheFlag", Ic7300(), 0, false,
+                  {0xFE, 0xFE, 0x6E, 0xE1, 0x1A, 0x06, 0x01, 0x01, 0xFD}, {0xFE, 0xFE, 0xE1, 0x6E, 0xFB, 0xFD}},
+        ReplyCase{"Ic7300RefusesTheUnselectedVfo", Ic7300(), 0, false,
+                  {0xFE, 0xFE, 0x6E, 0x50, 0x26, 0x01, 0xFD}, {0xFE, 0xFE, 0x50, 0x6E, 0xFA, 0xFD}},
         ReplyCase{"Yaesu1Status", Config(RigKind::kYaesu1, 14'250'000), 0, false, {0x00, 0x00, 0x00, 0x00, 0x03},
                   {0x01, 0x42, 0x50, 0x00, 0x01}},
         ReplyCase{"Yaesu1StatusPacket", Config(RigKind::kYaesu1, 7'100'000, "PKT"), 0, false,
@@ -303,6 +337,23 @@ TEST(RigSimIcom, ReportsItsOwnDialAndModeButNotWhatTheControllerSet) {
   // Asked for its dial, the answer is the first thing on the line: none of the above reported.
   EXPECT_TRUE(line.NextIsAnswer({0xFE, 0xFE, 0x6E, 0x50, 0x03, 0xFD},
                                 {0xFE, 0xFE, 0x50, 0x6E, 0x03, 0x00, 0x00, 0x07, 0x21, 0x00, 0xFD}));
+}
+
+TEST(RigSimIcom, Ic7300KnobReportsTheBaseModeAndTheFlagIsAskedApart) {
+  auto config = Ic7300();
+  config.icomAcknowledge = false;
+  LinkFolder folder;
+  RigSimulatorThread sim(folder.Linked(config));
+  sim.Start();
+  LineEnd line(sim.LinkPath());
+  ASSERT_TRUE(sim.SetMode("USB-D"));
+  EXPECT_EQ(line.Read(7), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x01, 0xFD}));
+  EXPECT_TRUE(line.NextIsAnswer({0xFE, 0xFE, 0x6E, 0x50, 0x1A, 0x06, 0xFD},
+                                {0xFE, 0xFE, 0x50, 0x6E, 0x1A, 0x06, 0x01, 0x01, 0xFD}));
+  EXPECT_FALSE(sim.SetMode("CW-D"));  // CW has no data form
+  ASSERT_TRUE(sim.SetMode("CW"));
+  EXPECT_EQ(line.Read(7), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x01, 0x03, 0xFD}));
+  EXPECT_EQ(sim.Mode(), "CW");
 }
 
 TEST(RigSimYaesu, PolledRadiosKeepQuietUntilAsked) {
@@ -363,6 +414,8 @@ TEST(RigSimConfigTest, RefusesWhatTheRadioCannotBe) {
   LinkFolder folder;
   for (const auto& c : {Case{folder.Linked(withMode), "unknown"}, Case{folder.Linked(tooHigh), "fit"},
                         Case{folder.Linked(broadcastAddress), "address"},
+                        // Data modes are an IC-7300's, not every ICOM radio's.
+                        Case{folder.Linked(Config(RigKind::kIcom, 14'074'000, "USB-D")), "unknown"},
                         Case{folder.Linked(Yaesu3Digits(0)), "digit"},
                         // A terminal is only ever handed out through a link.
                         Case{Config(RigKind::kIcom), "link"}}) {

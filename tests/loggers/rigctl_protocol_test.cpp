@@ -1,5 +1,6 @@
 #include "loggers/rigctl_protocol.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "loggers/rigctl_modes.h"
+#include "loggers/rigctl_readback.h"
 
 namespace tavro::rigctl {
 namespace {
@@ -258,6 +260,32 @@ TEST_F(RigctlProtocol, SetModeAsksForTheLinkModeOfAHamlibMode) {
     EXPECT_EQ(Answer(line), "RPRT -1\n");
   }
   EXPECT_TRUE(link.modeRequests.empty());
+}
+
+// The ICOM rig and the YAESU3 rig are in use; the YAESU1 rig, which lacks RTTY and PSK, is not.
+TEST_F(RigctlProtocol, RefusesAModeThatARigInUseHasNoFormOfAndChangesNothing) {
+  // Through the read-back a server puts in front of the link, so `m` shows what a set left.
+  RigctlReadback readback(link);
+  const auto answer = [&](std::string_view line) { return AnswerLine(line, SessionLinks{readback, rows}, state); };
+  for (const char* line : {"M C4FM 0", "M WFM 0", "M PSK 0", "M PSKR -1", "+M WFM 0"}) {
+    SCOPED_TRACE(line);
+    EXPECT_THAT(answer(line), ::testing::EndsWith("RPRT -11\n"));
+    EXPECT_EQ(answer("m"), "USB\n0\n");
+  }
+  EXPECT_TRUE(link.modeRequests.empty());
+  EXPECT_EQ(answer("M PKTUSB -1"), "RPRT 0\n");
+  EXPECT_EQ(answer("M WFM 0"), "RPRT -11\n");
+  EXPECT_EQ(answer("m"), "PKTUSB\n0\n");
+  // Near forms are forms: the ICOM rig takes narrow AM as AM, the YAESU3 rig AM sync as AM.
+  for (const char* line : {"M AMN 0", "M FMN 0", "M AMS 0", "M PKTFM 0", "M RTTY 0"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Answer(line), "RPRT 0\n");
+  }
+  rows[1].use = false;  // the YAESU3 rig leaves: the ICOM rig has WFM
+  EXPECT_EQ(Answer("M WFM 0"), "RPRT 0\n");
+  EXPECT_EQ(Answer("M C4FM 0"), "RPRT -11\n");
+  rows[0].use = false;  // no rig in use: the panel takes any mode
+  EXPECT_EQ(Answer("M C4FM 0"), "RPRT 0\n");
 }
 
 TEST(RigctlModes, EveryModeAClientCanSetIsReportedBackAsTheSameHamlibMode) {

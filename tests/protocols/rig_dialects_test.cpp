@@ -144,6 +144,7 @@ const IcomStream kIcomStreams[] = {
 
 TEST_F(RigDialectsTest, IcomStreamsDecodeAsTheRigMeantThem) {
   UseReadRig(kKindIcom);
+  env.rows[0].dataMode = kIcomDataNone;  // a rig with data modes is asked for its flag
   for (const auto& s : kIcomStreams) {
     SCOPED_TRACE(s.what);
     dialects.ResetReceive(0);
@@ -317,6 +318,7 @@ TEST_F(RigDialectsTest, IcomSendAddressedFrames) {
   };
   env.rows[1].use = true;
   env.rows[1].trxSend = false;
+  env.rows[1].dataMode = kIcomDataNone;  // a rig with data modes also gets the flag
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     port.ClearWritten();
@@ -327,6 +329,7 @@ TEST_F(RigDialectsTest, IcomSendAddressedFrames) {
 
 TEST_F(RigDialectsTest, IcomSendSubtractsTheRigsOffset) {
   env.rows[1].trxSend = false;
+  env.rows[1].dataMode = kIcomDataNone;
   env.rows[1].offsetOn = true;
   env.rows[1].offsetMHz = "130";  // a transverter: 144 MHz on a 14 MHz dial
   Send(1, "144.074000", "SSB", true, true);
@@ -365,6 +368,7 @@ TEST_F(RigDialectsTest, SendPortLiftsATargetJustUnderAWholeUnitOntoIt) {
 
 TEST_F(RigDialectsTest, FailedWriteDropsTheRestOfThatMessageOnly) {
   env.rows[1].trxSend = false;
+  env.rows[1].dataMode = kIcomDataNone;
   port.FailWritesAfter(1, 3, 1);
   Send(1, "14.074", "USB", true, true);
   EXPECT_EQ(port.TraceText(1), "FE FE 6E FE FE 6E 50 00 00 40 07 14 00 FD");

@@ -16,6 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 using PollCycleWireTest = testing::WiredPollCycleFixture<>;
@@ -273,15 +274,18 @@ TEST_F(PollCycleWireTest, IcomReadRigIsAskedOnceForItsStateWhenItsPortOpens) {
   EXPECT_EQ(state.currentFreq, "14.074000");
   EXPECT_EQ(state.currentMode, "USB");
 
+  // The mode answer of a rig with data modes (the default) brings one ask for its data flag.
+  EXPECT_THAT(WireTrace(ports.rig), HasSubstr("R1:FE FE 6E 50 04 FD FE FE 6E 50 1A 06 FD sleep10 R2:"));
+
   // Never asked again while the port stays open; asked again after it reopens.
   RunTick();
-  EXPECT_EQ(ports.rig.Written(0).size(), 12u);
+  EXPECT_EQ(ports.rig.Written(0).size(), 19u);
   ports.ClosePort(0);
   cycle.UpdatePollTimer(0);
   ports.OpenPort(0);
   cycle.UpdatePollTimer(0);
   RunTick();
-  EXPECT_EQ(ports.rig.Written(0).size(), 24u);
+  EXPECT_EQ(ports.rig.Written(0).size(), 31u);
 }
 
 TEST_F(PollCycleWireTest, OnlyAnIcomReadRigIsAsked) {

@@ -49,7 +49,12 @@ Bytes Join(Bytes a, const Bytes& b) {
 // What an ICOM follower is sent for a frequency and mode.
 Bytes FollowerFrames(double freqMHz, const std::string& mode) {
   Bytes out;
-  if (!mode.empty()) out = civ::BuildModeFrame(*IcomSendCode(mode, freqMHz), kIcom, true);
+  if (!mode.empty()) {
+    // A rig with data modes (the default) also gets the data flag, which goes to it addressed.
+    const auto form = IcomSendFormFor(mode, freqMHz, true);
+    out = civ::BuildModeFrame(form->code, kIcom, true);
+    if (form->data) out = Join(out, civ::BuildDataModeFrame(*form->data, kIcom));
+  }
   return Join(out, *civ::BuildFrequencyFrame(freqMHz, kIcom, true));
 }
 

@@ -74,7 +74,8 @@ std::vector<std::pair<std::string, std::string>> SavedKeyOrder() {
       {"Offset", "Use1"},  {"Offset", "Use2"},    {"Offset", "Use3"},    {"Offset", "Val1"},
       {"Offset", "Val2"},  {"Offset", "Val3"}};
   for (const char* rig : {"Rig1", "Rig2", "Rig3"})
-    for (const char* key : {"Use", "Read", "Maker", "Com", "Bps", "RigID", "PcID", "Fketa", "DtrRts", "TRXsend"})
+    for (const char* key : {"Use", "Read", "Maker", "Com", "Bps", "RigID", "PcID", "Fketa", "DtrRts", "TRXsend",
+                            "DataMode"})
       keys.emplace_back(rig, key);
   for (const char* key : {"ExtID", "Com", "Use"}) keys.emplace_back("Ext_IF", key);
   return keys;
@@ -96,6 +97,7 @@ TEST_F(RigPageTest, FreshFileGivesTheDefaultsAndSavesEveryKeyInOrder) {
     EXPECT_TRUE(row.trxSend);
     EXPECT_FALSE(row.offsetOn);
     EXPECT_EQ(row.offsetMHz, "0");
+    EXPECT_EQ(row.dataMode, kIcomData1A06);  // suits the IC-7300 family
   }
   EXPECT_FALSE(page.Hamlog().use || page.Hamlog().read || page.Hamlog().modeOff || page.Hamlog().kmwpc);
   EXPECT_EQ(page.ExtIf().com, 20);
@@ -108,7 +110,7 @@ TEST_F(RigPageTest, FreshFileGivesTheDefaultsAndSavesEveryKeyInOrder) {
   const std::map<std::string, std::string> expected = {
       {"Rig1/Maker", "0"}, {"Rig2/Bps", "2"},     {"Rig3/RigID", "6E"}, {"Rig3/PcID", "50"},
       {"Rig1/Fketa", "9"}, {"Rig2/DtrRts", "1"},  {"Rig3/TRXsend", "1"}, {"Offset/Val2", "0"},
-      {"Ext_IF/Com", "20"}, {"Ext_IF/ExtID", "E0"}, {"Hamlog/Folder", ""}, {"DualCIV/FILnum", "0"}};
+      {"Rig2/DataMode", "1"}, {"Ext_IF/Com", "20"}, {"Ext_IF/ExtID", "E0"}, {"Hamlog/Folder", ""}, {"DualCIV/FILnum", "0"}};
   for (const auto& [path, value] : expected) {
     const auto slash = path.find('/');
     EXPECT_EQ(Saved(path.substr(0, slash), path.substr(slash + 1)), value) << path;
@@ -137,12 +139,12 @@ TEST_F(RigPageTest, LoadSaveRoundTripKeepsEveryKey) {
       {"Offset/Val1", "116"},  {"Offset/Val2", "-0.6"},  {"Offset/Val3", "430"},
       {"Rig1/Use", "1"},       {"Rig1/Read", "1"},       {"Rig1/Maker", "3"},  {"Rig1/Com", "49"},
       {"Rig1/Bps", "5"},       {"Rig1/RigID", "94"},     {"Rig1/PcID", "E0"},  {"Rig1/Fketa", "8"},
-      {"Rig1/DtrRts", "0"},    {"Rig1/TRXsend", "0"},    {"Rig2/Use", "0"},    {"Rig2/Read", "0"},
+      {"Rig1/DtrRts", "0"},    {"Rig1/TRXsend", "0"},    {"Rig1/DataMode", "0"},  {"Rig2/Use", "0"},    {"Rig2/Read", "0"},
       {"Rig2/Maker", "1"},     {"Rig2/Com", "3"},        {"Rig2/Bps", "0"},    {"Rig2/RigID", "A4"},
-      {"Rig2/PcID", "51"},     {"Rig2/Fketa", "10"},     {"Rig2/DtrRts", "1"}, {"Rig2/TRXsend", "1"},
+      {"Rig2/PcID", "51"},     {"Rig2/Fketa", "10"},     {"Rig2/DtrRts", "1"}, {"Rig2/TRXsend", "1"}, {"Rig2/DataMode", "2"},
       {"Rig3/Use", "1"},       {"Rig3/Read", "0"},       {"Rig3/Maker", "2"},  {"Rig3/Com", "7"},
       {"Rig3/Bps", "1"},       {"Rig3/RigID", "00"},     {"Rig3/PcID", "FF"},  {"Rig3/Fketa", "7"},
-      {"Rig3/DtrRts", "0"},    {"Rig3/TRXsend", "0"},    {"Ext_IF/ExtID", "E2"}, {"Ext_IF/Com", "4"},
+      {"Rig3/DtrRts", "0"},    {"Rig3/TRXsend", "0"},    {"Rig3/DataMode", "1"},  {"Ext_IF/ExtID", "E2"}, {"Ext_IF/Com", "4"},
       {"Ext_IF/Use", "1"}};
   ASSERT_EQ(values.size(), keys.size());
   for (const auto& [section, key] : keys) profile.Set(section, key, values.at(section + "/" + key));
@@ -154,6 +156,22 @@ TEST_F(RigPageTest, LoadSaveRoundTripKeepsEveryKey) {
 
   for (const auto& [section, key] : keys)
     EXPECT_EQ(Saved(section, key), values.at(section + "/" + key)) << section << "/" << key;
+}
+
+TEST_F(RigPageTest, DataModeOutsideItsChoicesLoadsAsTheDefaultAndIsSetFromTheMenu) {
+  profile.Set("Rig1", "DataMode", "7");
+  profile.Set("Rig2", "DataMode", "-1");
+  profile.Set("Rig3", "DataMode", "0");
+  Start();
+  EXPECT_EQ(page.Row(0).dataMode, kIcomData1A06);
+  EXPECT_EQ(page.Row(1).dataMode, kIcomData1A06);
+  EXPECT_EQ(page.Row(2).dataMode, kIcomDataNone);
+  page.SetDataMode(2, kIcomData26);
+  page.SetDataMode(1, 9);  // no such choice
+  page.Destroy(saved);
+  EXPECT_EQ(Saved("Rig1", "DataMode"), "1");
+  EXPECT_EQ(Saved("Rig2", "DataMode"), "1");
+  EXPECT_EQ(Saved("Rig3", "DataMode"), "2");
 }
 
 struct ReadCase {

@@ -110,6 +110,20 @@ TEST_F(RigPageWindowTest, OperatorsActionsReachTheRowsAndTheRowsReachTheControls
   EXPECT_EQ(page.Row(2).rigId, "70");
 }
 
+TEST_F(RigPageWindowTest, KindSelectorsDataModeMenuListsTheChoicesWithTheRowsChecked) {
+  page.Row(1).dataMode = kIcomDataNone;
+  HMENU menu = RigPageWindow::MakeDataModeMenu(DataModeMenuFor(1, page.Row(1)));
+  ASSERT_EQ(::GetMenuItemCount(menu), kIcomDataModeCount);
+  for (int value = 0; value < kIcomDataModeCount; ++value) {
+    const UINT command = RigPageWindow::kDataModeCommandBase + static_cast<UINT>(value);
+    EXPECT_EQ((::GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0, value == kIcomDataNone) << value;
+  }
+  wchar_t text[128] = {};
+  ::GetMenuStringW(menu, RigPageWindow::kDataModeCommandBase + kIcomData1A06, text, 128, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(text), L"Data flag by 1A 06 (IC-7300, IC-705, IC-9700, IC-7610)");
+  ::DestroyMenu(menu);
+}
+
 TEST_F(RigPageWindowTest, DroppedFilesReachTheHandlerWhole) {
   ::SendMessageW(window->Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(MakeDrop({L"C:\\ハムログ\\Hamlogw.exe", L"C:\\other.lnk"})), 0);

@@ -1,7 +1,10 @@
 // tavro-rigsim: one simulated radio on a pseudo-terminal.
 //
 //   tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address 6E] [--digits 9]
-//                [--freq 14074000] [--mode USB] [--no-ack]
+//                [--freq 14074000] [--mode USB] [--no-ack] [--data-modes]
+//
+// --data-modes makes an ICOM radio one of the IC-7300 family: a data flag beside SSB, AM and FM
+// (modes "USB-D", "LSB-D", "AM-D", "FM-D"), set and read with 1A 06 and with the mode in 26 00.
 //
 // The terminal is handed out as the symbolic link PATH: name that as the port, never the terminal
 // itself, whose number the system gives to the next terminal once this one is gone.
@@ -46,7 +49,7 @@ constexpr int kHangUpRetryMs = 50;  // pause before looking again at a line that
 void Usage() {
   std::fputs(
       "usage: tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address HEX]\n"
-      "                    [--digits N] [--freq HZ] [--mode NAME] [--no-ack]\n",
+      "                    [--digits N] [--freq HZ] [--mode NAME] [--no-ack] [--data-modes]\n",
       stderr);
 }
 
@@ -63,6 +66,10 @@ std::optional<RigSimConfig> ParseArgs(int argc, char** argv) {
   bool haveKind = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--data-modes") {
+      config.icomDataModes = true;
+      continue;
+    }
     if (arg == "--no-ack") {
       config.icomAcknowledge = false;
       continue;

@@ -22,6 +22,10 @@ constexpr std::uint8_t kCivReadFreq = 0x03;
 constexpr std::uint8_t kCivReadMode = 0x04;
 constexpr std::uint8_t kCivSetFreq = 0x05;
 constexpr std::uint8_t kCivSetMode = 0x06;
+constexpr std::uint8_t kCivMisc = 0x1A;
+constexpr std::uint8_t kCivSubDataMode = 0x06;  // 1A 06: data flag and filter
+constexpr std::uint8_t kCivVfoMode = 0x26;      // 26 vfo mode data filter
+constexpr std::uint8_t kCivSelectedVfo = 0x00;
 constexpr std::size_t kCivMaxFrame = 64;  // longer than any frame this radio knows
 
 constexpr std::size_t kBinaryCommandLength = 5;  // P1 P2 P3 P4 opcode
@@ -85,6 +89,19 @@ std::string Hex2(std::uint8_t b) {
   return buf;
 }
 
+// The modes that take a data flag on a radio with data modes.
+bool TakesDataFlag(std::string_view base) { return base == "LSB" || base == "USB" || base == "AM" || base == "FM"; }
+
+// "USB-D" -> "USB" when the radio has data modes and the base takes the flag.
+std::optional<std::string_view> DataBase(std::string_view name, bool dataModes) {
+  const std::string_view suffix = SimRig::kDataSuffix;
+  if (!dataModes || name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
+    return std::nullopt;
+  const std::string_view base = name.substr(0, name.size() - suffix.size());
+  if (!TakesDataFlag(base)) return std::nullopt;
+  return base;
+}
+
 std::string ModeText(std::string_view name, std::optional<std::uint8_t> filter) {
   std::string text = "set-mode " + std::string(name);
   if (filter) text += " filter " + std::to_string(*filter);
@@ -139,7 +156,8 @@ std::string CheckConfig(const RigSimConfig& config) {
   if (config.freqHz < 0 || config.freqHz > MaxFrequencyHz(config.kind, config.yaesu3Digits)) {
     return "frequency does not fit this radio";
   }
-  if (!KindKnowsMode(config.kind, config.mode)) {
+  const bool dataForm = config.kind == RigKind::kIcom && DataBase(config.mode, config.icomDataModes).has_value();
+  if (!dataForm && !KindKnowsMode(config.kind, config.mode)) {
     return "mode " + config.mode + " is unknown to a " + std::string(RigKindName(config.kind)) + " radio";
   }
   return {};
@@ -148,6 +166,10 @@ std::string CheckConfig(const RigSimConfig& config) {
 SimRig::SimRig(RigSimConfig config)
     : m_config(std::move(config)), m_freqHz(m_config.freqHz), m_mode(m_config.mode) {
   if (auto fault = CheckConfig(m_config); !fault.empty()) throw std::invalid_argument(fault);
+  if (const auto base = DataBase(m_mode, m_config.icomDataModes)) {
+    m_mode = std::string(*base);
+    m_data = true;
+  }
 }
 
 void SimRig::Receive(std::span<const std::uint8_t> bytes, SimClock::time_point now) {
@@ -179,10 +201,19 @@ bool SimRig::SetFrequency(std::int64_t freqHz) {
 }
 
 bool SimRig::SetMode(std::string_view name, std::optional<std::uint8_t> filter) {
+  bool data = false;
+  if (m_config.kind == RigKind::kIcom) {
+    if (const auto base = DataBase(name, m_config.icomDataModes)) {
+      name = *base;
+      data = true;
+    }
+  }
   if (!KindKnowsMode(m_config.kind, name)) return false;
   if (m_config.kind != RigKind::kIcom) filter.reset();
-  if (name == m_mode && (!filter || filter == m_filter)) return true;
+  if (name == m_mode && data == m_data && (!filter || filter == m_filter)) return true;
   m_mode = std::string(name);
+  // The knob leaves data when it goes to a mode without a data form.
+  m_data = data;
   if (filter) m_filter = filter;
   if (m_config.kind == RigKind::kIcom) SendIcom(kBroadcast, kCivTransceiveMode, IcomModeData());
   return true;
@@ -312,6 +343,7 @@ void SimRig::HandleIcomFrame(SimClock::time_point now) {
       std::optional<std::uint8_t> filter;
       if (data.size() == 2) filter = data[1];
       m_mode = name;
+      if (!TakesDataFlag(m_mode)) m_data = false;
       if (filter) m_filter = filter;
       Record(ModeText(name, filter), f, now);
       if (confirmed) answer(kCivOk);
@@ -321,6 +353,18 @@ void SimRig::HandleIcomFrame(SimClock::time_point now) {
       if (addressed && data.empty()) {
         Record("read-freq", f, now);
         SendIcom(from, kCivReadFreq, BcdLeastFirst(m_freqHz, 5));
+        return;
+      }
+      break;
+    case kCivMisc:
+      if (m_config.icomDataModes && addressed && !data.empty() && data[0] == kCivSubDataMode) {
+        HandleIcomDataMode(data.subspan(1), from, addressed, now);
+        return;
+      }
+      break;
+    case kCivVfoMode:
+      if (m_config.icomDataModes && addressed && !data.empty() && data[0] == kCivSelectedVfo) {
+        HandleIcomVfoMode(data.subspan(1), from, addressed, now);
         return;
       }
       break;
@@ -338,6 +382,54 @@ void SimRig::HandleIcomFrame(SimClock::time_point now) {
   }
   Record("unknown cmd=" + Hex2(command), f, now);
   answer(kCivNg);
+}
+
+void SimRig::HandleIcomDataMode(std::span<const std::uint8_t> data, std::uint8_t from, bool addressed,
+                                SimClock::time_point now) {
+  const auto& f = m_partial;
+  if (data.empty()) {
+    Record("read-data", f, now);
+    const std::uint8_t flag = m_data ? 0x01 : 0x00;
+    const std::uint8_t filter = m_data ? m_filter.value_or(0x01) : 0x00;
+    SendIcom(from, kCivMisc, std::vector<std::uint8_t>{kCivSubDataMode, flag, filter});
+    return;
+  }
+  const bool on = data[0] != 0x00;
+  // The flag takes values 00..03 and exists only beside SSB, AM and FM.
+  if (data.size() > 2 || data[0] > 0x03 || (on && !TakesDataFlag(m_mode))) {
+    Record("bad-data", f, now);
+    if (addressed && m_config.icomAcknowledge) SendIcom(from, kCivNg, {});
+    return;
+  }
+  m_data = on;
+  if (on && data.size() == 2 && data[1] != 0x00) m_filter = data[1];
+  Record(on ? "set-data on" : "set-data off", f, now);
+  if (addressed && m_config.icomAcknowledge) SendIcom(from, kCivOk, {});
+}
+
+void SimRig::HandleIcomVfoMode(std::span<const std::uint8_t> data, std::uint8_t from, bool addressed,
+                               SimClock::time_point now) {
+  const auto& f = m_partial;
+  if (data.empty()) {
+    Record("read-vfo-mode", f, now);
+    SendIcom(from, kCivVfoMode,
+             std::vector<std::uint8_t>{kCivSelectedVfo, *ByteCodeForName(IcomModeCodes(), m_mode),
+                                       static_cast<std::uint8_t>(m_data ? 0x01 : 0x00), m_filter.value_or(0x01)});
+    return;
+  }
+  const char* name = NameForByteCode(IcomModeCodes(), data[0]);
+  const bool on = data.size() >= 2 && data[1] != 0x00;
+  if (name == nullptr || data.size() > 3 || (on && !TakesDataFlag(name))) {
+    Record("bad-mode", f, now);
+    if (addressed && m_config.icomAcknowledge) SendIcom(from, kCivNg, {});
+    return;
+  }
+  m_mode = name;
+  m_data = on;
+  std::optional<std::uint8_t> filter;
+  if (data.size() == 3) filter = m_filter = data[2];
+  Record(ModeText(Mode(), filter), f, now);
+  if (addressed && m_config.icomAcknowledge) SendIcom(from, kCivOk, {});
 }
 
 // ---- YAESU binary ---------------------------------------------------------------------------

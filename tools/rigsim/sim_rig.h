@@ -25,6 +25,9 @@ struct RigSimConfig {
   std::string mode = "USB";          // a name the radio of this kind knows
   // ICOM radios confirm addressed set commands with FB (and refuse with FA), as real ones do.
   bool icomAcknowledge = true;
+  // An ICOM radio of the IC-7300 family: a data flag beside SSB, AM and FM ("USB-D"), set and
+  // read with 1A 06 and, with the mode, with 26 00. Without it both commands are refused.
+  bool icomDataModes = false;
   // The symbolic link the terminal is handed out through, in a folder of the caller's own. The
   // terminal's own number is the system's to reuse once it is freed, so whoever names the
   // terminal names this link; the line wrappers refuse to start without one.
@@ -32,7 +35,8 @@ struct RigSimConfig {
 };
 
 // One command as the radio understood it. `text` forms: "set-freq 14074000", "set-mode USB",
-// "set-mode USB filter 2", "read-status", "read-freq", "read-mode", "clarifier-offset -1230",
+// "set-mode USB filter 2", "set-mode USB-D filter 1" (26), "set-data on", "set-data off",
+// "read-data", "read-vfo-mode", "read-status", "read-freq", "read-mode", "clarifier-offset -1230",
 // "clarifier-tx on", and for what the radio did not take: "ignored to=.. from=.. cmd=..",
 // "bad-freq", "bad-mode ..", "bad-frame", "unknown ..", "noise".
 struct ReceivedCommand {
@@ -76,7 +80,11 @@ class SimRig {
 
   const RigSimConfig& Config() const { return m_config; }
   std::int64_t FrequencyHz() const { return m_freqHz; }
-  const std::string& Mode() const { return m_mode; }
+  // The mode as the radio shows it: "USB", or "USB-D" with the data flag on.
+  std::string Mode() const { return m_data ? m_mode + kDataSuffix : m_mode; }
+  bool DataFlag() const { return m_data; }
+
+  static constexpr const char* kDataSuffix = "-D";
   std::optional<std::uint8_t> Filter() const { return m_filter; }
   int ClarifierHz() const { return m_clarifierHz; }
   bool ClarifierTx() const { return m_clarifierTx; }
@@ -96,11 +104,16 @@ class SimRig {
   void Send(std::string_view text);
   void SendIcom(std::uint8_t to, std::uint8_t command, std::span<const std::uint8_t> data);
   std::vector<std::uint8_t> IcomModeData() const;
+  void HandleIcomDataMode(std::span<const std::uint8_t> data, std::uint8_t from, bool addressed,
+                          SimClock::time_point now);
+  void HandleIcomVfoMode(std::span<const std::uint8_t> data, std::uint8_t from, bool addressed,
+                         SimClock::time_point now);
   bool FrequencyFits(std::int64_t freqHz) const;
 
   RigSimConfig m_config;
   std::int64_t m_freqHz;
-  std::string m_mode;
+  std::string m_mode;  // the base mode; the data flag is beside it, as on the radio
+  bool m_data = false;
   std::optional<std::uint8_t> m_filter;
   int m_clarifierHz = 0;
   bool m_clarifierTx = false;
