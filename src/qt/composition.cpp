@@ -12,6 +12,7 @@
 #include "qt/remote_panel_view.h"
 #include "qt/rig_notice_labels.h"
 #include "qt/rig_link_health_view.h"
+#include "qt/qt_readable_watch.h"
 #include "qt/rig_page_view.h"
 #include "riglink/window_title.h"
 
@@ -26,7 +27,8 @@ GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBo
                                 .readable = &m_readable,
                                 .title = &m_title,
                                 .keys = &m_clicks,
-                                .listen = TcpRigctlListeners()},
+                                .listen = TcpRigctlListeners(),
+                                .makeWatch = [] { return std::make_unique<QtReadableWatch>(); }},
                 rigctl) {
   CForm1Dlg& page = m_station.RigPage();
   auto* rigView = new RigPageView(page);
