@@ -28,7 +28,7 @@ namespace tavro {
 
 class CForm1Dlg;
 
-inline constexpr int kCatPortTimerId = 160;
+inline constexpr int kCatPortTimerId = 170;
 
 // Makes a watch of its own for one line; empty, or a null watch, means the line is looked at on
 // the timer instead.
