@@ -12,6 +12,7 @@
 #include "qt/remote_panel_view.h"
 #include "qt/rig_notice_labels.h"
 #include "qt/rig_link_health_view.h"
+#include "qt/menu_items_view.h"
 #include "qt/qt_readable_watch.h"
 #include "qt/rig_page_view.h"
 #include "riglink/window_title.h"
@@ -36,6 +37,11 @@ GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBo
     OnDropFiles(paths, m_station.RigPage().Hamlog(), m_messages);
   });
   rigView->setObjectName("102");
+  // The CAT ports have no controls of their own on the page: its context menu sets them.
+  rigView->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(rigView, &QWidget::customContextMenuRequested, rigView, [this, rigView](const QPoint& at) {
+    ExecMenu(rigView, CatPortMenu(m_station.CatPorts(), {}), rigView->mapToGlobal(at));
+  });
   auto* remotePanel = new RemotePanelView(m_station.Panel());
   new MemoryControlsBinder(*remotePanel, m_station.Memories(), m_clicks);  // owned by the page
   remotePanel->setObjectName("103");

@@ -17,6 +17,7 @@
 #include "platform/scratch_folder.h"
 #include "support/fake_message_bus.h"
 #include "support/fake_rig_ports.h"
+#include "station/cat_port_menu.h"
 #include "station/fan_out_line.h"
 #include "support/fakes.h"
 
@@ -396,6 +397,41 @@ TEST_F(StationTest, CatPortThatCannotOpenIsToldAndKeptInTheFile) {
   EXPECT_EQ(catLines.requests.at(0).speed, CatPortSettings::kDefaultSpeed);
   station->Stop();
   EXPECT_EQ(ProfileFile(path).GetInt("CatPort1", "Speed", -1), 12345);
+}
+
+// The page's menu turns a port on and off at once and chooses its speed and, on Windows, its COM
+// name; what it sets is what is saved.
+TEST_F(StationTest, CatPortMenuAppliesAtOnceAndItsChoicesAreSaved) {
+  auto station = Make("[Rig1]\nUse=1\n");
+  station->Start();
+  std::vector<MenuItem> menu = CatPortMenu(station->CatPorts(), {});
+  ASSERT_EQ(menu.size(), 4u);  // per port: use, speed
+  EXPECT_EQ(menu[0].text, "CAT port 1 (TS-2000) at " + CatLine::DefaultLink(0));
+  EXPECT_FALSE(menu[0].checked);
+  menu[0].action();
+  EXPECT_EQ(station->CatPorts().Where(0), "/run/user/1000/tavro/cat1");
+  menu = CatPortMenu(station->CatPorts(), {});
+  EXPECT_TRUE(menu[0].checked);
+  ASSERT_EQ(menu[1].submenu.size(), 6u);
+  EXPECT_EQ(menu[1].submenu[2].text, "19200bps");
+  menu[1].submenu[2].action();
+  EXPECT_EQ(catLines.requests.back().speed, 19200);  // opened again at the new speed
+
+  // Where the ports are COM names, a port cannot be turned on before one is chosen.
+  menu = CatPortMenu(station->CatPorts(), {"COM5", "COM6"});
+  ASSERT_EQ(menu.size(), 6u);  // per port: use, speed, COM
+  EXPECT_FALSE(menu[3].enabled);
+  menu[5].submenu[1].action();
+  menu = CatPortMenu(station->CatPorts(), {"COM5", "COM6"});
+  EXPECT_TRUE(menu[3].enabled);
+  EXPECT_TRUE(menu[5].submenu[1].checked);
+
+  station->Stop();
+  ProfileFile saved(path);
+  EXPECT_EQ(saved.GetInt("CatPort1", "Use", -1), 1);
+  EXPECT_EQ(saved.GetInt("CatPort1", "Speed", -1), 19200);
+  EXPECT_EQ(saved.GetInt("CatPort2", "Use", -1), 0);
+  EXPECT_EQ(saved.GetString("CatPort2", "Com", "-"), "COM6");
 }
 
 }  // namespace
