@@ -63,7 +63,8 @@ std::uint64_t Session::PresentHz() const {
 
 char Session::PresentMode() const {
   const double mhz = static_cast<double>(PresentHz()) / 1e6;
-  std::string_view name = TrimText(m_links.link.CurrentMode());
+  const std::string current = TrimText(m_links.link.CurrentMode());
+  std::string_view name = current;
   for (const auto& [data, base] : kDataBase) {
     if (name == data) name = base;
   }

@@ -17,6 +17,15 @@ std::string Heading(const CatPortService& service, int index, bool withLink) {
   return text;
 }
 
+MenuItem Choice(std::string text, bool checked, std::function<void()> action) {
+  MenuItem item;
+  item.text = std::move(text);
+  item.checkable = true;
+  item.checked = checked;
+  item.action = std::move(action);
+  return item;
+}
+
 }  // namespace
 
 std::vector<MenuItem> CatPortMenu(CatPortService& service, const std::vector<std::string>& comNames) {
@@ -28,7 +37,10 @@ std::vector<MenuItem> CatPortMenu(CatPortService& service, const std::vector<std
       return [&service, index, changed] { service.Apply(index, changed); };
     };
 
-    MenuItem use{Heading(service, index, withLink), true, settings.use};
+    MenuItem use;
+    use.text = Heading(service, index, withLink);
+    use.checkable = true;
+    use.checked = settings.use;
     CatPortSettings toggled = settings;
     toggled.use = !settings.use;
     // A COM port must be named before a Windows port can be used.
@@ -36,20 +48,22 @@ std::vector<MenuItem> CatPortMenu(CatPortService& service, const std::vector<std
     use.action = apply(toggled);
     items.push_back(std::move(use));
 
-    MenuItem speeds{"    Speed"};
+    MenuItem speeds;
+    speeds.text = "    Speed";
     for (const int speed : kSpeeds) {
       CatPortSettings changed = settings;
       changed.speed = speed;
-      speeds.submenu.push_back(MenuItem{std::to_string(speed) + "bps", true, settings.speed == speed, true, apply(changed)});
+      speeds.submenu.push_back(Choice(std::to_string(speed) + "bps", settings.speed == speed, apply(changed)));
     }
     items.push_back(std::move(speeds));
 
     if (!withLink) {
-      MenuItem coms{"    COM"};
+      MenuItem coms;
+      coms.text = "    COM";
       for (const std::string& com : comNames) {
         CatPortSettings changed = settings;
         changed.com = com;
-        coms.submenu.push_back(MenuItem{com, true, settings.com == com, true, apply(changed)});
+        coms.submenu.push_back(Choice(com, settings.com == com, apply(changed)));
       }
       items.push_back(std::move(coms));
     }
