@@ -12,6 +12,7 @@
 #include "loggers/rigctl_modes.h"
 #include "panel/panel_types.h"
 #include "protocols/number_text.h"
+#include "protocols/mode_table.h"
 #include "protocols/rig_dialects.h"
 #include "tavro_version.h"
 
@@ -162,11 +163,7 @@ Outcome SetFrequency(const Call& call) {
   const double tenHz = std::round(*hz / 10.0);
   if (tenHz > static_cast<double>(kMaxFreq10Hz)) return Fail(kResultInvalid);
   const auto freq10Hz = static_cast<std::int64_t>(tenHz);
-  // Judge the value as the rigs will get it: the text the panel writes, less each rig's offset.
-  const std::string text = TrimText(FrequencyDisplayText(freq10Hz));
-  for (const RigRow& row : call.links.rows) {
-    if (row.use && !FrequencyFieldHolds(row, text)) return Fail(kResultInvalid);
-  }
+  if (!RigsTakeFrequency(call.links, freq10Hz)) return Fail(kResultInvalid);
   call.links.link.RequestFrequency10Hz(freq10Hz);
   return {};
 }
@@ -188,10 +185,7 @@ Outcome SetMode(const Call& call) {
   // A well-formed mode that some rig in use has no form of at all: the station cannot be put in
   // it, so nothing changes. Hamlib's "feature not available" tells the user the radio lacks the
   // mode, where "invalid parameter" would blame the program that asked.
-  const std::string freq = TrimText(call.links.link.CurrentFrequencyText());
-  for (const RigRow& row : call.links.rows) {
-    if (row.use && !ModeFormExists(row, freq, std::string(*mode))) return Fail(kResultUnavailable);
-  }
+  if (!RigsTakeMode(call.links, *mode)) return Fail(kResultUnavailable);
   call.links.link.RequestMode(std::string(*mode));
   return {};
 }
@@ -388,6 +382,20 @@ std::string Format(const Command& command, const std::vector<std::string_view>& 
 }
 
 }  // namespace
+
+bool RigsTakeFrequency(const SessionLinks& links, std::int64_t freq10Hz) {
+  if (freq10Hz < 0 || freq10Hz > kMaxFreq10Hz) return false;
+  // Judge the value as the rigs will get it: the text the panel writes, less each rig's offset.
+  const std::string text = TrimText(FrequencyDisplayText(freq10Hz));
+  return std::all_of(links.rows.begin(), links.rows.end(),
+                     [&](const RigRow& row) { return !row.use || FrequencyFieldHolds(row, text); });
+}
+
+bool RigsTakeMode(const SessionLinks& links, std::string_view name) {
+  const std::string freq = TrimText(links.link.CurrentFrequencyText());
+  return std::all_of(links.rows.begin(), links.rows.end(),
+                     [&](const RigRow& row) { return !row.use || ModeFormExists(row, freq, std::string(name)); });
+}
 
 std::string AnswerLine(std::string_view line, const SessionLinks& links, SessionState& state) {
   while (!line.empty() && IsCSpace(line.front())) line.remove_prefix(1);

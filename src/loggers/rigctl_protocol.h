@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ struct SessionLinks {
   IRigctlLink& link;
   const std::array<RigRow, kRigCount>& rows;
 };
+
+// Whether every rig in use can be set to this panel frequency (units of 10 Hz), each less its
+// offset: a set that some rig cannot take is refused whole, by every front door of the bridge.
+bool RigsTakeFrequency(const SessionLinks& links, std::int64_t freq10Hz);
+// Whether the rigs in use can be sent this mode name of the link's vocabulary in some form.
+bool RigsTakeMode(const SessionLinks& links, std::string_view name);
 
 // The state of one client's conversation that outlives a line.
 struct SessionState {

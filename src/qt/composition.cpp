@@ -13,6 +13,8 @@
 #include "qt/rig_data_mode_menu.h"
 #include "qt/rig_notice_labels.h"
 #include "qt/rig_link_health_view.h"
+#include "qt/menu_items_view.h"
+#include "qt/qt_readable_watch.h"
 #include "qt/rig_page_view.h"
 #include "riglink/window_title.h"
 
@@ -27,7 +29,8 @@ GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBo
                                 .readable = &m_readable,
                                 .title = &m_title,
                                 .keys = &m_clicks,
-                                .listen = TcpRigctlListeners()},
+                                .listen = TcpRigctlListeners(),
+                                .makeWatch = [] { return std::make_unique<QtReadableWatch>(); }},
                 rigctl) {
   CForm1Dlg& page = m_station.RigPage();
   auto* rigView = new RigPageView(page);
@@ -35,6 +38,11 @@ GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBo
     OnDropFiles(paths, m_station.RigPage().Hamlog(), m_messages);
   });
   rigView->setObjectName("102");
+  // The CAT ports have no controls of their own on the page: its context menu sets them.
+  rigView->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(rigView, &QWidget::customContextMenuRequested, rigView, [this, rigView](const QPoint& at) {
+    ExecMenu(rigView, CatPortMenu(m_station.CatPorts(), {}), rigView->mapToGlobal(at));
+  });
   auto* remotePanel = new RemotePanelView(m_station.Panel());
   new MemoryControlsBinder(*remotePanel, m_station.Memories(), m_clicks);  // owned by the page
   remotePanel->setObjectName("103");

@@ -20,7 +20,11 @@ HeadlessBridge::HeadlessBridge(const std::string& settingsPath, IMessageBox& mes
   m_station = std::make_unique<Station>(
       settingsPath,
       StationBindings{
-          .messages = messages, .timers = *m_timers, .readable = m_readable.get(), .listen = TcpRigctlListeners()},
+          .messages = messages,
+          .timers = *m_timers,
+          .readable = m_readable.get(),
+          .listen = TcpRigctlListeners(),
+          .makeWatch = [] { return std::make_unique<QtReadableWatch>(); }},
       std::move(rigctl));
 }
 

@@ -240,8 +240,8 @@ Task PollCycle::RelayNews() {
   co_await SendToRigs(news, changed);
   UpdateHamlog(news, changed);
   ShowOnPanel(news);
-  if (m_fanOutListener) m_fanOutListener(news.winner, news.freq, news.mode);
   TakeOverCurrentValues(news, changed);
+  if (m_fanOutListener) m_fanOutListener(news.winner, news.freq, news.mode);
 }
 
 Task PollCycle::AskOpenedRigs() {

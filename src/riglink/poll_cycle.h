@@ -136,7 +136,8 @@ class PollCycle {
   // dropped, and the next tick, which starts at once, brings it up to date.
   void PortReturned(int rig);
 
-  // Told of every fan-out, after the rigs, HAMLOG and the panel have had it: the winning source
+  // Told of every fan-out, after the rigs, HAMLOG and the panel have had it and the link's own
+  // values have taken it over: the winning source
   // (0..2 Rig 1..3, 3 HAMLOG, 4 the panel) and the tick's frequency and mode as they were relayed
   // (either may be empty). Lets a program without a window show what the bridge does.
   using FanOutListener = std::function<void(int winner, const std::string& freq, const std::string& mode)>;

@@ -16,6 +16,8 @@ Station::Station(const std::string& settingsPath, StationBindings bindings, std:
                              m_panel, m_hamlog, bindings.title ? *bindings.title : m_noTitle,
                              std::move(bindings.makePorts), std::move(bindings.makeDialects), bindings.readable}),
       m_rigctl(m_page, m_panel, bindings.messages, std::move(bindings.listen)),
+      m_catPorts(m_page, m_panel, bindings.messages, bindings.timers, std::move(bindings.makeWatch),
+                 std::move(bindings.openCatLine)),
       m_rigctlOverride(std::move(rigctl)) {
   m_panel.AttachLink(&m_page.State());
   m_hamlog.Attach(&m_page.Hamlog());
@@ -34,15 +36,22 @@ void Station::Start() {
   // The page opens its ports here: a port that fails shows its message over whatever window the
   // front end has made by now.
   m_page.Initialize(m_profile);
-  if (PollCycle* poll = m_page.Poll(); poll && m_fanOutListener) poll->SetFanOutListener(m_fanOutListener);
+  if (PollCycle* poll = m_page.Poll()) {
+    poll->SetFanOutListener([this](int winner, const std::string& freq, const std::string& mode) {
+      m_catPorts.Relayed();
+      if (m_fanOutListener) m_fanOutListener(winner, freq, mode);
+    });
+  }
   m_rigctl.Start(m_profile, m_rigctlOverride);
+  m_catPorts.Start(m_profile);
 }
 
 void Station::Stop() {
   if (!m_started || m_stopped) return;
   m_stopped = true;
   ProfileUpdate update(m_profile);
-  // The server asks the page for its state, so it goes first.
+  // The server and the CAT ports ask the page for its state, so they go first.
+  m_catPorts.Stop(m_profile);
   m_rigctl.Stop(m_profile);
   m_page.Destroy(m_profile);
   m_panel.Destroy();

@@ -10,8 +10,9 @@
 //   construction  reads the settings file and loads the panel's section, so views made next show
 //                 the loaded panel, its steps, its mode buttons and the memories;
 //   Start         loads the page's sections, opens the ports of the rigs in use and starts the
-//                 poll timer, then starts the rig-control server when section Rigctl says so;
-//   Stop          stops the server, quiets the page and closes its ports, ends the panel's repeats
+//                 poll timer, then starts the rig-control server when section Rigctl says so and
+//                 opens the CAT ports in use;
+//   Stop          closes the CAT ports, stops the server, quiets the page and closes its ports, ends the panel's repeats
 //                 and the scan, and saves every section in one write of the file. A front end that
 //                 saves sections of its own (the window's placement) opens an update around Stop
 //                 and its own saves, and the file is still written once.
@@ -34,6 +35,7 @@
 #include "riglink/link_seams.h"
 #include "riglink/poll_cycle.h"
 #include "riglink/rig_page.h"
+#include "station/cat_port_service.h"
 #include "station/rigctl_listener.h"
 #include "station/rigctl_service.h"
 
@@ -52,6 +54,9 @@ struct StationBindings {
   // Makes the rig-control server's listener on the front end's loop; empty: no network rig
   // control in this front end.
   RigctlListenerFactory listen = {};
+  // Makes a watch of the loop's own for each CAT port's line; empty: the lines are looked at on a
+  // short timer.
+  ReadableWatchFactory makeWatch = {};
 
   // Left empty outside tests: the real clock, the local message bus, the serial port slots and
   // the real dialects.
@@ -59,6 +64,7 @@ struct StationBindings {
   std::unique_ptr<IMessageBus> bus = {};
   PortsFactory makePorts = {};
   DialectsFactory makeDialects = {};
+  CatLineOpener openCatLine = {};
 };
 
 class Station {
@@ -85,6 +91,7 @@ class Station {
   CMemoryPanel& Memories() { return m_memories; }
   HamlogLink& Hamlog() { return m_hamlog; }
   RigctlService& Rigctl() { return m_rigctl; }
+  CatPortService& CatPorts() { return m_catPorts; }
   bool Started() const { return m_started; }
   bool Stopped() const { return m_stopped; }
 
@@ -109,6 +116,7 @@ class Station {
   HamlogLink m_hamlog;
   CForm1Dlg m_page;
   RigctlService m_rigctl;
+  CatPortService m_catPorts;
   std::optional<RigctlSettings> m_rigctlOverride;
   PollCycle::FanOutListener m_fanOutListener;
   bool m_started = false;

@@ -17,6 +17,7 @@
 #include "platform/scratch_folder.h"
 #include "support/fake_message_bus.h"
 #include "support/fake_rig_ports.h"
+#include "station/cat_port_menu.h"
 #include "station/fan_out_line.h"
 #include "support/fakes.h"
 
@@ -70,6 +71,57 @@ struct FakeListeners {
   int alive = 0;
 };
 
+
+// A CAT port's line in memory: what the program sends waits in `input`, what the bridge writes
+// lands in `output`, and `room` says how much more the line takes.
+struct FakeCatLines {
+  struct State {
+    std::string input;
+    std::string output;
+    std::size_t room = SIZE_MAX;
+    bool broken = false;
+  };
+  class Line final : public CatLine {
+   public:
+    Line(State& state, std::string where) : m_state(state), m_where(std::move(where)) {}
+    const std::string& Where() const override { return m_where; }
+    DeviceHandle Handle() const override { return kNoDeviceHandle; }
+    std::optional<std::size_t> Read(char* buffer, std::size_t capacity) override {
+      if (m_state.broken) return std::nullopt;
+      const std::size_t n = std::min(capacity, m_state.input.size());
+      m_state.input.copy(buffer, n);
+      m_state.input.erase(0, n);
+      return n;
+    }
+    std::optional<std::size_t> Write(std::string_view bytes) override {
+      const std::size_t n = std::min(bytes.size(), m_state.room);
+      m_state.output.append(bytes.substr(0, n));
+      m_state.room -= n;
+      return n;
+    }
+
+   private:
+    State& m_state;
+    std::string m_where;
+  };
+
+  CatLineOpener Opener() {
+    return [this](const CatLineRequest& request, std::string& reason) -> std::unique_ptr<CatLine> {
+      requests.push_back(request);
+      if (fail) {
+        reason = "cannot make /run/user/1000/tavro/cat1: Permission denied";
+        return nullptr;
+      }
+      return std::make_unique<Line>(lines[static_cast<std::size_t>(request.index)],
+                                    "/run/user/1000/tavro/cat" + std::to_string(request.index + 1));
+    };
+  }
+
+  std::array<State, kCatPortCount> lines;
+  std::vector<CatLineRequest> requests;
+  bool fail = false;
+};
+
 class StationTest : public ::testing::Test {
  protected:
   std::unique_ptr<Station> Make(const std::string& settings, std::optional<RigctlSettings> rigctl = std::nullopt,
@@ -84,6 +136,7 @@ class StationTest : public ::testing::Test {
                              .listen = withListener ? listeners.Factory() : RigctlListenerFactory{}};
     bindings.clock = &clock;
     bindings.bus = std::move(bus);
+    bindings.openCatLine = catLines.Opener();
     bindings.makePorts = [this](std::array<RigRow, kRigCount>&, const IProfile&) {
       auto p = std::make_unique<testing::FakeRigPorts>();
       ports = p.get();
@@ -106,6 +159,7 @@ class StationTest : public ::testing::Test {
   testing::RecordingMessageBox messages{testing::Boxes::Unexpected};
   RecordingTitle title;
   FakeListeners listeners;
+  FakeCatLines catLines;
   testing::FakeMessageBus* bus = nullptr;
   testing::FakeRigPorts* ports = nullptr;
   int writes = 0;
@@ -267,6 +321,117 @@ TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection
     station->Stop();
     EXPECT_THAT(ReadFile(path), HasSubstr(c.saved));
   }
+}
+
+// A CAT port in use answers its program from the bridge's state, hears of every fan-out when the
+// program asked for it, and its section is written back at close.
+TEST_F(StationTest, CatPortAnswersFromTheBridgeAndTellsItsProgramOfFanOuts) {
+  auto station = Make("[Rig1]\nUse=1\n[CatPort1]\nUse=1\nLink=/home/op/cat\nSpeed=4800\n[CatPort2]\nUse=0\n");
+  station->Start();
+  ASSERT_EQ(catLines.requests.size(), 1u);  // only the port in use opens
+  EXPECT_EQ(catLines.requests[0].link, "/home/op/cat");
+  EXPECT_EQ(catLines.requests[0].speed, 4800);
+  EXPECT_EQ(station->CatPorts().Where(0), "/run/user/1000/tavro/cat1");
+  EXPECT_EQ(station->CatPorts().Where(1), "");
+
+  station->Panel().RequestFrequency(Freq10Hz{1407400});
+  station->Panel().RequestModeFromOutside("USB");
+  station->RigPage().Poll()->PollTick();
+  FakeCatLines::State& line = catLines.lines[0];
+  // Without a watch the line is looked at on the port's timer.
+  line.input = "FA;MD;AI2;";
+  ASSERT_TRUE(timers.Fire(kCatPortTimerId));
+  EXPECT_EQ(line.output, "FA00014074000;MD2;");
+
+  // The program's set reaches the rig as the panel's does, and is not echoed back to it.
+  line.output.clear();
+  line.input = "FA00007074000;";
+  timers.Fire(kCatPortTimerId);
+  EXPECT_EQ(station->RigPage().State().currentFreq, "    7.074000");
+  station->RigPage().Poll()->PollTick();
+  EXPECT_EQ(line.output, "");
+  // Another change is told once, in the form of an answer.
+  station->Panel().RequestModeFromOutside("CW");
+  station->RigPage().Poll()->PollTick();
+  EXPECT_EQ(line.output, "MD3;");
+
+  station->Stop();
+  EXPECT_EQ(station->CatPorts().Where(0), "");
+  EXPECT_FALSE(timers.IsRunning(kCatPortTimerId));
+  ProfileFile saved(path);
+  EXPECT_EQ(saved.GetInt("CatPort1", "Use", -1), 1);
+  EXPECT_EQ(saved.GetString("CatPort1", "Link", "-"), "/home/op/cat");
+  EXPECT_EQ(saved.GetInt("CatPort1", "Speed", -1), 4800);
+  EXPECT_EQ(saved.GetInt("CatPort2", "Use", -1), 0);
+}
+
+// A program that never reads costs a bounded backlog of whole messages, and the newest survive.
+TEST_F(StationTest, CatPortBacklogOfAProgramThatNeverReadsIsBounded) {
+  auto station = Make("[Rig1]\nUse=1\n[CatPort1]\nUse=1\n");
+  station->Start();
+  FakeCatLines::State& line = catLines.lines[0];
+  line.room = 0;
+  line.input = "AI2;";
+  timers.Fire(kCatPortTimerId);
+  for (std::int64_t f = 700000; f < 710000; ++f) {
+    station->Panel().RequestFrequency(Freq10Hz{f});
+    station->RigPage().Poll()->PollTick();
+  }
+  line.room = SIZE_MAX;
+  timers.Fire(kCatPortTimerId);
+  EXPECT_LE(line.output.size(), CatPortService::kMaxUnsentBytes);
+  ASSERT_GE(line.output.size(), 14u);
+  EXPECT_EQ(line.output.substr(0, 2), "FA");
+  EXPECT_EQ(line.output.substr(line.output.size() - 14), "FA00007099990;");
+}
+
+// A port that cannot be made is told once; the bridge runs on, and the section keeps its values.
+TEST_F(StationTest, CatPortThatCannotOpenIsToldAndKeptInTheFile) {
+  catLines.fail = true;
+  messages.Expect(testing::Boxes::Expected);
+  auto station = Make("[Rig1]\nUse=1\n[CatPort1]\nUse=1\nSpeed=12345\n");
+  station->Start();
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_THAT(messages.messages[0].text, HasSubstr("CAT port 1: cannot make /run/user/1000/tavro/cat1"));
+  EXPECT_TRUE(timers.IsRunning(kPollTimerId));
+  EXPECT_EQ(catLines.requests.at(0).speed, CatPortSettings::kDefaultSpeed);
+  station->Stop();
+  EXPECT_EQ(ProfileFile(path).GetInt("CatPort1", "Speed", -1), 12345);
+}
+
+// The page's menu turns a port on and off at once and chooses its speed and, on Windows, its COM
+// name; what it sets is what is saved.
+TEST_F(StationTest, CatPortMenuAppliesAtOnceAndItsChoicesAreSaved) {
+  auto station = Make("[Rig1]\nUse=1\n");
+  station->Start();
+  std::vector<MenuItem> menu = CatPortMenu(station->CatPorts(), {});
+  ASSERT_EQ(menu.size(), 4u);  // per port: use, speed
+  EXPECT_EQ(menu[0].text, "CAT port 1 (TS-2000) at " + CatLine::DefaultLink(0));
+  EXPECT_FALSE(menu[0].checked);
+  menu[0].action();
+  EXPECT_EQ(station->CatPorts().Where(0), "/run/user/1000/tavro/cat1");
+  menu = CatPortMenu(station->CatPorts(), {});
+  EXPECT_TRUE(menu[0].checked);
+  ASSERT_EQ(menu[1].submenu.size(), 6u);
+  EXPECT_EQ(menu[1].submenu[2].text, "19200bps");
+  menu[1].submenu[2].action();
+  EXPECT_EQ(catLines.requests.back().speed, 19200);  // opened again at the new speed
+
+  // Where the ports are COM names, a port cannot be turned on before one is chosen.
+  menu = CatPortMenu(station->CatPorts(), {"COM5", "COM6"});
+  ASSERT_EQ(menu.size(), 6u);  // per port: use, speed, COM
+  EXPECT_FALSE(menu[3].enabled);
+  menu[5].submenu[1].action();
+  menu = CatPortMenu(station->CatPorts(), {"COM5", "COM6"});
+  EXPECT_TRUE(menu[3].enabled);
+  EXPECT_TRUE(menu[5].submenu[1].checked);
+
+  station->Stop();
+  ProfileFile saved(path);
+  EXPECT_EQ(saved.GetInt("CatPort1", "Use", -1), 1);
+  EXPECT_EQ(saved.GetInt("CatPort1", "Speed", -1), 19200);
+  EXPECT_EQ(saved.GetInt("CatPort2", "Use", -1), 0);
+  EXPECT_EQ(saved.GetString("CatPort2", "Com", "-"), "COM6");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #   Hamlogw.exe) is told the frequency and a frequency typed into it reaches the follower; a hung
 #   KMWpc does not stop the relay; a second tavro.exe on the same settings ends at once; Hamlib's
 #   rigctl reads and sets the bridge over TCP; --list-ports lists the COM ports beside a running
-#   copy; a follower whose rig goes away and comes back is told lost and back on standard error,
+#   copy; Hamlib's TS-2000 backend reads and sets it through the CAT port on a null-modem pair;
+#   a follower whose rig goes away and comes back is told lost and back on standard error,
 #   with --status showing it; and every command-line case of tests/station/command_line_cases.txt
 #   that holds on Windows, as the Linux program's process test runs them.
 # Usage: end_to_end.sh WINDOWS_BIN_DIR LINUX_RIGSIM. Needs WINEPREFIX with a running wineserver.
@@ -83,6 +84,14 @@ winpath() { winepath -w "$1" 2>/dev/null; }
 start_rig 11 1 "$work/rig1" --kind icom --freq 14074000 --mode USB
 start_rig 12 2 "$work/rig2" --kind yaesu3 --freq 7000000 --mode LSB
 follower=${pids[-1]}
+# CAT port 1 on COM8, one end of a null-modem pair of two pseudo-terminals joined by socat; a
+# TS-2000 client (Hamlib's backend) opens the other end on the Linux side, as a logger would open
+# the second COM name of a com0com pair.
+socat pty,raw,echo=0,link="$work/catA" pty,raw,echo=0,link="$work/catB" 2>"$work/socat.err" &
+pids+=($!)
+for _ in $(seq 100); do [ -e "$work/catA" ] && [ -e "$work/catB" ] && break; sleep 0.1; done
+wine reg add 'HKLM\Software\Wine\Ports' /v COM8 /d "$work/catA" /f >/dev/null 2>&1
+ln -sfn "$work/catA" "$dosdevices/com8"
 wineserver -k >/dev/null 2>&1
 timeout 60 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
@@ -95,7 +104,7 @@ start 13 "$work/hamlog" wine "$work/HAMLOG/Hamlogw.exe" --freq 14.074 --mode USB
 wait_for "$work/hamlog" '^window TThwin$' || fail "the HAMLOG stand-in offers its window"
 
 rigctl_port=$((20000 + RANDOM % 20000))
-printf '[Rig1]\r\nUse=1\r\nRead=1\r\nMaker=0\r\nCom=0\r\n[Rig2]\r\nUse=1\r\nRead=0\r\nMaker=3\r\nCom=1\r\n[Hamlog]\r\nUse=1\r\nRead=1\r\nFolder=%s\\\r\n[KMWpc]\r\nUse=1\r\n' \
+printf '[Rig1]\r\nUse=1\r\nRead=1\r\nMaker=0\r\nCom=0\r\n[Rig2]\r\nUse=1\r\nRead=0\r\nMaker=3\r\nCom=1\r\n[Hamlog]\r\nUse=1\r\nRead=1\r\nFolder=%s\\\r\n[KMWpc]\r\nUse=1\r\n[CatPort1]\r\nUse=1\r\nCom=COM8\r\nSpeed=9600\r\n' \
   "$(winpath "$work/HAMLOG")" >"$work/tavro.ini"
 settings=$(winpath "$work/tavro.ini")
 wine "$bin/tavro.exe" --headless --status --settings "$settings" --rigctl "127.0.0.1:$rigctl_port" \
@@ -142,6 +151,11 @@ if command -v rigctl >/dev/null; then
   if [ "$got" = "14200000" ]; then pass "rigctl -m 2 reads the frequency"; else fail "rigctl -m 2 reads the frequency ($got)"; fi
   timeout 20 rigctl -m 2 -r "127.0.0.1:$rigctl_port" F 7050000 >/dev/null 2>&1
   if wait_for "$work/rig2" '^rx set-freq 7050000 '; then pass "rigctl -m 2 sets the frequency"; else fail "rigctl -m 2 sets the frequency"; fi
+  # The CAT port answers as a TS-2000 through the pair; its set reaches the follower.
+  got=$(timeout 30 rigctl -m 2014 -r "$work/catB" f 2>&1)
+  if [ "$got" = "7050000" ]; then pass "a TS-2000 client reads the CAT port"; else fail "a TS-2000 client reads the CAT port ($got)"; fi
+  timeout 30 rigctl -m 2014 -r "$work/catB" F 7060000 >/dev/null 2>&1
+  if wait_for "$work/rig2" '^rx set-freq 7060000 '; then pass "a TS-2000 client sets through the CAT port"; else fail "a TS-2000 client sets through the CAT port"; fi
 else
   fail "rigctl (libhamlib-utils) is not installed"
 fi
