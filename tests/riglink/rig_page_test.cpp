@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClampCase{"FilterSevenBecomesZero", "DualCIV", "FILnum", "7", "0"},
                       ClampCase{"FilterNegativeBecomesZero", "DualCIV", "FILnum", "-1", "0"},
                       ClampCase{"FilterThreeKept", "DualCIV", "FILnum", "3", "3"},
-                      ClampCase{"UnknownMakerSelectsNothing", "Rig2", "Maker", "4", "-1"},
+                      ClampCase{"UnknownMakerSelectsNothing", "Rig2", "Maker", "9", "-1"},
                       ClampCase{"Com51SelectsNothing", "Rig1", "Com", "50", "-1"},
                       ClampCase{"SpeedBelowRange", "Rig3", "Bps", "-3", "-1"},
                       ClampCase{"ExternalComOutOfRange", "Ext_IF", "Com", "99", "-1"}),
