@@ -127,6 +127,7 @@ class BridgeRun {
     std::string offsetMHz;
     std::int64_t freqHz = 14'074'000;
     std::string mode = "USB";
+    bool autoInfo = true;  // a Kenwood radio takes "AI2;"
   };
 
   // `rigctl` turns the network rig-control server on for the run.
@@ -143,6 +144,7 @@ class BridgeRun {
     for (std::size_t i = 0; i < rigs.size(); ++i) {
       const Rig& rig = rigs[i];
       m_configs.push_back(SimConfig(rig.kind, rig.freqHz, rig.mode, m_folder.File("rig" + std::to_string(i + 1))));
+      m_configs.back().kenwoodAutoInfo = rig.autoInfo;
       m_sims.push_back(std::make_unique<rigsim::RigSimulatorThread>(m_configs.back()));
       m_sims.back()->Start();
       setups.push_back({rig.kind, rig.read, rig.offsetMHz, m_sims.back()->LinkPath()});

@@ -1,7 +1,7 @@
 // tavro-rigsim: one simulated radio on a pseudo-terminal.
 //
-//   tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address 6E] [--digits 9]
-//                [--freq 14074000] [--mode USB] [--no-ack]
+//   tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3|kenwood --link PATH [--address 6E] [--digits 9]
+//                [--freq 14074000] [--mode USB] [--no-ack] [--no-ai]
 //
 // The terminal is handed out as the symbolic link PATH: name that as the port, never the terminal
 // itself, whose number the system gives to the next terminal once this one is gone.
@@ -13,6 +13,8 @@
 //   clar HZ [on|off]     set the clarifier (shown in YAESU2 status frames)
 //   raw HEX...           put bytes on the line as they are (noise, broken frames)
 //   quit
+// A kenwood radio plays a TS-590SG: once told "AI2;" it reports its own changes and confirms set
+// commands with the new value; with --no-ai it refuses auto-information and must be polled.
 // Ends on "quit", at the end of standard input, on SIGINT and on SIGTERM, removing its link.
 
 #include <poll.h>
@@ -45,8 +47,8 @@ constexpr int kHangUpRetryMs = 50;  // pause before looking again at a line that
 
 void Usage() {
   std::fputs(
-      "usage: tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address HEX]\n"
-      "                    [--digits N] [--freq HZ] [--mode NAME] [--no-ack]\n",
+      "usage: tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3|kenwood --link PATH [--address HEX]\n"
+      "                    [--digits N] [--freq HZ] [--mode NAME] [--no-ack] [--no-ai]\n",
       stderr);
 }
 
@@ -65,6 +67,10 @@ std::optional<RigSimConfig> ParseArgs(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--no-ack") {
       config.icomAcknowledge = false;
+      continue;
+    }
+    if (arg == "--no-ai") {  // a Kenwood radio that refuses auto-information
+      config.kenwoodAutoInfo = false;
       continue;
     }
     if (i + 1 >= argc) {
