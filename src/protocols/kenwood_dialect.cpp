@@ -24,6 +24,9 @@ constexpr int kQuietTicksBeforePolling = 200;
 // Polled as YAESU3 is: the frequency on every cycle, the mode on every tenth.
 constexpr int kModePollEvery = 10;
 constexpr std::chrono::milliseconds kCommandSettle{10};
+// The highest frequency the bridge carries (the panel's range). The field holds up to 100 GHz;
+// a report beyond 20 GHz is no radio of this family's and is dropped as noise.
+constexpr std::uint64_t kMaxReportedHz = 20'000'000'000;
 
 struct SlotLine {
   kenwood::MessageSplitter splitter;
@@ -166,6 +169,7 @@ class Kenwood final : public StatefulDialect<KenwoodState> {
   static void Handle(DialectLine& line, SlotLine& s, const Report& r, std::string& freq, std::string& mode) {
     using Kind = Report::Kind;
     if (r.kind == Kind::kIgnored) return;
+    if ((r.kind == Kind::kFrequency || r.kind == Kind::kStatus) && r.hz > kMaxReportedHz) return;
     if (r.kind != Kind::kRefused) {
       // Heard. A frequency or mode nobody asked for shows the radio reports by itself.
       const bool asked = s.quietTicks >= 0 || s.statusAsked > 0 || s.polling;

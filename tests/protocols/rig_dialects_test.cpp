@@ -782,6 +782,10 @@ TEST_F(KenwoodReadRig, NoiseAndAReportWithoutEndStayBounded) {
   EXPECT_LT(dialects.RxCount(0), kenwood::kMessageLimit);
   Answer(std::string("\x01\xFF", 2) + "0;FA00007074000;");
   EXPECT_EQ(last, (Reading{"7.074000", ""}));
+  Answer("FA20000000010;");  // beyond what the bridge carries
+  EXPECT_EQ(last, (Reading{"", ""}));
+  Answer("FA20000000000;");
+  EXPECT_EQ(last, (Reading{"20000.000000", ""}));
   EXPECT_EQ(dialects.RxCount(0), 0);
 }
 
