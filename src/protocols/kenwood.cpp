@@ -117,9 +117,15 @@ std::optional<Report> FlagReport(std::string_view params, Kind kind, DataCommand
   report.dataCommand = command;
   return report;
 }
-std::optional<Report> DaReport(std::string_view params) { return FlagReport(params, Kind::kDataFlag, DataCommand::kDA); }
-std::optional<Report> DtReport(std::string_view params) { return FlagReport(params, Kind::kDataFlag, DataCommand::kDT); }
-std::optional<Report> AiReport(std::string_view params) { return FlagReport(params, Kind::kAutoInfo, DataCommand::kNone); }
+std::optional<Report> DaReport(std::string_view params) {
+  return FlagReport(params, Kind::kDataFlag, DataCommand::kDA);
+}
+std::optional<Report> DtReport(std::string_view params) {
+  return FlagReport(params, Kind::kDataFlag, DataCommand::kDT);
+}
+std::optional<Report> AiReport(std::string_view params) {
+  return FlagReport(params, Kind::kAutoInfo, DataCommand::kNone);
+}
 std::optional<Report> IdReport(std::string_view params) {
   const auto model = Digits(params, 3);
   if (!model) return std::nullopt;
@@ -272,7 +278,9 @@ std::optional<std::string> BuildStatus(const Status& s) {
   const auto memory = s.memory >= 0 ? ZeroPadded(static_cast<std::uint64_t>(s.memory), L::kMemoryWidth) : std::nullopt;
   const auto toneNumber =
       s.toneNumber >= 0 ? ZeroPadded(static_cast<std::uint64_t>(s.toneNumber), L::kToneNumberWidth) : std::nullopt;
-  const auto digit = [](int v) { return v >= 0 && v <= 9 ? std::optional<char>(static_cast<char>('0' + v)) : std::nullopt; };
+  const auto digit = [](int v) {
+    return v >= 0 && v <= 9 ? std::optional<char>(static_cast<char>('0' + v)) : std::nullopt;
+  };
   const auto vfo = digit(s.vfo), tone = digit(s.tone), shift = digit(s.shift);
   if (!hz || !rit || !memory || !toneNumber || !vfo || !tone || !shift || !ModeFromField(std::string_view(&s.mode, 1)))
     return std::nullopt;
@@ -334,7 +342,8 @@ std::optional<ModeCode> SendModeCode(std::string_view name, double freqMHz, Data
   for (const DataSendRow& row : kDataSend) {
     if (row.command == command && row.name == resolved) return row.code;
   }
-  const auto it = std::find_if(std::begin(kSend), std::end(kSend), [&](const SendRow& row) { return row.name == resolved; });
+  const auto it =
+      std::find_if(std::begin(kSend), std::end(kSend), [&](const SendRow& row) { return row.name == resolved; });
   if (it == std::end(kSend)) return std::nullopt;
   ModeCode code{it->mode, std::nullopt};
   if (command == DataCommand::kDA && it->hasDataForm) code.data = 0;
@@ -351,7 +360,8 @@ std::string_view ReceiveModeName(char mode, int data, DataCommand command) {
       return row.bySubMode[subMode];
     }
   }
-  const auto it = std::find_if(std::begin(kReceive), std::end(kReceive), [&](const ReceiveRow& row) { return row.mode == mode; });
+  const auto it =
+      std::find_if(std::begin(kReceive), std::end(kReceive), [&](const ReceiveRow& row) { return row.mode == mode; });
   if (it == std::end(kReceive)) return {};
   if (command == DataCommand::kDA && data == 1 && !it->data.empty()) return it->data;
   return it->plain;

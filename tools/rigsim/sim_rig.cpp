@@ -597,7 +597,8 @@ void SimRig::HandleKenwood(SimClock::time_point now) {
     Send("AI" + std::to_string(m_autoInfo) + ";");
   } else if (command.starts_with("AI")) {
     // A TS-590 knows AI0, AI2 and AI4 (with backup); AI1 is of older models.
-    if (!m_config.kenwoodAutoInfo || (args != "0" && args != "2" && args != "4")) return refuse("bad-auto-info " + std::string(args));
+    if (!m_config.kenwoodAutoInfo || (args != "0" && args != "2" && args != "4"))
+      return refuse("bad-auto-info " + std::string(args));
     m_autoInfo = args[0] - '0';
     Record("auto-info " + std::string(args), m_partial, now);
   } else if (command == "IF") {
