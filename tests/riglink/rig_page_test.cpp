@@ -285,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{"YaesuInUse", true, kKindYaesu3, false, false},
                       EnablingCase{"IcomOff", false, kKindIcom, true, true},
                       EnablingCase{"YaesuOff", false, kKindYaesu1, true, false},
+                      EnablingCase{"KenwoodOffHasNoAddresses", false, kKindKenwood, true, false},
                       EnablingCase{"NoKindOff", false, kKindNone, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
