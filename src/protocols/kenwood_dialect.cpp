@@ -1,6 +1,6 @@
 // The Kenwood dialect, also spoken by Elecraft radios and many SDR programs. As the read rig it is
-// told to report its changes by itself (auto-information) and asked once for its state when its
-// port opens; from then on its reports are only listened to, as ICOM transceive reports are. A
+// told to report its changes by itself (auto-information, AI2, else AI1), asked whether that took
+// and asked once for its state and model when its port opens; from then on its reports are only listened to, as ICOM transceive reports are. A
 // radio that refuses auto-information, or says nothing for a while after it was asked something,
 // is polled as a YAESU3 rig is. As a follower it gets "FA" and "MD", with the data flag of its
 // model.
@@ -36,7 +36,11 @@ struct SlotLine {
   DataCommand dataCommand = DataCommand::kDA;
   bool modelAsked = false;
   int autoInfo = kenwood::kAutoInfoOff;  // the level last asked for
-  int statusAsked = 0;                   // "IF;" sent and not yet answered
+  // A round of "AIn;AI;IF;": the status answer comes after whatever the radio said to the two
+  // auto-information commands, so when it comes, what they got is known.
+  bool statusAsked = false;              // "IF;" of the round sent and not yet answered
+  int autoInfoHeard = -1;                // the answer to "AI;" in this round; -1: none
+  bool refusedInRound = false;           // a "?;" came in this round
   bool pushSeen = false;                 // a report came that nobody asked for
   bool polling = false;                  // fallen back to asking on every cycle
   int quietTicks = -1;                   // ticks since a request nothing was heard of; -1: none waits
@@ -64,12 +68,8 @@ class Kenwood final : public StatefulDialect<KenwoodState> {
   Task AskState(DialectLine& line) const override {
     SlotLine& s = Slot(line);
     s = SlotLine{};
-    s.autoInfo = kenwood::kAutoInfoOn;
-    s.statusAsked = 1;
     s.modelAsked = true;
-    s.quietTicks = 0;
-    line.WriteText(kenwood::BuildAutoInfo(kenwood::kAutoInfoOn));
-    line.WriteText(kenwood::kAskStatus);
+    StartRound(line, s, kenwood::kAutoInfoOn);
     line.WriteText(kenwood::kAskIdentity);
     co_return;
   }
@@ -147,6 +147,32 @@ class Kenwood final : public StatefulDialect<KenwoodState> {
  private:
   static SlotLine& Slot(DialectLine& line) { return StateOf(line).slots[static_cast<std::size_t>(line.slot)]; }
 
+  // Turns auto-information on at `level`, asks whether it took, and asks the state.
+  static void StartRound(DialectLine& line, SlotLine& s, int level) {
+    s.autoInfo = level;
+    s.statusAsked = true;
+    s.autoInfoHeard = -1;
+    s.refusedInRound = false;
+    s.quietTicks = 0;
+    line.WriteText(kenwood::BuildAutoInfo(level));
+    line.WriteText(kenwood::kAskAutoInfo);
+    line.WriteText(kenwood::kAskStatus);
+  }
+
+  // The round's status came: auto-information is on when the radio says so, or said nothing
+  // against it; otherwise the older level is tried, then polling.
+  static void EndRound(DialectLine& line, SlotLine& s) {
+    s.statusAsked = false;
+    if (s.polling) return;
+    const bool on = s.autoInfoHeard > 0 || (s.autoInfoHeard < 0 && !s.refusedInRound);
+    if (on) return;
+    if (s.autoInfo == kenwood::kAutoInfoOn) {
+      StartRound(line, s, kenwood::kAutoInfoOld);
+    } else {
+      StartPolling(s);
+    }
+  }
+
   static void StartPolling(SlotLine& s) {
     s.polling = true;
     s.quietTicks = -1;
@@ -172,7 +198,7 @@ class Kenwood final : public StatefulDialect<KenwoodState> {
     if ((r.kind == Kind::kFrequency || r.kind == Kind::kStatus) && r.hz > kMaxReportedHz) return;
     if (r.kind != Kind::kRefused) {
       // Heard. A frequency or mode nobody asked for shows the radio reports by itself.
-      const bool asked = s.quietTicks >= 0 || s.statusAsked > 0 || s.polling;
+      const bool asked = s.quietTicks >= 0 || s.statusAsked || s.polling;
       if (!asked && (r.kind == Kind::kFrequency || r.kind == Kind::kMode || r.kind == Kind::kStatus)) s.pushSeen = true;
       s.quietTicks = -1;
     }
@@ -181,10 +207,10 @@ class Kenwood final : public StatefulDialect<KenwoodState> {
         freq = kenwood::MHzText(r.hz);
         break;
       case Kind::kStatus:
-        if (s.statusAsked > 0) --s.statusAsked;
         freq = kenwood::MHzText(r.hz);
         s.mode = r.mode;
         mode = ModeName(s);
+        if (s.statusAsked) EndRound(line, s);
         break;
       case Kind::kMode:
         s.mode = r.mode;
@@ -202,19 +228,12 @@ class Kenwood final : public StatefulDialect<KenwoodState> {
         if (s.mode != 0) mode = ModeName(s);
         break;
       case Kind::kRefused:
-        // Refused before the status came back: the auto-information asked with it was not taken.
-        if (s.autoInfo == kenwood::kAutoInfoOff || s.statusAsked == 0 || s.polling) break;
-        if (s.autoInfo == kenwood::kAutoInfoOn) {
-          s.autoInfo = kenwood::kAutoInfoOld;
-          ++s.statusAsked;
-          s.quietTicks = 0;
-          line.WriteText(kenwood::BuildAutoInfo(kenwood::kAutoInfoOld));
-          line.WriteText(kenwood::kAskStatus);
-        } else {
-          StartPolling(s);
-        }
+        // Before the round's status: one of its auto-information commands was not taken.
+        if (s.statusAsked) s.refusedInRound = true;
         break;
       case Kind::kAutoInfo:
+        if (s.statusAsked) s.autoInfoHeard = r.value;
+        break;
       case Kind::kIgnored:
         break;
     }

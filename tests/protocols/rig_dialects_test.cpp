@@ -665,11 +665,11 @@ class KenwoodReadRig : public RigDialectsTest {
 
 TEST_F(KenwoodReadRig, OpensWithAutoInfoAsksStateOnceThenOnlyListens) {
   Open();
-  EXPECT_EQ(port.WrittenText(0), "AI2;IF;ID;");
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;");
   EXPECT_TRUE(dialects.NeedsTicks(0));  // until it is heard
   Answer("IF00014074000     +000000000020000000;ID023;");
   EXPECT_EQ(last, (Reading{"14.074000", "USB"}));
-  EXPECT_EQ(port.WrittenText(0), "AI2;IF;ID;DA;");  // a TS-590SG has the data flag
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;DA;");  // a TS-590SG has the data flag
   EXPECT_FALSE(dialects.NeedsTicks(0));
   Answer("DA1;");
   EXPECT_EQ(last, (Reading{"", "PKT-U"}));
@@ -683,7 +683,7 @@ TEST_F(KenwoodReadRig, OpensWithAutoInfoAsksStateOnceThenOnlyListens) {
     if (!r.freq.empty() || !r.mode.empty()) seen.push_back(r);
   }
   EXPECT_EQ(seen, (std::vector<Reading>{{"7.074000", ""}, {"", "PKT-L"}, {"21.074000", "CW"}}));
-  EXPECT_EQ(port.WrittenText(0), "AI2;IF;ID;DA;");  // nothing polled
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;DA;");  // nothing polled
   EXPECT_FALSE(dialects.NeedsTicks(0));
 }
 
@@ -691,7 +691,7 @@ TEST_F(KenwoodReadRig, ElecraftDataModeReadsAsItsSubMode) {
   Open();
   Answer("IF00014074000     +000000000060000000;ID017;");
   EXPECT_EQ(last, (Reading{"14.074000", "PKT-U"}));  // DATA A until the sub-mode is known
-  EXPECT_EQ(port.WrittenText(0), "AI2;IF;ID;DT;");
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;DT;");
   Answer("DT2;");
   EXPECT_EQ(last, (Reading{"", "FSK"}));
 }
@@ -704,12 +704,20 @@ TEST_F(KenwoodReadRig, FallsBackToPollingOnlyWhenItsReportsDoNotCome) {
     bool polled;
     const char* written;   // after the open's own questions
   };
+  constexpr const char* kIf = "IF00014074000     +000000000020000000;";
+  const std::string refusedTwice = std::string("?;?;") + kIf + "?;?;" + kIf;
+  const std::string ignoredTwice = std::string("AI0;") + kIf + "AI0;" + kIf;
+  const std::string olderLevel = std::string("?;AI0;") + kIf + "AI1;" + kIf;
+  const std::string laterRefusal = std::string("AI2;") + kIf + "?;";
+  const std::string taken = std::string("AI2;") + kIf;
   const Case cases[] = {
-      {"AI2 and AI1 refused", "?;?;", 0, true, "AI1;IF;"},
-      {"AI2 refused, AI1 taken", "?;IF00014074000     +000000000020000000;", 300, false, "AI1;IF;"},
+      {"AI2 and AI1 refused", refusedTwice.c_str(), 0, true, "AI1;AI;IF;"},
+      {"AI2 and AI1 left off", ignoredTwice.c_str(), 0, true, "AI1;AI;IF;"},
+      {"AI2 refused, AI1 taken", olderLevel.c_str(), 300, false, "AI1;AI;IF;"},
+      {"AI2 taken", taken.c_str(), 300, false, ""},
       {"Silent radio", "", 201, true, ""},
       {"Slow but heard", "", 199, false, ""},
-      {"Refusal of another command later", "IF00014074000     +000000000020000000;?;", 300, false, ""},
+      {"Refusal of another command later", laterRefusal.c_str(), 300, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -719,7 +727,7 @@ TEST_F(KenwoodReadRig, FallsBackToPollingOnlyWhenItsReportsDoNotCome) {
     Answer(c.answers);
     QuietTicks(c.quietTicks);
     if (c.quietTicks == 199) {
-      Answer("IF00014074000     +000000000020000000;");
+      Answer(kIf);
       QuietTicks(300);
     }
     EXPECT_EQ(port.WrittenText(0).substr(0, std::string_view(c.written).size()), c.written);

@@ -269,7 +269,7 @@ TEST_F(PollTimerSleepTest, KenwoodReadRigSleepsOnceHeardAndItsPushedReportsReach
   UseRig(2, kKindIcom);
   for (int r = 0; r < kRigCount; ++r) cycle.UpdatePollTimer(r);
   ASSERT_TRUE(Tick());
-  EXPECT_EQ(ports.rig.WrittenText(0), "AI2;IF;ID;");
+  EXPECT_EQ(ports.rig.WrittenText(0), "AI2;AI;IF;ID;");
   EXPECT_TRUE(TimerRuns());  // not yet heard: ticking
   EXPECT_FALSE(watch.Watching());
 
