@@ -304,34 +304,33 @@ std::optional<Status> DecodeStatus(std::string_view params) {
   using L = StatusLayout;
   if (params.size() != L::kLength) return std::nullopt;
   const auto field = [&](std::size_t at, std::size_t width) { return params.substr(at, width); };
-  const auto digit = [&](std::size_t at) { return FlagFromField(field(at, 1)); };
+  // The frequency and the mode are what is read, and must be of their form. The other fields
+  // differ between makers (Elecraft leaves blanks where Kenwood has the memory bank and the
+  // offset direction, and uses the tone fields for its own), so a field that is not digits
+  // reads as 0.
   const auto hz = HzFromField(field(L::kHz, L::kHzWidth));
   const auto mode = ModeFromField(field(L::kMode, 1));
-  const char sign = params[L::kRit];
-  const auto rit = Digits(field(L::kRit + 1, L::kRitWidth - 1), L::kRitWidth - 1);
-  const auto memory = Digits(field(L::kMemory, L::kMemoryWidth), L::kMemoryWidth);
-  const auto toneNumber = Digits(field(L::kToneNumber, L::kToneNumberWidth), L::kToneNumberWidth);
-  const auto ritOn = digit(L::kRitOn), xitOn = digit(L::kXitOn), tx = digit(L::kTx), vfo = digit(L::kVfo);
-  const auto scan = digit(L::kScan), split = digit(L::kSplit), tone = digit(L::kTone), shift = digit(L::kShift);
-  // The frequency and the mode are what is read; the rest only has to be of the right form.
-  // Models differ in the blanks of the step field, so it is not looked at.
-  if (!hz || !mode || (sign != '+' && sign != '-') || !rit || !memory || !toneNumber || !ritOn || !xitOn || !tx ||
-      !vfo || !scan || !split || !tone || !shift)
-    return std::nullopt;
+  if (!hz || !mode) return std::nullopt;
+  const auto number = [&](std::size_t at, std::size_t width) {
+    std::string_view digits = field(at, width);
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    return static_cast<int>(Digits(digits, digits.size()).value_or(0));
+  };
+  const auto flag = [&](std::size_t at) { return number(at, 1); };
   Status s;
   s.hz = *hz;
-  s.ritHz = static_cast<int>(*rit) * (sign == '-' ? -1 : 1);
-  s.rit = *ritOn != 0;
-  s.xit = *xitOn != 0;
-  s.memory = static_cast<int>(*memory);
-  s.transmitting = *tx != 0;
+  s.ritHz = number(L::kRit + 1, L::kRitWidth - 1) * (params[L::kRit] == '-' ? -1 : 1);
+  s.rit = flag(L::kRitOn) != 0;
+  s.xit = flag(L::kXitOn) != 0;
+  s.memory = number(L::kMemory, L::kMemoryWidth);
+  s.transmitting = flag(L::kTx) != 0;
   s.mode = *mode;
-  s.vfo = *vfo;
-  s.scanning = *scan != 0;
-  s.split = *split != 0;
-  s.tone = *tone;
-  s.toneNumber = static_cast<int>(*toneNumber);
-  s.shift = *shift;
+  s.vfo = flag(L::kVfo);
+  s.scanning = flag(L::kScan) != 0;
+  s.split = flag(L::kSplit) != 0;
+  s.tone = flag(L::kTone);
+  s.toneNumber = number(L::kToneNumber, L::kToneNumberWidth);
+  s.shift = flag(L::kShift);
   return s;
 }
 
