@@ -4,9 +4,12 @@
 // Latency: from the moment the read rig's report is put on its line until the follower's complete
 // command has arrived, over many dial changes, for ICOM -> YAESU3 and ICOM -> ICOM. The design sets
 // a floor: the 10 ms wait before a fan-out. An ICOM report wakes the bridge as it arrives, so no
-// part of a 5 ms tick is left to wait for; the median must stay within 1.05 times the wait.
+// part of a 5 ms tick is left to wait for; the median must stay within 1.05 times the wait. A
+// KENWOOD read rig with auto-information on pushes its reports as an ICOM one does and is held to
+// the same limit (KENWOOD -> YAESU3), its median shown beside the ICOM one.
 // CPU: the bridge's processor time per second of wall time with an idle ICOM read rig (reports
-// only when the dial moves; the bridge should then cost next to nothing) and with a polled YAESU3
+// only when the dial moves; the bridge should then cost next to nothing), the same with an idle
+// KENWOOD read rig (told to report by itself, then never asked again), and with a polled YAESU3
 // read rig (asked every tick), the latter beside a bare C loop that polls a terminal every 5 ms,
 // measured over the same seconds.
 // With --wine-exe, the Windows build (tavro.exe) is measured the same way under Wine, in the
@@ -64,9 +67,9 @@ struct LatencySummary {
   double least = 0, median = 0, p99 = 0;
 };
 
-std::optional<LatencySummary> MeasureLatency(const char* name, RigKind followKind, int changes,
+std::optional<LatencySummary> MeasureLatency(const char* name, RigKind readKind, RigKind followKind, int changes,
                                              const BridgeProgram& program) {
-  Bridge bridge(RigKind::kIcom, followKind, {}, {}, program);
+  Bridge bridge(readKind, followKind, {}, {}, program);
   if (!bridge.WaitUntilRelaying()) {
     std::printf("%-16s the bridge never relayed\n", name);
     return std::nullopt;
@@ -213,7 +216,7 @@ std::optional<CpuShares> MeasureShares(RigKind readKind, RigKind followKind, int
                                        const BridgeProgram& program = NativeBridge()) {
   Bridge bridge(readKind, followKind, {}, {}, program);
   bool ready = false;
-  if (readKind == RigKind::kIcom) {
+  if (readKind == RigKind::kIcom || readKind == RigKind::kKenwood) {
     ready = bridge.WaitUntilRelaying();
   } else {
     // A polled rig is relayed as soon as its first answer is read.
@@ -239,9 +242,9 @@ std::optional<CpuShares> MeasureShares(RigKind readKind, RigKind followKind, int
   return shares;
 }
 
-std::optional<CpuShares> MeasureIdleCpu(int seconds, const BridgeProgram& program, std::optional<pid_t> beside) {
-  const char* name = "idle ICOM read rig";
-  const auto shares = MeasureShares(RigKind::kIcom, RigKind::kYaesu3, seconds, beside, program);
+std::optional<CpuShares> MeasureIdleCpu(int seconds, const BridgeProgram& program, std::optional<pid_t> beside,
+                                        RigKind readKind = RigKind::kIcom, const char* name = "idle ICOM read rig") {
+  const auto shares = MeasureShares(readKind, RigKind::kYaesu3, seconds, beside, program);
   if (!shares) {
     std::printf("%-26s the bridge never relayed\n", name);
     return std::nullopt;
@@ -321,17 +324,26 @@ int main(int argc, char** argv) {
   try {
     const BridgeProgram native = NativeBridge();
     std::printf("relay latency, report written -> follower's command complete\n");
-    const auto linuxLatency = MeasureLatency("ICOM -> YAESU3", RigKind::kYaesu3, changes, native);
+    const auto linuxLatency = MeasureLatency("ICOM -> YAESU3", RigKind::kIcom, RigKind::kYaesu3, changes, native);
     ok = JudgeLatency(linuxLatency) && ok;
-    ok = JudgeLatency(MeasureLatency("ICOM -> ICOM", RigKind::kIcom, changes, native)) && ok;
+    ok = JudgeLatency(MeasureLatency("ICOM -> ICOM", RigKind::kIcom, RigKind::kIcom, changes, native)) && ok;
+    const auto kenwoodLatency =
+        MeasureLatency("KENWOOD -> YAESU3", RigKind::kKenwood, RigKind::kYaesu3, changes, native);
+    ok = JudgeLatency(kenwoodLatency) && ok;
+    ok = JudgeLatency(MeasureLatency("KENWOOD -> ICOM", RigKind::kKenwood, RigKind::kIcom, changes, native)) && ok;
+    if (linuxLatency && kenwoodLatency && linuxLatency->median > 0.0) {
+      std::printf("KENWOOD / ICOM median (-> YAESU3) %.3f\n", kenwoodLatency->median / linuxLatency->median);
+    }
     std::printf("bridge CPU per wall second\n");
     const auto linuxIdle = MeasureIdleCpu(cpuSeconds, native, std::nullopt);
     ok = JudgeIdleCpu(linuxIdle) && ok;
+    ok = JudgeIdleCpu(MeasureIdleCpu(cpuSeconds, native, std::nullopt, RigKind::kKenwood, "idle KENWOOD read rig")) &&
+         ok;
     ok = MeasurePolledCpu(cpuSeconds) && ok;
     if (!wineExe.empty()) {
       const BridgeProgram wine = WineBridge(wineExe);
       std::printf("under Wine: %s\n", wineExe.c_str());
-      const auto wineLatency = MeasureLatency("ICOM -> YAESU3", RigKind::kYaesu3, changes, wine);
+      const auto wineLatency = MeasureLatency("ICOM -> YAESU3", RigKind::kIcom, RigKind::kYaesu3, changes, wine);
       std::printf("\n");
       const auto wineIdle = MeasureIdleCpu(cpuSeconds, wine, WineServerPid());
       std::printf("\n");

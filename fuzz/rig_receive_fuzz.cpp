@@ -1,7 +1,7 @@
 // One rig's receive path: the bytes a transceiver puts on the line, taken by the read rig's
 // dialect as the poll cycle takes them, one ReceivePort call per delivery.
 //
-// Input: a fixed dialect (TAVRO_FUZZ_KIND 0..3) reads its first byte as the delivery size (low
+// Input: a fixed dialect (TAVRO_FUZZ_KIND 0..4) reads its first byte as the delivery size (low
 // five bits plus one) and the rest as the line. The mixed line (TAVRO_FUZZ_KIND -1) carries
 // frames of every dialect: it is a run of deliveries, each a header byte (low two bits: the
 // dialect selected while it arrives, the rest: its size less one) and its bytes. A change of
@@ -26,7 +26,7 @@
 #include "support/fake_port.h"
 
 #ifndef TAVRO_FUZZ_KIND
-#error "TAVRO_FUZZ_KIND names the dialect: 0 ICOM, 1..3 YAESU1..3, -1 a mixed line"
+#error "TAVRO_FUZZ_KIND names the dialect: 0 ICOM, 1..3 YAESU1..3, 4 KENWOOD, -1 a mixed line"
 #endif
 
 namespace {

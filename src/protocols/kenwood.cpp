@@ -117,9 +117,15 @@ std::optional<Report> FlagReport(std::string_view params, Kind kind, DataCommand
   report.dataCommand = command;
   return report;
 }
-std::optional<Report> DaReport(std::string_view params) { return FlagReport(params, Kind::kDataFlag, DataCommand::kDA); }
-std::optional<Report> DtReport(std::string_view params) { return FlagReport(params, Kind::kDataFlag, DataCommand::kDT); }
-std::optional<Report> AiReport(std::string_view params) { return FlagReport(params, Kind::kAutoInfo, DataCommand::kNone); }
+std::optional<Report> DaReport(std::string_view params) {
+  return FlagReport(params, Kind::kDataFlag, DataCommand::kDA);
+}
+std::optional<Report> DtReport(std::string_view params) {
+  return FlagReport(params, Kind::kDataFlag, DataCommand::kDT);
+}
+std::optional<Report> AiReport(std::string_view params) {
+  return FlagReport(params, Kind::kAutoInfo, DataCommand::kNone);
+}
 std::optional<Report> IdReport(std::string_view params) {
   const auto model = Digits(params, 3);
   if (!model) return std::nullopt;
@@ -272,7 +278,9 @@ std::optional<std::string> BuildStatus(const Status& s) {
   const auto memory = s.memory >= 0 ? ZeroPadded(static_cast<std::uint64_t>(s.memory), L::kMemoryWidth) : std::nullopt;
   const auto toneNumber =
       s.toneNumber >= 0 ? ZeroPadded(static_cast<std::uint64_t>(s.toneNumber), L::kToneNumberWidth) : std::nullopt;
-  const auto digit = [](int v) { return v >= 0 && v <= 9 ? std::optional<char>(static_cast<char>('0' + v)) : std::nullopt; };
+  const auto digit = [](int v) {
+    return v >= 0 && v <= 9 ? std::optional<char>(static_cast<char>('0' + v)) : std::nullopt;
+  };
   const auto vfo = digit(s.vfo), tone = digit(s.tone), shift = digit(s.shift);
   if (!hz || !rit || !memory || !toneNumber || !vfo || !tone || !shift || !ModeFromField(std::string_view(&s.mode, 1)))
     return std::nullopt;
@@ -296,34 +304,33 @@ std::optional<Status> DecodeStatus(std::string_view params) {
   using L = StatusLayout;
   if (params.size() != L::kLength) return std::nullopt;
   const auto field = [&](std::size_t at, std::size_t width) { return params.substr(at, width); };
-  const auto digit = [&](std::size_t at) { return FlagFromField(field(at, 1)); };
+  // The frequency and the mode are what is read, and must be of their form. The other fields
+  // differ between makers (Elecraft leaves blanks where Kenwood has the memory bank and the
+  // offset direction, and uses the tone fields for its own), so a field that is not digits
+  // reads as 0.
   const auto hz = HzFromField(field(L::kHz, L::kHzWidth));
   const auto mode = ModeFromField(field(L::kMode, 1));
-  const char sign = params[L::kRit];
-  const auto rit = Digits(field(L::kRit + 1, L::kRitWidth - 1), L::kRitWidth - 1);
-  const auto memory = Digits(field(L::kMemory, L::kMemoryWidth), L::kMemoryWidth);
-  const auto toneNumber = Digits(field(L::kToneNumber, L::kToneNumberWidth), L::kToneNumberWidth);
-  const auto ritOn = digit(L::kRitOn), xitOn = digit(L::kXitOn), tx = digit(L::kTx), vfo = digit(L::kVfo);
-  const auto scan = digit(L::kScan), split = digit(L::kSplit), tone = digit(L::kTone), shift = digit(L::kShift);
-  // The frequency and the mode are what is read; the rest only has to be of the right form.
-  // Models differ in the blanks of the step field, so it is not looked at.
-  if (!hz || !mode || (sign != '+' && sign != '-') || !rit || !memory || !toneNumber || !ritOn || !xitOn || !tx ||
-      !vfo || !scan || !split || !tone || !shift)
-    return std::nullopt;
+  if (!hz || !mode) return std::nullopt;
+  const auto number = [&](std::size_t at, std::size_t width) {
+    std::string_view digits = field(at, width);
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    return static_cast<int>(Digits(digits, digits.size()).value_or(0));
+  };
+  const auto flag = [&](std::size_t at) { return number(at, 1); };
   Status s;
   s.hz = *hz;
-  s.ritHz = static_cast<int>(*rit) * (sign == '-' ? -1 : 1);
-  s.rit = *ritOn != 0;
-  s.xit = *xitOn != 0;
-  s.memory = static_cast<int>(*memory);
-  s.transmitting = *tx != 0;
+  s.ritHz = number(L::kRit + 1, L::kRitWidth - 1) * (params[L::kRit] == '-' ? -1 : 1);
+  s.rit = flag(L::kRitOn) != 0;
+  s.xit = flag(L::kXitOn) != 0;
+  s.memory = number(L::kMemory, L::kMemoryWidth);
+  s.transmitting = flag(L::kTx) != 0;
   s.mode = *mode;
-  s.vfo = *vfo;
-  s.scanning = *scan != 0;
-  s.split = *split != 0;
-  s.tone = *tone;
-  s.toneNumber = static_cast<int>(*toneNumber);
-  s.shift = *shift;
+  s.vfo = flag(L::kVfo);
+  s.scanning = flag(L::kScan) != 0;
+  s.split = flag(L::kSplit) != 0;
+  s.tone = flag(L::kTone);
+  s.toneNumber = number(L::kToneNumber, L::kToneNumberWidth);
+  s.shift = flag(L::kShift);
   return s;
 }
 
@@ -334,7 +341,8 @@ std::optional<ModeCode> SendModeCode(std::string_view name, double freqMHz, Data
   for (const DataSendRow& row : kDataSend) {
     if (row.command == command && row.name == resolved) return row.code;
   }
-  const auto it = std::find_if(std::begin(kSend), std::end(kSend), [&](const SendRow& row) { return row.name == resolved; });
+  const auto it =
+      std::find_if(std::begin(kSend), std::end(kSend), [&](const SendRow& row) { return row.name == resolved; });
   if (it == std::end(kSend)) return std::nullopt;
   ModeCode code{it->mode, std::nullopt};
   if (command == DataCommand::kDA && it->hasDataForm) code.data = 0;
@@ -351,7 +359,8 @@ std::string_view ReceiveModeName(char mode, int data, DataCommand command) {
       return row.bySubMode[subMode];
     }
   }
-  const auto it = std::find_if(std::begin(kReceive), std::end(kReceive), [&](const ReceiveRow& row) { return row.mode == mode; });
+  const auto it =
+      std::find_if(std::begin(kReceive), std::end(kReceive), [&](const ReceiveRow& row) { return row.mode == mode; });
   if (it == std::end(kReceive)) return {};
   if (command == DataCommand::kDA && data == 1 && !it->data.empty()) return it->data;
   return it->plain;

@@ -85,6 +85,10 @@ class IRigDialect {
   // For a kind that is asked when its port opens: asks once for the frequency and mode; the
   // answers arrive as reports.
   virtual Task AskState(DialectLine& line) const;
+  // For a kind that reports by itself: true while the link must not sleep on it but call Receive
+  // and Poll on every tick, because its reports are not coming (it has fallen back to being
+  // polled) or are not yet known to come.
+  virtual bool NeedsTicks(DialectLine&) const { return false; }
   virtual Task Send(DialectLine& line, const SendOrder& order) const = 0;
 
   // What Send would leave out, without sending: why a frequency has no field, whether a mode has

@@ -66,7 +66,17 @@ Task RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
     }
     if (!kind.dialect->Receive(line, freq, mode)) break;
   }
-  if (kind.reports == Reports::kPolled) co_await kind.dialect->Poll(line);
+  if (kind.reports == Reports::kPolled || kind.dialect->NeedsTicks(line)) co_await kind.dialect->Poll(line);
+}
+
+bool RigDialects::NeedsTicks(int slot) {
+  if (!ValidSlot(slot)) return false;
+  Impl& impl = *m_impl;
+  const int kindNumber = impl.env.Row(slot).kind;
+  const IRigDialect* dialect = KindTraits(kindNumber).dialect;
+  if (dialect == nullptr) return false;
+  DialectLine line = impl.Line(*this, slot, kindNumber);
+  return dialect->NeedsTicks(line);
 }
 
 Task RigDialects::AskState(int slot) {

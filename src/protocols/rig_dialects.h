@@ -58,6 +58,9 @@ class IRigDialects {
   // the link starts from the rig's real state; the answers arrive as reports. Nothing for the
   // other kinds.
   virtual Task AskState(int slot) = 0;
+  // A read rig whose kind reports by itself, but which must be asked on every tick for now (the
+  // dialect's NeedsTicks): the poll timer keeps running for it.
+  virtual bool NeedsTicks(int) { return false; }
   // rxCount of a slot: bytes of a partially received frame. The page and the poll cycle only
   // ever reset it.
   virtual int RxCount(int slot) const = 0;
@@ -74,6 +77,7 @@ class RigDialects final : public IRigDialects {
   Task ReceivePort(int slot, std::string& freq, std::string& mode) override;
   Task SendPort(int slot, std::string freq, std::string mode, bool freqChanged, bool modeChanged) override;
   Task AskState(int slot) override;
+  bool NeedsTicks(int slot) override;
   int RxCount(int slot) const override;
   void ResetReceive(int slot) override;
 

@@ -8,7 +8,7 @@
 namespace tavro {
 namespace {
 
-// ICOM rigs run one stop bit; the YAESU rigs want two.
+// ICOM and Kenwood rigs run one stop bit; the YAESU rigs want two.
 constexpr LineSettings kOneStopBit{8, 1};
 constexpr LineSettings kTwoStopBits{8, 2};
 
@@ -25,6 +25,9 @@ const std::vector<RigKindTraits>& Table() {
       {names[2], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu2Dialect()},
       // 3 "YAESU3(FTDX5K)": its poll request waits while the operator tunes.
       {names[3], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu3Dialect()},
+      // 4 "KENWOOD": auto-information turned on and the state asked when the port opens; polled as
+      // YAESU3 is (and so told the direction) only when its reports do not come.
+      {names[4], Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kPanelDirection, {}, &KenwoodDialect()},
   };
   return kinds;
 }

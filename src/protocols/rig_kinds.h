@@ -23,7 +23,8 @@ enum class Transport {
 // How the link learns what the read rig shows.
 enum class Reports {
   kNone,    // nothing is ever read (a row with no kind chosen)
-  kPushed,  // the rig reports by itself: the link listens, and may sleep until input arrives
+  kPushed,  // the rig reports by itself: the link listens, and may sleep until input arrives,
+            // unless its dialect asks for ticks for now (NeedsTicks: its reports are not coming)
   kPolled,  // the rig answers only when asked: the read rig is asked on every tick
 };
 

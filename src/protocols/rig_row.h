@@ -14,6 +14,7 @@ enum RigKind : int {
   kKindYaesu1 = 1,  // "YAESU1(817)"
   kKindYaesu2 = 2,  // "YAESU2(1000MKV)"
   kKindYaesu3 = 3,  // "YAESU3(FTDX5K)"
+  kKindKenwood = 4,  // "KENWOOD": Kenwood and Elecraft ASCII CAT
 };
 
 // How an ICOM rig carries its data modes (USB-D and the like): a flag beside the mode, set and

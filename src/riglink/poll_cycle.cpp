@@ -150,6 +150,8 @@ bool PollCycle::NeedsPolling() {
         return true;  // it answers only when asked, on every tick
       case Reports::kPushed:
         ++listening;
+        // Its reports are not coming, or not yet known to come: asked tick by tick meanwhile.
+        if (m_l.dialects.NeedsTicks(r)) return true;
         // More arrived during the tick: it is read at the next tick, as it always was.
         if (m_l.ports.BytesWaiting(r) > 0) return true;
         break;

@@ -128,6 +128,7 @@ class BridgeRun {
     std::int64_t freqHz = 14'074'000;
     std::string mode = "USB";
     bool dataModes = false;  // an ICOM radio of the IC-7300 family (USB-D and its kin)
+    bool autoInfo = true;  // a Kenwood radio takes "AI2;"
   };
 
   // `rigctl` turns the network rig-control server on for the run.
@@ -145,6 +146,7 @@ class BridgeRun {
       const Rig& rig = rigs[i];
       m_configs.push_back(SimConfig(rig.kind, rig.freqHz, rig.mode, m_folder.File("rig" + std::to_string(i + 1))));
       m_configs.back().icomDataModes = rig.dataModes;
+      m_configs.back().kenwoodAutoInfo = rig.autoInfo;
       m_sims.push_back(std::make_unique<rigsim::RigSimulatorThread>(m_configs.back()));
       m_sims.back()->Start();
       setups.push_back({rig.kind, rig.read, rig.offsetMHz, m_sims.back()->LinkPath()});

@@ -197,7 +197,8 @@ TEST_P(RandomBytes, OnTheLinesNeverStopTheRelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, RandomBytes,
-                         ::testing::Values(RigKind::kIcom, RigKind::kYaesu1, RigKind::kYaesu2, RigKind::kYaesu3),
+                         ::testing::Values(RigKind::kIcom, RigKind::kYaesu1, RigKind::kYaesu2, RigKind::kYaesu3,
+                                           RigKind::kKenwood),
                          [](const auto& info) { return std::string(rigsim::RigKindName(info.param)); });
 
 TEST(VanishedFollower, LeavesTheOthersRelayed) {

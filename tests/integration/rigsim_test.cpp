@@ -245,7 +245,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Yaesu3SeveralInOneWrite", Config(RigKind::kYaesu3), Ascii("MD03;FA;FA021074000;"),
                    "set-freq 21074000", 21'074'000, "CW"},
         DecodeCase{"Yaesu3UnknownModeCode", Config(RigKind::kYaesu3), Ascii("MD0Z;"), "bad-mode Z", 14'074'000,
-                   "USB"}),
+                   "USB"},
+        DecodeCase{"KenwoodSetFreqElevenDigits", Config(RigKind::kKenwood), Ascii("FA00007100000;"),
+                   "set-freq 7100000", 7'100'000, "USB"},
+        DecodeCase{"KenwoodTenDigitsAreRefused", Config(RigKind::kKenwood), Ascii("FA0007100000;"), "bad-freq",
+                   14'074'000, "USB"},
+        DecodeCase{"KenwoodModeThenDataFlag", Config(RigKind::kKenwood), Ascii("MD1;DA1;"), "set-data 1",
+                   14'074'000, "PKT-L"},
+        DecodeCase{"KenwoodDataOffKeepsTheSideband", Config(RigKind::kKenwood, 14'074'000, "PKT-U"), Ascii("DA0;"),
+                   "set-data 0", 14'074'000, "USB"},
+        DecodeCase{"KenwoodAutoInfo", Config(RigKind::kKenwood), Ascii("AI2;"), "auto-info 2", 14'074'000, "USB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ReplyCase {
@@ -312,7 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"Yaesu3Mode", Config(RigKind::kYaesu3, 7'074'000, "PKT-U"), 0, false, Ascii("MD0;"),
                   Ascii("MD0C;")},
         ReplyCase{"Yaesu3RefusesWhatItDoesNotKnow", Config(RigKind::kYaesu3), 0, false, Ascii("IF;"),
-                  Ascii("?;")}),
+                  Ascii("?;")},
+        ReplyCase{"KenwoodFreq", Config(RigKind::kKenwood), 0, false, Ascii("FA;"), Ascii("FA00014074000;")},
+        ReplyCase{"KenwoodStatus", Config(RigKind::kKenwood, 7'074'000, "PKT-L"), 0, false, Ascii("IF;"),
+                  Ascii("IF00007074000     +000000000010000000;")},
+        ReplyCase{"KenwoodDataFlag", Config(RigKind::kKenwood, 7'074'000, "PKT-L"), 0, false, Ascii("DA;"),
+                  Ascii("DA1;")},
+        ReplyCase{"KenwoodModel", Config(RigKind::kKenwood), 0, false, Ascii("ID;"), Ascii("ID023;")},
+        ReplyCase{"KenwoodRefusesOldAutoInfo", Config(RigKind::kKenwood), 0, false, Ascii("AI1;"), Ascii("?;")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RigSimIcom, ReportsItsOwnDialAndModeButNotWhatTheControllerSet) {

@@ -151,15 +151,26 @@ TEST(KenwoodStatus, BuildsAndDecodesThe38CharacterAnswer) {
                    Status{.mode = 'x'}, Status{.toneNumber = 100}, Status{.shift = 10}}) {
     EXPECT_EQ(BuildStatus(bad), std::nullopt);
   }
-  // A status whose fields are not of their form is no status.
+  // A status whose frequency or mode is not of its form is no status.
   const std::string good(message->params);
-  for (std::size_t at : {0u, 16u, 21u, 27u, 34u}) {
+  for (std::size_t at : {0u, 10u, 27u}) {
     std::string broken = good;
     broken[at] = 'x';
     EXPECT_EQ(DecodeStatus(broken), std::nullopt) << at;
   }
   EXPECT_EQ(DecodeStatus(good.substr(1)), std::nullopt);
   EXPECT_EQ(DecodeStatus(good + "0"), std::nullopt);
+
+  // An Elecraft K3 fills the same 38 characters with blanks where a Kenwood has digits.
+  const auto k3 = SplitCommand("IF00007074000     -005000 0102000101 ;");
+  ASSERT_TRUE(k3);
+  const auto fromK3 = DecodeStatus(k3->params);
+  ASSERT_TRUE(fromK3);
+  EXPECT_EQ(fromK3->hz, 7074000u);
+  EXPECT_EQ(fromK3->mode, '2');
+  EXPECT_EQ(fromK3->ritHz, -50);
+  EXPECT_EQ(fromK3->memory, 1);
+  EXPECT_EQ(ParseReport("IF00007074000     -005000 0102000101 ;").kind, Kind::kStatus);
 }
 
 TEST(KenwoodReports, ParsesEachReportAndRefusesMalformedOnes) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocols/kenwood.h"
 #include "support/fake_port.h"
 
 namespace tavro {
@@ -243,6 +244,8 @@ TEST_F(RigDialectsTest, EmptyReadAddsNoPhantomZeroByteToAFrame) {
       {"YAESU2", kKindYaesu2, Bytes(status.begin(), status.begin() + 6), Bytes(status.begin() + 6, status.end()),
        {"14.074000", "USB"}},
       {"YAESU3", kKindYaesu3, {'F', 'A', '0', '1', '4'}, {'0', '7', '4', '0', '0', '0', ';'}, {"14.074000", ""}},
+      {"KENWOOD", kKindKenwood, {'F', 'A', '0', '0', '0', '1', '4'}, {'0', '7', '4', '0', '0', '0', ';'},
+       {"14.074000", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,7 +271,7 @@ TEST_F(RigDialectsTest, EmptyReadAddsNoPhantomZeroByteToAFrame) {
 }
 
 TEST_F(RigDialectsTest, PortThatReportsBytesButDeliversNoneEndsTheReceiveCall) {
-  for (int kind : {kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3}) {
+  for (int kind : {kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3, kKindKenwood}) {
     SCOPED_TRACE(kind);
     FakePort p;
     TracingPacer quiet{p};
@@ -639,6 +642,195 @@ TEST_F(RigDialectsTest, Yaesu3SendWritesTextWithoutPurge) {
   }
 }
 
+// --- KENWOOD ---
+
+// The read rig after its port opened and it answered: auto-information taken, a TS-590SG.
+class KenwoodReadRig : public RigDialectsTest {
+ protected:
+  static constexpr int kQuietTicks = 200;  // a silent radio is polled from the tick after these
+
+  void SetUp() override { UseReadRig(kKindKenwood); }
+  void Open() { RunToEnd(dialects.AskState(0)); }
+  void Answer(std::string_view text) {
+    port.FeedText(0, text);
+    last = Receive();
+  }
+  void OpenAndAnswer() {
+    Open();
+    Answer("IF00014074000     +000000000020000000;ID023;");
+    port.ClearWritten();
+  }
+  // Receive calls with nothing on the line, as the ticks of a quiet radio make them.
+  void QuietTicks(int n) {
+    for (int i = 0; i < n; ++i) Receive();
+  }
+  Reading last;
+};
+
+TEST_F(KenwoodReadRig, OpensWithAutoInfoAsksStateOnceThenOnlyListens) {
+  Open();
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;");
+  EXPECT_TRUE(dialects.NeedsTicks(0));  // until it is heard
+  Answer("IF00014074000     +000000000020000000;ID023;");
+  EXPECT_EQ(last, (Reading{"14.074000", "USB"}));
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;DA;");  // a TS-590SG has the data flag
+  EXPECT_FALSE(dialects.NeedsTicks(0));
+  Answer("DA1;");
+  EXPECT_EQ(last, (Reading{"", "PKT-U"}));
+
+  // Its pushed reports, split anywhere across reads, in the forms AI2 and AI1 push them.
+  const std::string pushed = "FA00007074000;MD1;IF00021074000     +000000000030000000;";
+  std::vector<Reading> seen;
+  for (std::size_t at = 0; at < pushed.size(); at += 5) {
+    port.FeedText(0, pushed.substr(at, 5));
+    const Reading r = Receive();
+    if (!r.freq.empty() || !r.mode.empty()) seen.push_back(r);
+  }
+  EXPECT_EQ(seen, (std::vector<Reading>{{"7.074000", ""}, {"", "PKT-L"}, {"21.074000", "CW"}}));
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;DA;");  // nothing polled
+  EXPECT_FALSE(dialects.NeedsTicks(0));
+}
+
+TEST_F(KenwoodReadRig, ElecraftDataModeReadsAsItsSubMode) {
+  Open();
+  Answer("IF00014074000     +000000000060000000;ID017;");
+  EXPECT_EQ(last, (Reading{"14.074000", "PKT-U"}));  // DATA A until the sub-mode is known
+  EXPECT_EQ(port.WrittenText(0), "AI2;AI;IF;ID;DT;");
+  Answer("DT2;");
+  EXPECT_EQ(last, (Reading{"", "FSK"}));
+}
+
+TEST_F(KenwoodReadRig, FallsBackToPollingOnlyWhenItsReportsDoNotCome) {
+  struct Case {
+    const char* what;
+    const char* answers;   // to the questions of the open
+    int quietTicks;        // ticks without a byte afterwards
+    bool polled;
+    const char* written;   // after the open's own questions
+  };
+  constexpr const char* kIf = "IF00014074000     +000000000020000000;";
+  const std::string refusedTwice = std::string("?;?;") + kIf + "?;?;" + kIf;
+  const std::string ignoredTwice = std::string("AI0;") + kIf + "AI0;" + kIf;
+  const std::string olderLevel = std::string("?;AI0;") + kIf + "AI1;" + kIf;
+  const std::string laterRefusal = std::string("AI2;") + kIf + "?;";
+  const std::string taken = std::string("AI2;") + kIf;
+  const Case cases[] = {
+      {"AI2 and AI1 refused", refusedTwice.c_str(), 0, true, "AI1;AI;IF;"},
+      {"AI2 and AI1 left off", ignoredTwice.c_str(), 0, true, "AI1;AI;IF;"},
+      {"AI2 refused, AI1 taken", olderLevel.c_str(), 300, false, "AI1;AI;IF;"},
+      {"AI2 taken", taken.c_str(), 300, false, ""},
+      {"Silent radio", "", 201, true, ""},
+      {"Slow but heard", "", 199, false, ""},
+      {"Refusal of another command later", laterRefusal.c_str(), 300, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.ClearWritten();
+    Open();
+    port.ClearWritten();
+    Answer(c.answers);
+    QuietTicks(c.quietTicks);
+    if (c.quietTicks == 199) {
+      Answer(kIf);
+      QuietTicks(300);
+    }
+    EXPECT_EQ(port.WrittenText(0).substr(0, std::string_view(c.written).size()), c.written);
+    EXPECT_EQ(dialects.NeedsTicks(0), c.polled);
+    port.ClearWritten();
+    Receive();
+    Receive();
+    // Polled as YAESU3 is: the frequency each cycle, the mode (and data flag) every tenth.
+    EXPECT_EQ(port.TraceText(0).empty(), !c.polled);
+  }
+}
+
+TEST_F(KenwoodReadRig, PolledCadenceAsYaesu3) {
+  Open();
+  QuietTicks(kQuietTicks);
+  port.ClearWritten();
+  Receive();
+  EXPECT_EQ(port.TraceText(0), "sleep10 46 41 3B sleep10 4D 44 3B 44 41 3B");  // FA; MD;DA;
+  for (int i = 0; i < 9; ++i) {
+    port.ClearWritten();
+    Receive();
+    EXPECT_EQ(port.WrittenText(0), "FA;");
+  }
+  port.ClearWritten();
+  Receive();
+  EXPECT_EQ(port.WrittenText(0), "FA;MD;DA;");
+  env.tuneDirection = 1;  // the operator tunes: the request waits
+  port.ClearWritten();
+  Receive();
+  EXPECT_EQ(port.WrittenText(0), "");
+}
+
+TEST_F(KenwoodReadRig, AChangeNotReportedBackPutsAQuietRadioOnPolling) {
+  OpenAndAnswer();
+  Send(0, "7.100000", "", true, false);
+  EXPECT_EQ(port.WrittenText(0), "FA00007100000;");
+  EXPECT_TRUE(dialects.NeedsTicks(0));  // waiting to hear it
+  Answer("FA00007100000;");
+  EXPECT_FALSE(dialects.NeedsTicks(0));
+
+  Send(0, "7.200000", "", true, false);
+  QuietTicks(kQuietTicks);
+  EXPECT_TRUE(dialects.NeedsTicks(0));
+  port.ClearWritten();
+  Receive();
+  EXPECT_EQ(port.WrittenText(0), "FA;MD;DA;");
+}
+
+TEST_F(KenwoodReadRig, ARadioHeardPushingIsNotWatchedAfterAChange) {
+  OpenAndAnswer();
+  Answer("FA00007074000;");  // turned at the radio: nobody asked
+  Send(0, "7.100000", "", true, false);
+  EXPECT_FALSE(dialects.NeedsTicks(0));
+}
+
+TEST_F(KenwoodReadRig, NoiseAndAReportWithoutEndStayBounded) {
+  OpenAndAnswer();
+  port.FeedText(0, std::string(5000, '7'));
+  Receive();
+  EXPECT_LT(dialects.RxCount(0), kenwood::kMessageLimit);
+  Answer(std::string("\x01\xFF", 2) + "0;FA00007074000;");
+  EXPECT_EQ(last, (Reading{"7.074000", ""}));
+  Answer("FA20000000010;");  // beyond what the bridge carries
+  EXPECT_EQ(last, (Reading{"", ""}));
+  Answer("FA20000000000;");
+  EXPECT_EQ(last, (Reading{"20000.000000", ""}));
+  EXPECT_EQ(dialects.RxCount(0), 0);
+}
+
+TEST_F(RigDialectsTest, KenwoodFollowerGetsFrequencyModeAndTheDataFlagOfItsModel) {
+  UseReadRig(kKindIcom);
+  env.rows[1].kind = kKindKenwood;
+  struct Step {
+    const char* answer;  // what the follower said before this change
+    const char* freq;
+    const char* mode;
+    bool freqChanged, modeChanged;
+    const char* written;
+  };
+  const Step steps[] = {
+      // Kenwood's own data flag until the radio names its model; the model is asked once.
+      {"", "14.074000", "PKT-U", true, true, "ID;MD2;DA1;FA00014074000;"},
+      {"", "14.074000", "USB", false, true, "MD2;DA0;"},  // out of data mode
+      {"ID017;", "14.074000", "PKT-U", false, true, "MD6;DT0;"},  // an Elecraft: DATA A
+      {"", "7.074000", "CW", true, true, "MD3;FA00007074000;"},
+      {"", "7.074000", "SSB", false, true, "MD1;"},
+      {"", "7.074000", "WFM", false, true, ""},  // no code: nothing sent
+      {"", "100000.000000", "", true, false, ""},  // beyond eleven digits
+      {"", "7.074000", "CW", true, false, "FA00007074000;"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.written);
+    port.FeedText(1, step.answer);
+    port.ClearWritten();
+    Send(1, step.freq, step.mode, step.freqChanged, step.modeChanged);
+    EXPECT_EQ(port.WrittenText(1), step.written);
+  }
+}
+
 }  // namespace
 }  // namespace tavro
 
@@ -695,7 +887,15 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"UnchangedModeIsNotTriedByIcom", kKindIcom, "9", "", "7.1", "XYZ", true, false, SendSkip::kNone,
                  false, false},
         PlanCase{"Yaesu1SendsAnyModeItIsHanded", kKindYaesu1, "9", "", "7.1", "RTTY", true, false,
-                 SendSkip::kNone, true, true}),
+                 SendSkip::kNone, true, true},
+        PlanCase{"KenwoodElevenDigitsHold10GHz", kKindKenwood, "9", "", "10368.000000", "", true, false,
+                 SendSkip::kNone, false, false},
+        PlanCase{"KenwoodFrom100GHz", kKindKenwood, "9", "", "100000.000000", "", true, false,
+                 SendSkip::kOutOfRange, false, false},
+        PlanCase{"KenwoodHasNoCodeForWfm", kKindKenwood, "9", "", "", "WFM", false, true, SendSkip::kNone, true,
+                 true},
+        PlanCase{"KenwoodDataModeHasItsCode", kKindKenwood, "9", "", "", "PKT-U", false, true, SendSkip::kNone,
+                 true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

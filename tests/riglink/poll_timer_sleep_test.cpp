@@ -261,5 +261,55 @@ TEST_F(PollTimerSleepTest, SwitchingOffOrStoppingEndsTheWatch) {
   EXPECT_FALSE(TimerRuns());
 }
 
+// A Kenwood read rig is asked once when its port opens, then sleeps like an ICOM one: its pushed
+// reports wake the cycle and reach a YAESU3 and an ICOM follower.
+TEST_F(PollTimerSleepTest, KenwoodReadRigSleepsOnceHeardAndItsPushedReportsReachTheFollowers) {
+  UseRig(0, kKindKenwood, /*read=*/true);
+  UseRig(1, kKindYaesu3);
+  UseRig(2, kKindIcom);
+  for (int r = 0; r < kRigCount; ++r) cycle.UpdatePollTimer(r);
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(ports.rig.WrittenText(0), "AI2;AI;IF;ID;");
+  EXPECT_TRUE(TimerRuns());  // not yet heard: ticking
+  EXPECT_FALSE(watch.Watching());
+
+  ports.rig.FeedText(0, "IF00014074000     +000000000020000000;");
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(ports.rig.WrittenText(1), "MD02;FA014074000;");
+  EXPECT_EQ(ports.rig.TraceText(2), "sleep10 FE FE 00 6E 01 01 FD FE FE 6E 50 1A 06 00 00 FD FE FE 00 6E 00 00 40 07 14 00 FD");
+  EXPECT_FALSE(TimerRuns());
+  EXPECT_TRUE(watch.Watching());
+
+  ports.rig.ClearWritten();
+  ports.rig.FeedText(0, "FA00007074000;");
+  ASSERT_TRUE(FireWatch());
+  EXPECT_EQ(ports.rig.WrittenText(1), "FA007074000;");
+  EXPECT_EQ(ports.rig.TraceText(2), "sleep10 FE FE 00 6E 00 00 40 07 07 00 FD");  // after the fan-out wait
+  EXPECT_EQ(ports.rig.WrittenText(0), "");  // never polled
+  EXPECT_FALSE(TimerRuns());
+  EXPECT_TRUE(watch.Watching());
+}
+
+TEST_F(PollTimerSleepTest, SilentKenwoodReadRigIsPolledAsYaesu3) {
+  UseRig(0, kKindKenwood, /*read=*/true);
+  cycle.UpdatePollTimer(0);
+  ASSERT_TRUE(Tick());
+  ports.rig.ClearWritten();
+  int ticks = 0;
+  while (ports.rig.WrittenText(0).empty() && ticks < 1000) {
+    ASSERT_TRUE(Tick());
+    ++ticks;
+  }
+  EXPECT_EQ(ports.rig.WrittenText(0), "FA;MD;DA;");
+  EXPECT_GT(ticks, 100);  // it was given its while
+  EXPECT_TRUE(TimerRuns());
+  EXPECT_FALSE(watch.Watching());
+  ports.rig.FeedText(0, "FA00007074000;");
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(state.currentFreq, "7.074000");
+  EXPECT_TRUE(TimerRuns());  // polled from now on
+}
+
+
 }  // namespace
 }  // namespace tavro

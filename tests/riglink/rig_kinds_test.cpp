@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Yaesu2", kKindYaesu2, "purge 00 00 00 02 10 sleep50", "purge 00 00 00 02 10 sleep50",
                                true, false},
                       KindCase{"Yaesu3", kKindYaesu3, kYaesu3Ask, kYaesu3Ask, true, false},
+                      // "AI2;AI;IF;ID;", then ticking quietly until it is heard (its reports:
+                      // poll_timer_sleep_test).
+                      KindCase{"Kenwood", kKindKenwood, "41 49 32 3B 41 49 3B 49 46 3B 49 44 3B", "", true, false},
                       KindCase{"NoKindChosen", kKindNone, "", "", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClampCase{"FilterSevenBecomesZero", "DualCIV", "FILnum", "7", "0"},
                       ClampCase{"FilterNegativeBecomesZero", "DualCIV", "FILnum", "-1", "0"},
                       ClampCase{"FilterThreeKept", "DualCIV", "FILnum", "3", "3"},
-                      ClampCase{"UnknownMakerSelectsNothing", "Rig2", "Maker", "4", "-1"},
+                      ClampCase{"UnknownMakerSelectsNothing", "Rig2", "Maker", "9", "-1"},
                       ClampCase{"Com51SelectsNothing", "Rig1", "Com", "50", "-1"},
                       ClampCase{"SpeedBelowRange", "Rig3", "Bps", "-3", "-1"},
                       ClampCase{"ExternalComOutOfRange", "Ext_IF", "Com", "99", "-1"}),
@@ -303,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{"YaesuInUse", true, kKindYaesu3, false, false},
                       EnablingCase{"IcomOff", false, kKindIcom, true, true},
                       EnablingCase{"YaesuOff", false, kKindYaesu1, true, false},
+                      EnablingCase{"KenwoodOffHasNoAddresses", false, kKindKenwood, true, false},
                       EnablingCase{"NoKindOff", false, kKindNone, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

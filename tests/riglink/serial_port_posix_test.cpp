@@ -57,7 +57,7 @@ class PortSlotsOnPty : public ::testing::Test {
 TEST_F(PortSlotsOnPty, LineSettingsFollowSpeedAndKindFromWhateverTheDeviceHad) {
   const speed_t bySpeedIndex[] = {B4800, B9600, B19200, B38400, B57600, B115200};
   const int speeds[] = {-1, 0, 1, 2, 3, 4, 5, 6};
-  const int kinds[] = {kKindNone, kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3};
+  const int kinds[] = {kKindNone, kKindIcom, kKindYaesu1, kKindYaesu2, kKindYaesu3, kKindKenwood};
   bool dtrRts = false;
   // Leave the device in a state that is wrong in every setting the rigs care about. Closing the
   // slot puts it back, so every round starts from it.
@@ -85,7 +85,8 @@ TEST_F(PortSlotsOnPty, LineSettingsFollowSpeedAndKindFromWhateverTheDeviceHad) {
       EXPECT_EQ(cfgetospeed(&t), expected);
       EXPECT_EQ(cfgetispeed(&t), expected);
       EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
-      EXPECT_EQ(t.c_cflag & CSTOPB, kind == kKindIcom ? 0u : static_cast<tcflag_t>(CSTOPB));
+      const bool oneStopBit = kind == kKindIcom || kind == kKindKenwood;
+      EXPECT_EQ(t.c_cflag & CSTOPB, oneStopBit ? 0u : static_cast<tcflag_t>(CSTOPB));
       EXPECT_EQ(t.c_cflag & (PARENB | CRTSCTS), 0u);
       EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
       EXPECT_EQ(t.c_iflag & (INPCK | IXON | IXOFF | ICRNL | ISTRIP), 0u);

@@ -1,7 +1,7 @@
 // tavro-rigsim: one simulated radio on a pseudo-terminal.
 //
-//   tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address 6E] [--digits 9]
-//                [--freq 14074000] [--mode USB] [--no-ack] [--data-modes]
+//   tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3|kenwood --link PATH [--address 6E] [--digits 9]
+//                [--freq 14074000] [--mode USB] [--no-ack] [--data-modes] [--no-ai]
 //
 // --data-modes makes an ICOM radio one of the IC-7300 family: a data flag beside SSB, AM and FM
 // (modes "USB-D", "LSB-D", "AM-D", "FM-D"), set and read with 1A 06 and with the mode in 26 00.
@@ -16,6 +16,8 @@
 //   clar HZ [on|off]     set the clarifier (shown in YAESU2 status frames)
 //   raw HEX...           put bytes on the line as they are (noise, broken frames)
 //   quit
+// A kenwood radio plays a TS-590SG: once told "AI2;" it reports its own changes and confirms set
+// commands with the new value; with --no-ai it refuses auto-information and must be polled.
 // Ends on "quit", at the end of standard input, on SIGINT and on SIGTERM, removing its link.
 
 #include <poll.h>
@@ -48,8 +50,8 @@ constexpr int kHangUpRetryMs = 50;  // pause before looking again at a line that
 
 void Usage() {
   std::fputs(
-      "usage: tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3 --link PATH [--address HEX]\n"
-      "                    [--digits N] [--freq HZ] [--mode NAME] [--no-ack] [--data-modes]\n",
+      "usage: tavro-rigsim --kind icom|yaesu1|yaesu2|yaesu3|kenwood --link PATH [--address HEX]\n"
+      "                    [--digits N] [--freq HZ] [--mode NAME] [--no-ack] [--data-modes] [--no-ai]\n",
       stderr);
 }
 
@@ -72,6 +74,10 @@ std::optional<RigSimConfig> ParseArgs(int argc, char** argv) {
     }
     if (arg == "--no-ack") {
       config.icomAcknowledge = false;
+      continue;
+    }
+    if (arg == "--no-ai") {  // a Kenwood radio that refuses auto-information
+      config.kenwoodAutoInfo = false;
       continue;
     }
     if (i + 1 >= argc) {

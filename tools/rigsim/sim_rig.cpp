@@ -112,7 +112,7 @@ std::string ModeText(std::string_view name, std::optional<std::uint8_t> filter) 
 
 std::string FormatReceivedLine(const ReceivedCommand& command, RigKind kind) {
   std::string line = "rx " + command.text + " [";
-  if (kind == RigKind::kYaesu3) {
+  if (kind == RigKind::kYaesu3 || kind == RigKind::kKenwood) {
     for (std::uint8_t b : command.raw) {
       if (b >= 0x20 && b < 0x7F) {
         line += static_cast<char>(b);
@@ -144,6 +144,7 @@ std::int64_t MaxFrequencyHz(RigKind kind, int yaesu3Digits) {
     case RigKind::kYaesu1:
     case RigKind::kYaesu2: return Pow10(9) - 1;             // eight digits of 10 Hz
     case RigKind::kYaesu3: return Pow10(yaesu3Digits) - 1;  // the "FA" field
+    case RigKind::kKenwood: return Pow10(11) - 1;           // eleven digits of hertz
   }
   return 0;
 }
@@ -184,7 +185,8 @@ void SimRig::Receive(std::span<const std::uint8_t> bytes, SimClock::time_point n
       case RigKind::kIcom: ReceiveIcom(b, now); break;
       case RigKind::kYaesu1:
       case RigKind::kYaesu2: ReceiveBinary(b, now); break;
-      case RigKind::kYaesu3: ReceiveAscii(b, now); break;
+      case RigKind::kYaesu3:
+      case RigKind::kKenwood: ReceiveAscii(b, now); break;
     }
   }
   FlushNoise(now);
@@ -197,6 +199,7 @@ bool SimRig::SetFrequency(std::int64_t freqHz) {
   if (m_config.kind == RigKind::kIcom) {
     SendIcom(kBroadcast, kCivTransceiveFreq, BcdLeastFirst(m_freqHz, 5));
   }
+  if (m_config.kind == RigKind::kKenwood && m_autoInfo != 0) Send(KenwoodFrequency());
   return true;
 }
 
@@ -216,6 +219,8 @@ bool SimRig::SetMode(std::string_view name, std::optional<std::uint8_t> filter) 
   m_data = data;
   if (filter) m_filter = filter;
   if (m_config.kind == RigKind::kIcom) SendIcom(kBroadcast, kCivTransceiveMode, IcomModeData());
+  // A TS-590 reports the mode and its data flag when either changes.
+  if (m_config.kind == RigKind::kKenwood && m_autoInfo != 0) Send(KenwoodMode() + KenwoodData());
   return true;
 }
 
@@ -557,7 +562,11 @@ void SimRig::ReceiveAscii(std::uint8_t b, SimClock::time_point now) {
   if (m_partial.empty()) m_partialSince = now;
   m_partial.push_back(b);
   if (b == ';') {
-    HandleYaesu3(now);
+    if (m_config.kind == RigKind::kKenwood) {
+      HandleKenwood(now);
+    } else {
+      HandleYaesu3(now);
+    }
     m_partial.clear();
   } else if (m_partial.size() >= kAsciiMaxCommand) {
     Record("noise", std::exchange(m_partial, {}), now);
@@ -610,6 +619,92 @@ void SimRig::HandleYaesu3(SimClock::time_point now) {
     return;
   }
   refuse("unknown");
+}
+
+// ---- Kenwood ASCII (a TS-590SG) ------------------------------------------------------------
+
+std::string SimRig::KenwoodFrequency() const {
+  char text[24];
+  std::snprintf(text, sizeof text, "FA%011lld;", static_cast<long long>(m_freqHz));
+  return text;
+}
+
+std::string SimRig::KenwoodMode() const {
+  return "MD" + std::string(1, KenwoodCodeForName(m_mode)->code) + ";";
+}
+
+std::string SimRig::KenwoodData() const { return KenwoodCodeForName(m_mode)->data ? "DA1;" : "DA0;"; }
+
+void SimRig::HandleKenwood(SimClock::time_point now) {
+  const std::string_view text(reinterpret_cast<const char*>(m_partial.data()), m_partial.size());
+  // Line ends between commands are not part of them.
+  std::string_view body = text.substr(0, text.size() - 1);
+  while (!body.empty() && (body.front() == '\r' || body.front() == '\n' || body.front() == ' ')) body.remove_prefix(1);
+  std::string upper(body);
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string_view command = upper;
+  const std::string_view args = command.size() >= 2 ? command.substr(2) : std::string_view{};
+  auto refuse = [&](std::string what) {
+    Record(std::move(what), m_partial, now);
+    Send(std::string_view("?;"));
+  };
+  auto isDigits = [](std::string_view digits) {
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  };
+  // Set commands are confirmed, with auto-information on, by the report of the new value.
+  auto report = [&](const std::string& value) {
+    if (m_autoInfo != 0) Send(value);
+  };
+
+  if (command == "FA") {
+    Record("read-freq", m_partial, now);
+    Send(KenwoodFrequency());
+  } else if (command.starts_with("FA")) {
+    if (args.size() != 11 || !isDigits(args)) return refuse("bad-freq");
+    std::from_chars(args.data(), args.data() + args.size(), m_freqHz);
+    Record("set-freq " + std::to_string(m_freqHz), m_partial, now);
+    report(KenwoodFrequency());
+  } else if (command == "MD") {
+    Record("read-mode", m_partial, now);
+    Send(KenwoodMode());
+  } else if (command.starts_with("MD")) {
+    const KenwoodModeCode* current = KenwoodCodeForName(m_mode);
+    const char* name = args.size() == 1 ? NameForKenwoodCode(args[0], current->data) : nullptr;
+    if (!name) return refuse("bad-mode " + std::string(args));
+    m_mode = name;
+    Record(ModeText(name, std::nullopt), m_partial, now);
+    report(KenwoodMode());
+  } else if (command == "DA") {
+    Record("read-data", m_partial, now);
+    Send(KenwoodData());
+  } else if (command.starts_with("DA")) {
+    if (args != "0" && args != "1") return refuse("bad-data " + std::string(args));
+    const char* name = NameForKenwoodCode(KenwoodCodeForName(m_mode)->code, args == "1");
+    m_mode = name;
+    Record("set-data " + std::string(args), m_partial, now);
+    report(KenwoodData());
+  } else if (command == "AI") {
+    if (!m_config.kenwoodAutoInfo) return refuse("unknown");
+    Record("read-auto-info", m_partial, now);
+    Send("AI" + std::to_string(m_autoInfo) + ";");
+  } else if (command.starts_with("AI")) {
+    // A TS-590 knows AI0, AI2 and AI4 (with backup); AI1 is of older models.
+    if (!m_config.kenwoodAutoInfo || (args != "0" && args != "2" && args != "4"))
+      return refuse("bad-auto-info " + std::string(args));
+    m_autoInfo = args[0] - '0';
+    Record("auto-info " + std::string(args), m_partial, now);
+  } else if (command == "IF") {
+    Record("read-status", m_partial, now);
+    char status[48];
+    std::snprintf(status, sizeof status, "IF%011lld     +0000000000%c0000000;", static_cast<long long>(m_freqHz),
+                  KenwoodCodeForName(m_mode)->code);
+    Send(std::string_view(status));
+  } else if (command == "ID") {
+    Record("read-id", m_partial, now);
+    Send(std::string_view("ID023;"));
+  } else {
+    refuse("unknown");
+  }
 }
 
 }  // namespace tavro::rigsim

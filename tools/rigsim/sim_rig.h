@@ -28,6 +28,8 @@ struct RigSimConfig {
   // An ICOM radio of the IC-7300 family: a data flag beside SSB, AM and FM ("USB-D"), set and
   // read with 1A 06 and, with the mode, with 26 00. Without it both commands are refused.
   bool icomDataModes = false;
+  // A Kenwood radio that takes "AI2;" reports its changes by itself; without, it refuses "AI".
+  bool kenwoodAutoInfo = true;
   // The symbolic link the terminal is handed out through, in a folder of the caller's own. The
   // terminal's own number is the system's to reuse once it is freed, so whoever names the
   // terminal names this link; the line wrappers refuse to start without one.
@@ -37,7 +39,8 @@ struct RigSimConfig {
 // One command as the radio understood it. `text` forms: "set-freq 14074000", "set-mode USB",
 // "set-mode USB filter 2", "set-mode USB-D filter 1" (26), "set-data on", "set-data off",
 // "read-data", "read-vfo-mode", "read-status", "read-freq", "read-mode", "clarifier-offset -1230",
-// "clarifier-tx on", and for what the radio did not take: "ignored to=.. from=.. cmd=..",
+// "clarifier-tx on", "auto-info 2", "read-id", "set-data 1" (Kenwood), and for what the radio did not
+// take: "ignored to=.. from=.. cmd=..",
 // "bad-freq", "bad-mode ..", "bad-frame", "unknown ..", "noise".
 struct ReceivedCommand {
   std::string text;
@@ -97,6 +100,10 @@ class SimRig {
   void HandleYaesu2(SimClock::time_point now);
   void ReceiveAscii(std::uint8_t byte, SimClock::time_point now);
   void HandleYaesu3(SimClock::time_point now);
+  void HandleKenwood(SimClock::time_point now);
+  std::string KenwoodFrequency() const;
+  std::string KenwoodMode() const;
+  std::string KenwoodData() const;
 
   void Record(std::string text, std::vector<std::uint8_t> raw, SimClock::time_point now);
   void FlushNoise(SimClock::time_point now);
@@ -117,6 +124,8 @@ class SimRig {
   std::optional<std::uint8_t> m_filter;
   int m_clarifierHz = 0;
   bool m_clarifierTx = false;
+
+  int m_autoInfo = 0;  // Kenwood: 0 quiet, 2 reports its changes
 
   std::vector<std::uint8_t> m_partial;  // command or frame in progress
   SimClock::time_point m_partialSince{};

@@ -46,6 +46,13 @@ constexpr std::array kYaesu3Modes{
     CharModeCode{'D', "AM-N"},  CharModeCode{'E', "C4FM"},
 };
 
+constexpr std::array kKenwoodModes{
+    KenwoodModeCode{'1', false, "LSB"},  KenwoodModeCode{'2', false, "USB"},   KenwoodModeCode{'3', false, "CW"},
+    KenwoodModeCode{'4', false, "FM"},   KenwoodModeCode{'5', false, "AM"},    KenwoodModeCode{'6', false, "FSK"},
+    KenwoodModeCode{'7', false, "CW-R"}, KenwoodModeCode{'9', false, "FSK-R"}, KenwoodModeCode{'1', true, "PKT-L"},
+    KenwoodModeCode{'2', true, "PKT-U"}, KenwoodModeCode{'4', true, "PKT-FM"},
+};
+
 }  // namespace
 
 std::optional<RigKind> ParseRigKind(std::string_view text) {
@@ -53,6 +60,7 @@ std::optional<RigKind> ParseRigKind(std::string_view text) {
   if (text == "yaesu1") return RigKind::kYaesu1;
   if (text == "yaesu2") return RigKind::kYaesu2;
   if (text == "yaesu3") return RigKind::kYaesu3;
+  if (text == "kenwood") return RigKind::kKenwood;
   return std::nullopt;
 }
 
@@ -62,6 +70,7 @@ std::string_view RigKindName(RigKind kind) {
     case RigKind::kYaesu1: return "yaesu1";
     case RigKind::kYaesu2: return "yaesu2";
     case RigKind::kYaesu3: return "yaesu3";
+    case RigKind::kKenwood: return "kenwood";
   }
   return "?";
 }
@@ -71,6 +80,21 @@ std::span<const ByteModeCode> Yaesu1ModeCodes() { return kYaesu1Modes; }
 std::span<const ByteModeCode> Yaesu2SetModeCodes() { return kYaesu2SetModes; }
 std::span<const StatusModeCode> Yaesu2StatusModeCodes() { return kYaesu2StatusModes; }
 std::span<const CharModeCode> Yaesu3ModeCodes() { return kYaesu3Modes; }
+std::span<const KenwoodModeCode> KenwoodModeCodes() { return kKenwoodModes; }
+
+const KenwoodModeCode* KenwoodCodeForName(std::string_view name) {
+  auto it = std::find_if(kKenwoodModes.begin(), kKenwoodModes.end(),
+                         [&](const KenwoodModeCode& c) { return name == c.name; });
+  return it == kKenwoodModes.end() ? nullptr : &*it;
+}
+
+const char* NameForKenwoodCode(char code, bool data) {
+  auto it = std::find_if(kKenwoodModes.begin(), kKenwoodModes.end(),
+                         [&](const KenwoodModeCode& c) { return c.code == code && c.data == data; });
+  // A mode without a data form stays itself with the flag set.
+  if (it == kKenwoodModes.end() && data) return NameForKenwoodCode(code, false);
+  return it == kKenwoodModes.end() ? nullptr : it->name;
+}
 
 std::optional<std::uint8_t> ByteCodeForName(std::span<const ByteModeCode> table,
                                             std::string_view name) {
@@ -111,6 +135,7 @@ bool KindKnowsMode(RigKind kind, std::string_view name) {
     case RigKind::kYaesu1: return ByteCodeForName(kYaesu1Modes, name).has_value();
     case RigKind::kYaesu2: return ByteCodeForName(kYaesu2SetModes, name).has_value();
     case RigKind::kYaesu3: return CharCodeForName(name).has_value();
+    case RigKind::kKenwood: return KenwoodCodeForName(name) != nullptr;
   }
   return false;
 }

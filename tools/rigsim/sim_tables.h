@@ -11,9 +11,9 @@
 
 namespace tavro::rigsim {
 
-enum class RigKind { kIcom, kYaesu1, kYaesu2, kYaesu3 };
+enum class RigKind { kIcom, kYaesu1, kYaesu2, kYaesu3, kKenwood };
 
-// "icom", "yaesu1", "yaesu2", "yaesu3".
+// "icom", "yaesu1", "yaesu2", "yaesu3", "kenwood".
 std::optional<RigKind> ParseRigKind(std::string_view text);
 std::string_view RigKindName(RigKind kind);
 
@@ -47,6 +47,17 @@ const char* NameForByteCode(std::span<const ByteModeCode> table, std::uint8_t co
 std::optional<char> CharCodeForName(std::string_view name);
 const char* NameForCharCode(char code);
 const StatusModeCode* StatusCodeForName(std::string_view name);
+
+// A TS-590's modes: the character of "MDx;" and its data flag ("DAx;"), which turns LSB, USB and
+// FM into their data forms.
+struct KenwoodModeCode {
+  char code;
+  bool data;
+  const char* name;
+};
+std::span<const KenwoodModeCode> KenwoodModeCodes();
+const KenwoodModeCode* KenwoodCodeForName(std::string_view name);
+const char* NameForKenwoodCode(char code, bool data);
 
 // True when a radio of this kind can be switched to the named mode.
 bool KindKnowsMode(RigKind kind, std::string_view name);
