@@ -13,6 +13,7 @@
 #include "riglink/rig_page_controls.h"
 #include "win32/control_accessible.h"
 #include "win32/control_text.h"
+#include "win32/menu_items.h"
 #include "win32/page_text_fit.h"
 
 namespace tavro::win32 {
@@ -167,7 +168,11 @@ bool RigPageWindow::OnContextMenu(HWND control, POINT screen) {
   int rig = -1;
   for (int r = 0; r < kRigCount; ++r)
     if (Item(t102::kRigRowIds[static_cast<std::size_t>(r)].kind) == control) rig = r;
-  if (rig < 0 || !OffersDataModeMenu(m_page.Row(rig))) return false;
+  if (rig < 0 || !OffersDataModeMenu(m_page.Row(rig))) {
+    if (!m_pageMenu) return false;
+    TrackMenuItems(m_hwnd, m_pageMenu(), screen);
+    return true;
+  }
   if (screen.x == -1 && screen.y == -1) {
     // From the keyboard the menu opens under the selector.
     RECT r;

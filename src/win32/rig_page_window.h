@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "riglink/data_mode_menu.h"
+#include "station/cat_port_menu.h"
 #include "riglink/rig_page.h"
 #include "win32/dialog_window.h"
 #include "win32/tooltips.h"
@@ -31,6 +32,10 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
 
   void Refresh();
   Tooltips& Tips() { return *m_tips; }
+  // The items of the page's own context menu (the CAT ports), opened over the page and any control
+  // without a menu of its own.
+  using PageMenu = std::function<std::vector<MenuItem>()>;
+  void SetPageMenu(PageMenu menu) { m_pageMenu = std::move(menu); }
 
   // The data-mode menu of a kind selector: one item per choice, the row's checked; an item's
   // command is kDataModeCommandBase plus its DataMode value. The caller destroys it.
@@ -57,6 +62,7 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   DropHandler m_onDrop;
   std::unique_ptr<Tooltips> m_tips;
   std::vector<std::unique_ptr<NamedControl>> m_names;
+  PageMenu m_pageMenu;
   // Set while the controls are repainted, so the change notices they send are not taken for typing.
   bool m_refreshing = false;
 };

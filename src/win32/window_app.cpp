@@ -12,6 +12,8 @@
 #include "platform/wide_text_win32.h"
 #include "riglink/window_title.h"
 #include "tavro_version.h"
+#include "platform/serial_port_list.h"
+#include "station/cat_port_menu.h"
 #include "station/station.h"
 #include "win32/console_control.h"
 #include "win32/event_loop.h"
@@ -84,6 +86,12 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
       [&station, &messages](const std::vector<std::string>& paths) {
         OnDropFiles(paths, station.RigPage().Hamlog(), messages);
       });
+  // The CAT ports open one end of a null-modem pair: any COM port present may be one.
+  rigWindow->SetPageMenu([&station] {
+    std::vector<std::string> coms;
+    for (const SerialPortEntry& port : ListSerialPorts()) coms.push_back(port.device);
+    return CatPortMenu(station.CatPorts(), coms);
+  });
   panelWindow = std::make_unique<RemotePanelWindow>(mainWindow->Handle(), station.Panel(), station.Memories());
   mainWindow->SetPages(rigWindow->Handle(), panelWindow->Handle());
   const ProgramIcons icons = MakeProgramIcons();

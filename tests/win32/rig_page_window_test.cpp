@@ -5,6 +5,8 @@
 
 #include "win32/rig_page_window.h"
 
+#include "win32/menu_items.h"
+
 #include <windows.h>
 #include <oleacc.h>
 #include <shlobj.h>
@@ -148,4 +150,38 @@ TEST_F(RigPageWindowTest, ListsAndEditsAreNamedByTheirLabelTooltipOrNeighbourNot
 }
 
 }  // namespace
+// The page's own menu (the CAT ports) drawn from the core's items: checks, greyed items and
+// submenus as the items say, and each command runs its item's action.
+TEST(MenuItemsTest, ItemsBecomeAPopUpMenuWhoseCommandsRunTheirActions) {
+  int ran = -1;
+  std::vector<MenuItem> items(2);
+  items[0].text = "CAT port 1 (TS-2000) at COM8";
+  items[0].checkable = true;
+  items[0].checked = true;
+  items[0].action = [&] { ran = 0; };
+  items[1].text = "    Speed";
+  items[1].submenu.resize(2);
+  items[1].submenu[0].text = "4800bps";
+  items[1].submenu[0].action = [&] { ran = 10; };
+  items[1].submenu[1].text = "9600bps";
+  items[1].submenu[1].enabled = false;
+  items[1].submenu[1].action = [&] { ran = 11; };
+
+  std::vector<std::function<void()>> actions;
+  HMENU menu = BuildMenu(items, actions);
+  ASSERT_EQ(::GetMenuItemCount(menu), 2);
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_NE(::GetMenuState(menu, 1, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  HMENU speeds = ::GetSubMenu(menu, 1);
+  ASSERT_NE(speeds, nullptr);
+  wchar_t text[128] = {};
+  ::GetMenuStringW(menu, 1, text, 128, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), L"Speed");  // the items' indent is for text menus only
+  EXPECT_EQ(::GetMenuState(speeds, 2, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_NE(::GetMenuState(speeds, 3, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  actions[1]();
+  EXPECT_EQ(ran, 10);
+  ::DestroyMenu(menu);
+}
+
 }  // namespace tavro::win32
