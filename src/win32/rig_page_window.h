@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "riglink/rig_page.h"
+#include "win32/com_port_names.h"
 #include "win32/dialog_window.h"
 #include "win32/tooltips.h"
 
@@ -47,6 +48,7 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   CForm1Dlg& m_page;
   DropHandler m_onDrop;
   std::unique_ptr<Tooltips> m_tips;
+  std::unique_ptr<ComPortNames> m_comNames;
   std::vector<std::unique_ptr<NamedControl>> m_names;
   // Set while the controls are repainted, so the change notices they send are not taken for typing.
   bool m_refreshing = false;
