@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 
 #include "win32/event_loop.h"
@@ -52,6 +55,35 @@ bool ReleaseOwnConsole() {
   (void)std::freopen("NUL", "wb", stdout);
   (void)std::freopen("NUL", "wb", stderr);
   return true;
+}
+
+namespace {
+
+bool GoesSomewhere(DWORD which) {
+  const HANDLE handle = ::GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Points a C stream at the console, keeping LF line ends and UTF-8 bytes as the other system writes.
+void ToConsole(std::FILE* stream, DWORD which) {
+  if (GoesSomewhere(which) && _fileno(stream) >= 0) return;
+  if (std::freopen("CONOUT$", "wb", stream) == nullptr) return;
+  ::_setmode(::_fileno(stream), _O_BINARY);
+}
+
+}  // namespace
+
+void UseParentConsoleForOutput() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (GoesSomewhere(STD_OUTPUT_HANDLE) && GoesSomewhere(STD_ERROR_HANDLE)) return;
+  // Attached already (a console program's own, or Wine's stand-in for its terminal), or the
+  // parent has one to share.
+  if (::GetConsoleWindow() == nullptr && !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  ::SetConsoleOutputCP(CP_UTF8);
+  ToConsole(stdout, STD_OUTPUT_HANDLE);
+  ToConsole(stderr, STD_ERROR_HANDLE);
 }
 
 ConsoleControl::ConsoleControl(EventLoop& loop) {
