@@ -13,7 +13,8 @@ fi
 if [ "${1:-}" = windows ]; then
   # GoogleTest is built for Windows from the source that the googletest package installs.
   # The window's tests: a virtual display, Wine's own fonts (title-bar buttons), screenshots.
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip xvfb fonts-wine imagemagick)
+  # The installer: NSIS cross-builds it here.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip xvfb fonts-wine imagemagick nsis)
 fi
 
 missing=()
