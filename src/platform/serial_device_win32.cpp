@@ -1,6 +1,9 @@
 #include <windows.h>
 
+#include <array>
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <utility>
 
 #include "platform/com_name_win32.h"
@@ -17,11 +20,18 @@ HANDLE HandleOf(DeviceHandle handle) { return reinterpret_cast<HANDLE>(handle); 
 // both complete at once on a working driver; the bound keeps a broken one from holding the thread.
 constexpr DWORD kSettleMs = 1000;
 
-// Starts an overlapped transfer and waits up to `boundMs` for it; on time-out it is cancelled.
-// True with the count moved, false with the system's error left for the caller.
-bool FinishTransfer(HANDLE port, OVERLAPPED& transfer, BOOL started, DWORD boundMs, DWORD& moved) {
+// Finishes an overlapped transfer: one that completed as it was started has its count already
+// (waiting on its event would cost a round trip through the system for nothing); one still under
+// way is waited for up to `boundMs` and cancelled after that. True with the count moved, false
+// with the system's error left for the caller.
+bool FinishTransfer(HANDLE port, OVERLAPPED& transfer, BOOL started, DWORD startedCount, DWORD boundMs,
+                    DWORD& moved) {
   moved = 0;
-  if (!started && ::GetLastError() != ERROR_IO_PENDING) return false;
+  if (started) {
+    moved = startedCount;
+    return true;
+  }
+  if (::GetLastError() != ERROR_IO_PENDING) return false;
   if (::WaitForSingleObject(transfer.hEvent, boundMs) != WAIT_OBJECT_0) {
     ::CancelIo(port);
     if (::WaitForSingleObject(transfer.hEvent, kSettleMs) == WAIT_OBJECT_0) ::GetOverlappedResult(port, &transfer, &moved, FALSE);
@@ -92,11 +102,16 @@ class ReadNotice {
     if (!m_haveByte) ::ResetEvent(m_overlapped.hEvent);
   }
 
-  // Leaves a read pending for the next byte, unless a byte is held or queued (then the event is
-  // signalled, so the loop calls at once) or the device has failed.
-  void Arm(HANDLE port) {
+  // Leaves a read pending for the next byte, unless a byte is held here or by the device
+  // (`inputHeld`) or queued in the driver (then the event is signalled, so the loop calls at
+  // once) or the device has failed.
+  void Arm(HANDLE port, bool inputHeld) {
     Collect(port);
     if (m_pending || m_haveByte || m_failure != 0) return;
+    if (inputHeld) {
+      ::SetEvent(m_overlapped.hEvent);
+      return;
+    }
     DWORD errors = 0;
     COMSTAT status{};
     if (!::ClearCommError(port, &errors, &status)) return;
@@ -155,6 +170,12 @@ struct SerialDevice::Line {
   ReadNotice notice;
   // Reads of bytes known to be waiting, and every write, complete through this one's event.
   OVERLAPPED transfer{};
+  // Bytes taken from the driver in one read and not yet handed out: a report is read with one
+  // call rather than one per byte.
+  std::array<std::uint8_t, 512> held{};
+  std::size_t heldNext = 0;
+  std::size_t heldEnd = 0;
+  std::size_t Held() const { return heldEnd - heldNext; }
 
   Line() { transfer.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr); }
   ~Line() {
@@ -311,6 +332,7 @@ bool SerialDevice::Purge(bool receive, bool transmit) {
     // received before the purge and goes with the rest.
     m_line->notice.End(HandleOf(m_handle));
     m_line->notice.Discard();
+    m_line->heldNext = m_line->heldEnd = 0;
   }
   return true;
 }
@@ -327,7 +349,7 @@ bool SerialDevice::SetRts(bool raised) {
 
 DeviceHandle SerialDevice::Handle() {
   // What the loop waits on is the pending read's event, so the read must be pending by then.
-  m_line->notice.Arm(HandleOf(m_handle));
+  m_line->notice.Arm(HandleOf(m_handle), m_line->Held() > 0);
   return reinterpret_cast<DeviceHandle>(m_line->notice.Event());
 }
 
@@ -337,9 +359,9 @@ int SerialDevice::BytesWaiting() {
   DWORD errors = 0;
   COMSTAT status{};
   if (!::ClearCommError(HandleOf(m_handle), &errors, &status)) return 0;
-  const int waiting = static_cast<int>(status.cbInQue) + (notice.HasByte() ? 1 : 0);
+  const int waiting = static_cast<int>(status.cbInQue) + static_cast<int>(m_line->Held()) + (notice.HasByte() ? 1 : 0);
   // Nothing left to read: the next byte is waited for again.
-  if (waiting == 0) notice.Arm(HandleOf(m_handle));
+  if (waiting == 0) notice.Arm(HandleOf(m_handle), false);
   return waiting;
 }
 
@@ -358,9 +380,13 @@ SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
   Line& line = *m_line;
   ReadNotice& notice = line.notice;
   notice.Collect(HandleOf(m_handle));
+  // The byte the waiting read took came first; the next wait is armed once all is read.
   if (notice.HasByte()) {
     byte = notice.TakeByte();
-    notice.Arm(HandleOf(m_handle));
+    return SerialRead::Byte;
+  }
+  if (line.Held() > 0) {
+    byte = line.held[line.heldNext++];
     return SerialRead::Byte;
   }
   if (notice.Failure() != 0) {
@@ -376,13 +402,20 @@ SerialRead SerialDevice::ReadByte(std::uint8_t& byte) {
   // A line error (framing, overrun) was cleared just now and is read past, as the terminal driver
   // does. With the next byte waited for by the pending read, no byte can be queued behind it.
   if (status.cbInQue == 0 || notice.Pending()) return SerialRead::Nothing;
+  // Only what the driver holds: the read returns at once.
+  const DWORD want = std::min<DWORD>(status.cbInQue, static_cast<DWORD>(line.held.size()));
   DWORD n = 0;
-  const BOOL started = ::ReadFile(HandleOf(m_handle), &byte, 1, &n, &line.transfer);
-  if (!FinishTransfer(HandleOf(m_handle), line.transfer, started, kSettleMs, n)) {
+  const BOOL started = ::ReadFile(HandleOf(m_handle), line.held.data(), want, &n, &line.transfer);
+  DWORD got = 0;
+  if (!FinishTransfer(HandleOf(m_handle), line.transfer, started, n, kSettleMs, got)) {
     Fail();
     return SerialRead::Failed;
   }
-  return n == 1 ? SerialRead::Byte : SerialRead::Nothing;
+  if (got == 0) return SerialRead::Nothing;
+  line.heldNext = 1;
+  line.heldEnd = got;
+  byte = line.held[0];
+  return SerialRead::Byte;
 }
 
 bool SerialDevice::WriteByte(std::uint8_t byte) {
@@ -390,8 +423,9 @@ bool SerialDevice::WriteByte(std::uint8_t byte) {
   // The write time-out set on the port bounds the write; the wait here only backs it up.
   const DWORD boundMs = static_cast<DWORD>(m_writeBound.count()) + kSettleMs;
   const BOOL started = ::WriteFile(HandleOf(m_handle), &byte, 1, &n, &m_line->transfer);
-  if (!FinishTransfer(HandleOf(m_handle), m_line->transfer, started, boundMs, n)) return Fail();
-  if (n != 1) return Fail(win32::ErrorText(ERROR_TIMEOUT));
+  DWORD sent = 0;
+  if (!FinishTransfer(HandleOf(m_handle), m_line->transfer, started, n, boundMs, sent)) return Fail();
+  if (sent != 1) return Fail(win32::ErrorText(ERROR_TIMEOUT));
   return true;
 }
 
