@@ -63,8 +63,9 @@ check "its settings are saved in %APPDATA%\\TAVRO\\tavro.ini" '[ -f "$settings_d
 check "nothing is written beside the installed program" '[ ! -e "$program_dir/tavro.ini" ]'
 
 timeout 120 wine "$program_dir/uninstall.exe" /S
-# The uninstaller copies itself away and returns at once; the copy removes the files.
-for _ in $(seq 600); do [ ! -e "$program_dir/tavro.exe" ] && break; sleep 0.1; done
+# The uninstaller copies itself away and returns at once; the copy removes the files, itself
+# last once the first has ended.
+for _ in $(seq 600); do [ ! -e "$program_dir/tavro.exe" ] && [ ! -e "$program_dir/uninstall.exe" ] && break; sleep 0.1; done
 check "the uninstaller removes the program" '[ ! -e "$program_dir/tavro.exe" ] && [ ! -e "$program_dir/uninstall.exe" ]'
 check "the uninstaller removes the Start-menu entry" '[ ! -e "$start_menu/TAVRO.lnk" ]'
 check "the uninstaller removes the entry of installed programs" '! wine reg query "$key" >/dev/null 2>&1'
