@@ -19,8 +19,10 @@ bool ReleaseOwnConsole();
 // headless run, the help, the port list, an error on the command line) calls this before it
 // writes: where its output goes nowhere yet (no pipe, no file), it attaches to the console of
 // the program that started it (the command prompt), so the lines appear there and Ctrl-C reaches
-// it. Output already redirected is left as it is. Safe to call more than once.
-void UseParentConsoleForOutput();
+// it. Output already redirected is left as it is. `endsOnCtrlC`: the run must end on the caller's
+// Ctrl-C even when it has no console to attach to (Wine started from a shell). Only the first call
+// acts.
+void UseParentConsoleForOutput(bool endsOnCtrlC = false);
 
 class ConsoleControl {
  public:

@@ -56,7 +56,7 @@ int main() {
               [](const StationRun& run) { return win32::RunWindow(run.settingsPath, run.executablePath, run.rigctl); },
           .runHeadless =
               [](const StationRun& run) {
-                win32::UseParentConsoleForOutput();
+                win32::UseParentConsoleForOutput(/*endsOnCtrlC=*/true);
                 return win32::RunHeadless(run);
               },
           .out = [write](std::string_view text) { write(stdout, text); },
