@@ -18,7 +18,7 @@ failures=0
 pids=()
 
 cleanup() {
-  for fd in 11 12 13 14 15; do eval "exec $fd>&-" 2>/dev/null || true; done
+  for fd in 11 12 13 14 15 16; do eval "exec $fd>&-" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null
   rm -rf "$work"
@@ -81,6 +81,7 @@ start_rig() {
 winpath() { winepath -w "$1" 2>/dev/null; }
 
 start_rig 11 1 "$work/rig1" --kind icom --freq 14074000 --mode USB
+reader=${pids[-1]}
 start_rig 12 2 "$work/rig2" --kind yaesu3 --freq 7000000 --mode LSB
 follower=${pids[-1]}
 wineserver -k >/dev/null 2>&1
@@ -198,6 +199,24 @@ else
   fail "the loss and the return are told once each"
 fi
 
+# The read rig's port is watched rather than polled while it is quiet: its loss is still told, and
+# the rig that comes back is read again, its report reaching the follower.
+kill "$reader"
+exec 11>&-
+if wait_for "$work/tavro.err" '^Rig1: COM1 lost [(][\]{2}[.][\]COM1: .+[)]$'; then
+  pass "a read rig whose rig goes away is told lost on standard error"
+else
+  fail "a read rig whose rig goes away is told lost on standard error"
+fi
+start_rig 16 1 "$work/rig1-back" --kind icom --freq 14074000 --mode USB
+wait_for "$work/tavro.err" '^Rig1: COM1 back$' || fail "a read rig that comes back is told back"
+echo "freq 14250000" >&16
+if wait_for "$work/rig2-back" '^rx set-freq 14250000 '; then
+  pass "a read rig that comes back is read again"
+else
+  fail "a read rig that comes back is read again"
+fi
+
 # The command line's cases, as the Linux program's process test runs them: SETTINGS is a file that
 # another copy holds, so a case that would start the bridge ends at once and silently.
 cases_dir="$work/cases"
@@ -262,7 +281,7 @@ kill -INT "$holder" 2>/dev/null
 
 kill -INT "$bridge" 2>/dev/null
 if [ $failures -ne 0 ]; then
-  for f in tavro tavro.err hamlog hamlog.err rig1 rig2 rig2-back; do
+  for f in tavro tavro.err hamlog hamlog.err rig1 rig2 rig2-back rig1-back; do
     echo "--- $f"
     tail -20 "$work/$f"
   done
