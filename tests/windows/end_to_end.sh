@@ -80,6 +80,13 @@ start_rig() {
 
 winpath() { winepath -w "$1" 2>/dev/null; }
 
+# A window program: started from Explorer or a shortcut, no console opens beside it.
+if x86_64-w64-mingw32-objdump -p "$bin/tavro.exe" 2>/dev/null | grep -q 'Subsystem.*(Windows GUI)'; then
+  pass "tavro.exe is a window program"
+else
+  fail "tavro.exe is a window program"
+fi
+
 start_rig 11 1 "$work/rig1" --kind icom --freq 14074000 --mode USB
 reader=${pids[-1]}
 start_rig 12 2 "$work/rig2" --kind yaesu3 --freq 7000000 --mode LSB
