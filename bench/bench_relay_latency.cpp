@@ -14,9 +14,11 @@
 // measured over the same seconds.
 // With --wine-exe, the Windows build (tavro.exe) is measured the same way under Wine, in the
 // prefix that WINEPREFIX names, and both sets of figures are printed side by side at the end.
-// The Windows bridge's poll timer keeps ticking while an ICOM read rig is quiet (no wake-up when a
-// COM port becomes readable), so its idle figure is shown but not judged; Wine's own server,
-// through which every wait of the bridge passes, is shown beside it.
+// The Windows bridge sleeps on a read left pending on the COM port as the Linux one sleeps on the
+// descriptor: with a quiet ICOM read rig it, and what it adds to Wine's own server (through which
+// every wait of the bridge passes; the server is measured again for as long once the bridge has
+// ended, as Wine's own services keep it busy too), must each stay under the same idle limit, and
+// its relay median under Wine may exceed the Linux one measured in the same run by a tenth at most.
 //
 //   bench_relay_latency [--changes N] [--cpu-seconds S] [--wine-exe PATH]
 // The program is looked for in ../bin beside this benchmark, or where TAVRO_BIN names it.
@@ -58,6 +60,7 @@ using tavro::rigsim::RigSimulatorThread;
 constexpr double kFloorMs = 10.0;       // the wait before a fan-out
 constexpr double kMedianLimit = 1.05;   // the median may exceed the floor by this factor
 constexpr double kIdleCpuLimit = 0.001; // a tenth of one per cent of a core
+constexpr double kWineMedianLimit = 1.1; // the median under Wine over the Linux one
 
 using Bridge = BridgeProcess;
 
@@ -304,7 +307,45 @@ void PrintBeside(const std::optional<LatencySummary>& linuxLatency, const std::o
   std::printf("idle ICOM read rig, bridge CPU    %-14s %-14s\n", share(linuxIdle, &CpuShares::bridge).c_str(),
               share(wineIdle, &CpuShares::bridge).c_str());
   std::printf("idle ICOM read rig, wineserver    %-14s %-14s\n", "-", share(wineIdle, &CpuShares::bare).c_str());
-  std::printf("(the Windows bridge polls every 5 ms even while the ICOM read rig is quiet)\n");
+}
+
+// The share of a core `pid` takes over `seconds` from now.
+std::optional<double> ShareOver(pid_t pid, int seconds) {
+  const auto cpu0 = ProcessCpuSeconds(pid);
+  const auto wall0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const auto cpu1 = ProcessCpuSeconds(pid);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  if (!cpu0 || !cpu1 || wall <= 0.0) return std::nullopt;
+  return (*cpu1 - *cpu0) / wall;
+}
+
+// The Windows bridge under Wine against the Linux one of the same run.
+bool JudgeWine(const std::optional<LatencySummary>& linuxLatency, const std::optional<LatencySummary>& wineLatency,
+               const std::optional<CpuShares>& wineIdle, std::optional<double> serverAlone) {
+  bool ok = true;
+  if (linuxLatency && wineLatency && linuxLatency->median > 0.0) {
+    const double ratio = wineLatency->median / linuxLatency->median;
+    const bool pass = ratio <= kWineMedianLimit && wineLatency->lost == 0;
+    std::printf("Wine / Linux median %.2f (limit %.2f), %d lost  %s\n", ratio, kWineMedianLimit, wineLatency->lost,
+                pass ? "PASS" : "FAIL");
+    ok = pass;
+  } else {
+    std::printf("Wine / Linux median could not be measured  FAIL\n");
+    ok = false;
+  }
+  if (!wineIdle || !serverAlone || wineIdle->bare < 0.0) {
+    std::printf("idle under Wine could not be measured  FAIL\n");
+    return false;
+  }
+  const double added = wineIdle->bare - *serverAlone;
+  const bool bridgeIdle = wineIdle->bridge < kIdleCpuLimit;
+  const bool serverIdle = added < kIdleCpuLimit;
+  std::printf("idle under Wine: tavro.exe %.3f %%; wineserver %.3f %% with it, %.3f %% without, added %.3f %%"
+              " (limit %.1f %% each)  %s\n",
+              wineIdle->bridge * 100.0, wineIdle->bare * 100.0, *serverAlone * 100.0, added * 100.0,
+              kIdleCpuLimit * 100.0, bridgeIdle && serverIdle ? "PASS" : "FAIL");
+  return ok && bridgeIdle && serverIdle;
 }
 
 }  // namespace
@@ -345,10 +386,13 @@ int main(int argc, char** argv) {
       std::printf("under Wine: %s\n", wineExe.c_str());
       const auto wineLatency = MeasureLatency("ICOM -> YAESU3", RigKind::kIcom, RigKind::kYaesu3, changes, wine);
       std::printf("\n");
-      const auto wineIdle = MeasureIdleCpu(cpuSeconds, wine, WineServerPid());
+      const auto server = WineServerPid();
+      const auto wineIdle = MeasureIdleCpu(cpuSeconds, wine, server);
       std::printf("\n");
-      ok = wineLatency.has_value() && wineLatency->lost == 0 && wineIdle.has_value() && ok;
+      const auto serverAlone = server ? ShareOver(*server, cpuSeconds) : std::nullopt;
+      if (serverAlone) std::printf("%-26s wineserver %6.3f %% of a core without the bridge\n", "", *serverAlone * 100.0);
       PrintBeside(linuxLatency, wineLatency, linuxIdle, wineIdle);
+      ok = JudgeWine(linuxLatency, wineLatency, wineIdle, serverAlone) && ok;
     }
   } catch (const std::exception& error) {
     std::printf("error: %s\n", error.what());

@@ -14,7 +14,8 @@ if [ "${1:-}" = windows ]; then
   # GoogleTest is built for Windows from the source that the googletest package installs.
   # The window's tests: a virtual display, Wine's own fonts (title-bar buttons), screenshots;
   # socat joins two pseudo-terminals as a null-modem pair for the CAT port under Wine.
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip xvfb fonts-wine imagemagick socat)
+  # The installer: NSIS cross-builds it here.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip xvfb fonts-wine imagemagick socat nsis)
 fi
 
 missing=()

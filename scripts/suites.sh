@@ -115,8 +115,18 @@ stop_xvfb() {
   suite_xvfb=""
 }
 
+# The installer and the zip, made as scripts/package-windows.sh makes them, installed, started
+# and uninstalled in the prefix.
+run_installer_suite() {
+  local made setup zip
+  made=$(scripts/package-windows.sh 2>&1) || { echo "$made"; echo "FAIL  the packages are made"; return 1; }
+  setup=$(grep -- '-setup[.]exe$' <<<"$made" | tail -1)
+  zip=$(grep -- '[.]zip$' <<<"$made" | tail -1)
+  tests/windows/installer_test.sh "$setup" "$zip"
+}
+
 # The suites by name: release and asan (the Linux builds' CTest runs), then the Windows build's.
-windows_suites=(wine console end-to-end window)
+windows_suites=(wine console end-to-end window installer)
 run_suite() {
   case $1 in
     release | asan) run_ctest_suite "$1" ;;
@@ -124,6 +134,7 @@ run_suite() {
     console) run_console_suite ;;
     end-to-end) run_end_to_end_suite ;;
     window) run_window_suite ;;
+    installer) run_installer_suite ;;
     *) echo "no suite named $1" >&2; return 2 ;;
   esac
 }

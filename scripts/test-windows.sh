@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds TAVRO for Windows (MinGW-w64) and tests it under Wine: every Qt-free unit suite
 # through CTest, then the programs end to end against simulated rigs on the Linux side, then the
-# window on a virtual display (Xvfb), whose screenshots are left in build/windows/.
+# window on a virtual display (Xvfb), whose screenshots are left in build/windows/, then the
+# installer: installed, started and uninstalled.
 # Needs the Linux release build's tavro-rigsim (scripts/test.sh builds it first).
 # scripts/suites.sh says how each suite runs.
 set -euo pipefail
@@ -28,4 +29,6 @@ echo "=== windows: end to end under Wine"
 run_suite end-to-end || status=1
 echo "=== windows: the window under Wine on a virtual display"
 run_suite window || status=1
+echo "=== windows: the installer and the zip under Wine"
+run_suite installer || status=1
 exit $status

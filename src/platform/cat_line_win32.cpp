@@ -15,6 +15,7 @@ class ComLine final : public CatLine {
   ComLine(std::unique_ptr<SerialDevice> device, std::string com) : m_device(std::move(device)), m_com(std::move(com)) {}
 
   const std::string& Where() const override { return m_com; }
+  // The event of the read the device keeps pending: the loop wakes when it completes.
   DeviceHandle Handle() const override { return m_device->Handle(); }
 
   std::optional<std::size_t> Read(char* buffer, std::size_t capacity) override {

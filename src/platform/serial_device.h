@@ -43,8 +43,10 @@ class SerialDevice {
 
   const std::string& Path() const { return m_path; }
   const std::string& LastError() const { return m_lastError; }
-  // What the event loop watches to learn that input has arrived. Valid while the device is open.
-  DeviceHandle Handle() const { return m_handle; }
+  // What the event loop watches to learn that input has arrived: the descriptor here; on Windows
+  // the event of a read left pending for the next byte, which this call makes sure is pending.
+  // Valid while the device is open.
+  DeviceHandle Handle();
 
   // First step after opening: from here on the device is used in waiting mode, bounded by the
   // time-outs below rather than by the way it was opened.

@@ -73,6 +73,8 @@ bool SizeFor(int dataBits, tcflag_t& size) {
 
 std::string DefaultSerialDevicePath(int comNumber) { return "/dev/ttyS" + std::to_string(comNumber - 1); }
 
+DeviceHandle SerialDevice::Handle() { return m_handle; }
+
 std::unique_ptr<SerialDevice> SerialDevice::Open(const std::string& path, std::string& reason) {
   // Opening without waiting: a port whose carrier line is down would otherwise block here.
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -9,6 +9,9 @@ namespace tavro {
 struct SerialPortEntry {
   std::string device;      // "/dev/ttyUSB0"
   std::string stableName;  // "/dev/serial/by-id/usb-FTDI_..."; empty where the system gives none
+  // What the system calls the device, with its USB ids where it has them ("Silicon Labs CP210x
+  // USB to UART Bridge (COM3)  USB 10C4:EA60"); empty where the system names it by the path alone.
+  std::string description = {};
 };
 
 // Real serial devices only: USB adapters, radios with a built-in USB port, serial cards and the

@@ -42,4 +42,11 @@ void RemoveFile(const std::string& path);
 // to remove.
 bool IsOwnRegularFile(const std::string& path);
 
+// Whether anything (a file or a folder) stands at `path`.
+bool Exists(const std::string& path);
+
+// The user's roaming application-data folder on Windows (%APPDATA%), in UTF-8; empty where the
+// system has none.
+std::string UserAppDataFolder();
+
 }  // namespace tavro::settings_io

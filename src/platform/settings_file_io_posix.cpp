@@ -129,4 +129,11 @@ bool IsOwnRegularFile(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string UserAppDataFolder() { return {}; }
+
 }  // namespace tavro::settings_io

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -138,6 +139,19 @@ bool IsOwnRegularFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool Exists(const std::string& path) { return ::GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string UserAppDataFolder() {
+  // The shell's answer, which holds also where the environment was cleared; in UTF-16, so a
+  // user name in Japanese comes through.
+  wchar_t* folder = nullptr;
+  std::string text;
+  if (::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder) == S_OK && folder != nullptr)
+    text = win32::Narrow(folder);
+  ::CoTaskMemFree(folder);
+  return text;
 }
 
 }  // namespace tavro::settings_io

@@ -53,9 +53,21 @@ std::string DefaultSettingsPath(std::string_view executablePath) {
   return DefaultSettingsPath(executablePath, [](const char* name) -> const char* { return std::getenv(name); });
 }
 
+std::string WindowsSettingsPath(std::string_view executablePath, const std::function<bool(const std::string&)>& exists,
+                                std::string_view appData) {
+  const std::string beside = SettingsPathFor(executablePath);
+  const auto slash = executablePath.find_last_of("/\\");
+  const std::string folder(slash == std::string_view::npos ? std::string_view{} : executablePath.substr(0, slash + 1));
+  if (exists(beside) || !exists(folder + kWindowsUninstallerName) || appData.empty()) return beside;
+  std::string user(appData);
+  if (user.back() != '\\' && user.back() != '/') user += '\\';
+  return user + "TAVRO\\tavro.ini";
+}
+
 bool PrepareSettingsFolder(const std::string& settingsPath) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(settingsPath).parent_path();
+  // The path is UTF-8 on every system; a narrow path would be read in the ANSI code page on Windows.
+  const fs::path folder = fs::path(std::u8string(settingsPath.begin(), settingsPath.end())).parent_path();
   std::error_code ec;
   if (folder.empty() || fs::is_directory(folder, ec)) return true;
   if (!fs::create_directories(folder, ec)) return false;

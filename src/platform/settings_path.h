@@ -32,6 +32,15 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 std::string DefaultSettingsPath(std::string_view executablePath, const EnvironmentLookup& getEnv);
 std::string DefaultSettingsPath(std::string_view executablePath);
 
+// Where a Windows copy keeps its settings when none is named: tavro.ini beside tavro.exe (a
+// portable copy from the zip, a build folder), unless the copy was installed, which the installer's
+// uninstaller beside it tells, and has no settings file beside it: an installed copy lies under
+// Program Files, which users cannot write, so its settings are %APPDATA%\TAVRO\tavro.ini. `exists`
+// says whether a path exists; `appData` is the user's application-data folder (empty: none).
+inline constexpr const char* kWindowsUninstallerName = "uninstall.exe";
+std::string WindowsSettingsPath(std::string_view executablePath, const std::function<bool(const std::string&)>& exists,
+                                std::string_view appData);
+
 // Creates the folder that will hold `settingsPath` when it is missing, only readable by its owner
 // as the base directory rules ask. False when it cannot be made; the save then reports its error.
 bool PrepareSettingsFolder(const std::string& settingsPath);

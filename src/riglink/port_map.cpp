@@ -84,6 +84,7 @@ std::string ListPortsText(const std::vector<PortSuggestion>& suggestions) {
   for (const PortSuggestion& s : suggestions) {
     text += s.port.device;
     if (!s.port.stableName.empty()) text += "  " + s.port.stableName;
+    if (!s.port.description.empty()) text += "  " + s.port.description;
     text += "\n    ";
     text += s.line.empty() ? std::string("(every COM name is taken)") : s.line;
     if (s.mapped) text += "  (in use as it stands)";

@@ -105,6 +105,9 @@ void CatPortService::Serve(Port& port) {
     if (*n == 0) break;
     port.unsent += port.session->Receive(std::string_view(buffer, *n));
   }
+  // Where the line is watched through a read it keeps pending (Windows), asking for its handle
+  // puts the next read in place.
+  if (port.watch) port.watch->Watch(port.line->Handle(), [this, &port] { Serve(port); });
   Flush(port);
   UpdateTimer();
 }

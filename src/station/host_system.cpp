@@ -1,5 +1,6 @@
 #include "station/host_system.h"
 
+#include "platform/settings_file_io.h"
 #include "platform/settings_path.h"
 
 namespace tavro {
@@ -7,7 +8,9 @@ namespace tavro {
 namespace {
 
 std::string BesideOrUserFolder(std::string_view executablePath) { return DefaultSettingsPath(executablePath); }
-std::string BesideTheProgram(std::string_view executablePath) { return SettingsPathFor(executablePath); }
+std::string BesideOrAppData(std::string_view executablePath) {
+  return WindowsSettingsPath(executablePath, settings_io::Exists, settings_io::UserAppDataFolder());
+}
 
 }  // namespace
 
@@ -23,9 +26,10 @@ const HostSystem kLinuxHost{
 const HostSystem kWindowsHost{
     .name = "Windows",
     .pseudoTerminals = false,
-    .defaultSettingsPath = BesideTheProgram,
+    .defaultSettingsPath = BesideOrAppData,
     .settingsHelp = "use FILE as the settings file instead of the .ini file beside the\n"
-                    "program (tavro.ini beside tavro.exe)",
+                    "program (tavro.ini beside tavro.exe; an installed copy without one\n"
+                    "there uses %APPDATA%\\TAVRO\\tavro.ini)",
 };
 
 }  // namespace tavro

@@ -20,7 +20,7 @@ struct HostSystem {
 
 // A tavro.ini beside the program, else for an installed copy the user's configuration folder.
 extern const HostSystem kLinuxHost;
-// The settings beside tavro.exe; no pseudo-terminals.
+// The settings beside tavro.exe, else for an installed copy in %APPDATA%; no pseudo-terminals.
 extern const HostSystem kWindowsHost;
 
 // The row of the system this program was built for.

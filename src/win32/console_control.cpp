@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 
 #include "win32/event_loop.h"
@@ -26,12 +29,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return TRUE;
 }
 
+bool UnderWine() {
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // Wine started from a Unix terminal puts the program alone on a console that stands for that
 // terminal, so the count cannot tell it from a console opened for the program. It has no title,
 // where one opened for the program is titled with the program's path.
 bool IsWineTerminal() {
-  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  if (ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr) return false;
+  if (!UnderWine()) return false;
   wchar_t title[MAX_PATH] = {};
   ::GetConsoleTitleW(title, MAX_PATH);
   return title[0] == L'\0';
@@ -52,6 +59,43 @@ bool ReleaseOwnConsole() {
   (void)std::freopen("NUL", "wb", stdout);
   (void)std::freopen("NUL", "wb", stderr);
   return true;
+}
+
+namespace {
+
+bool GoesSomewhere(DWORD which) {
+  const HANDLE handle = ::GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// Points a C stream at the console, keeping LF line ends and UTF-8 bytes as the other system writes.
+void ToConsole(std::FILE* stream, DWORD which) {
+  if (GoesSomewhere(which) && _fileno(stream) >= 0) return;
+  if (std::freopen("CONOUT$", "wb", stream) == nullptr) return;
+  ::_setmode(::_fileno(stream), _O_BINARY);
+}
+
+}  // namespace
+
+void UseParentConsoleForOutput(bool endsOnCtrlC) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Attached already (Wine's stand-in for its terminal), or the parent has a console to share.
+  bool attached = ::GetConsoleWindow() != nullptr || ::AttachConsole(ATTACH_PARENT_PROCESS);
+  if (!attached && endsOnCtrlC && UnderWine()) {
+    // Wine started from a shell hands a window program that shell's output but none of its Ctrl-C
+    // (nor kill -INT) unless the program has a console; without a display none shows. Windows
+    // itself would open a console window, so there a run without one ends as its caller ends it.
+    attached = ::AllocConsole() != FALSE;
+  }
+  if (GoesSomewhere(STD_OUTPUT_HANDLE) && GoesSomewhere(STD_ERROR_HANDLE) && _fileno(stdout) >= 0 &&
+      _fileno(stderr) >= 0)
+    return;
+  if (!attached) return;
+  ::SetConsoleOutputCP(CP_UTF8);
+  ToConsole(stdout, STD_OUTPUT_HANDLE);
+  ToConsole(stderr, STD_ERROR_HANDLE);
 }
 
 ConsoleControl::ConsoleControl(EventLoop& loop) {

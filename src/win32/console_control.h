@@ -15,6 +15,15 @@ class EventLoop;
 // True when the console was released.
 bool ReleaseOwnConsole();
 
+// tavro.exe is a window program, so Windows opens no console for it. A run that prints (the
+// headless run, the help, the port list, an error on the command line) calls this before it
+// writes: where its output goes nowhere yet (no pipe, no file), it attaches to the console of
+// the program that started it (the command prompt), so the lines appear there and Ctrl-C reaches
+// it. Output already redirected is left as it is. `endsOnCtrlC`: the run must end on the caller's
+// Ctrl-C even when it has no console to attach to (Wine started from a shell). Only the first call
+// acts.
+void UseParentConsoleForOutput(bool endsOnCtrlC = false);
+
 class ConsoleControl {
  public:
   // Installs the handler for this process; one instance at a time.

@@ -147,4 +147,17 @@ void TimerService::KillTimer(int timerId) {
 
 bool TimerService::IsRunning(int timerId) const { return m_loopIds.count(timerId) != 0; }
 
+void ReadableWatch::Watch(DeviceHandle device, Handler onReadable) {
+  Stop();
+  if (device == kNoDeviceHandle) return;
+  m_watched = reinterpret_cast<HANDLE>(device);
+  m_loop.WatchHandle(m_watched, std::move(onReadable));
+}
+
+void ReadableWatch::Stop() {
+  if (m_watched == nullptr) return;
+  m_loop.UnwatchHandle(m_watched);
+  m_watched = nullptr;
+}
+
 }  // namespace tavro::win32

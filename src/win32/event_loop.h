@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/readable_watch.h"
 #include "platform/timers.h"
 
 namespace tavro::win32 {
@@ -95,6 +96,23 @@ class TimerService final : public ITimerService {
  private:
   EventLoop& m_loop;
   std::map<int, int> m_loopIds;  // the page's number -> the loop's id
+};
+
+// The read rig's port on the loop: a serial device's handle here is the event of the read it
+// keeps pending for the next byte, signalled while input waits, so the loop sleeps until the rig
+// speaks as the Linux loop does on the descriptor.
+class ReadableWatch final : public IReadableWatch {
+ public:
+  explicit ReadableWatch(EventLoop& loop) : m_loop(loop) {}
+  ~ReadableWatch() override { Stop(); }
+  ReadableWatch(const ReadableWatch&) = delete;
+  ReadableWatch& operator=(const ReadableWatch&) = delete;
+  void Watch(DeviceHandle device, Handler onReadable) override;
+  void Stop() override;
+
+ private:
+  EventLoop& m_loop;
+  HANDLE m_watched = nullptr;
 };
 
 }  // namespace tavro::win32

@@ -14,11 +14,12 @@ namespace tavro::win32 {
 int RunHeadless(const StationRun& run) {
   EventLoop loop;
   TimerService timers(loop);
+  ReadableWatch readable(loop);
   StderrMessageBox messages;
   StationBindings bindings{messages, timers};
-  // Windows cannot tell a plain event loop that a COM port has input, so the poll timer keeps
-  // ticking while an ICOM rig is quiet instead of sleeping on a readable watch.
-  bindings.readable = nullptr;
+  // The poll timer sleeps while an ICOM read rig is quiet; its first byte wakes the loop.
+  bindings.readable = &readable;
+  bindings.makeWatch = [&loop] { return std::make_unique<ReadableWatch>(loop); };
   bindings.listen = [&loop](rigctl::SessionLinks links) -> std::unique_ptr<IRigctlListener> {
     return std::make_unique<RigctlServer>(loop, links);
   };

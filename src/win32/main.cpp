@@ -6,12 +6,15 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/settings_path.h"
 #include "platform/wide_text_win32.h"
 #include "station/command_line_run.h"
+#include "win32/console_control.h"
 #include "win32/headless.h"
 #include "win32/window_app.h"
 
@@ -38,12 +41,25 @@ int main() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);
 
+  // A window program has nowhere to write until it attaches to the prompt that started it; only
+  // the runs that print do.
+  const auto write = [](std::FILE* stream, std::string_view text) {
+    win32::UseParentConsoleForOutput();
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+  };
   return RunCommandLine(
       Arguments(),
       FrontEndPieces{
           .executablePath = RunningExecutablePath(),
           .runWindow =
               [](const StationRun& run) { return win32::RunWindow(run.settingsPath, run.executablePath, run.rigctl); },
-          .runHeadless = win32::RunHeadless,
+          .runHeadless =
+              [](const StationRun& run) {
+                win32::UseParentConsoleForOutput(/*endsOnCtrlC=*/true);
+                return win32::RunHeadless(run);
+              },
+          .out = [write](std::string_view text) { write(stdout, text); },
+          .err = [write](std::string_view text) { write(stderr, text); },
       });
 }

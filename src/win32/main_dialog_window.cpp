@@ -100,35 +100,39 @@ SIZE MainDialogWindow::ClientSizeForPages() const {
   return SIZE{need.right - need.left, need.bottom - need.top};
 }
 
-void MainDialogWindow::RestorePlacement() {
-  const WindowPlacement p = WindowPlacementSettings::Load(m_profile, m_created);
-  // The saved rectangle is the client area's on the screen, so it comes back whatever the frame.
-  RECT r{p.left, p.top, p.left + p.width, p.top + p.height};
-  ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
+RECT MainDialogWindow::FrameAround(RECT client) const {
+  ::AdjustWindowRectEx(&client, static_cast<DWORD>(::GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(::GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
-  ::SetWindowPos(m_hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  return client;
+}
+
+void MainDialogWindow::RestorePlacement() {
+  // The keys hold the window's normal rectangle, frame included, as the system's placement gives
+  // it: a file written by the program on any system, or by its forerunner, places the window alike.
+  const RECT created = FrameAround(RECT{m_created.left, m_created.top, m_created.left + m_created.width,
+                                        m_created.top + m_created.height});
+  const WindowPlacement p = WindowPlacementSettings::Load(
+      m_profile, WindowPlacement{static_cast<int>(created.left), static_cast<int>(created.top),
+                                 static_cast<int>(created.right - created.left),
+                                 static_cast<int>(created.bottom - created.top)});
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof(wp);
+  ::GetWindowPlacement(m_hwnd, &wp);
+  wp.flags = 0;
+  // Not shown yet: SetPages shows it once it is laid out.
+  wp.showCmd = SW_HIDE;
+  wp.rcNormalPosition = RECT{p.left, p.top, p.left + p.width, p.top + p.height};
+  ::SetWindowPlacement(m_hwnd, &wp);
 }
 
 WindowPlacement MainDialogWindow::CurrentPlacement() const {
-  RECT client;
-  ::GetClientRect(m_hwnd, &client);
-  POINT origin{0, 0};
-  ::ClientToScreen(m_hwnd, &origin);
-  if (::IsIconic(m_hwnd)) {
-    // Minimized, the normal rectangle is the frame's; take the frame off again.
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof(wp);
-    ::GetWindowPlacement(m_hwnd, &wp);
-    RECT frame{0, 0, 0, 0};
-    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
-    const RECT& n = wp.rcNormalPosition;
-    return WindowPlacement{static_cast<int>(n.left - frame.left), static_cast<int>(n.top - frame.top),
-                           static_cast<int>((n.right - n.left) - (frame.right - frame.left)),
-                           static_cast<int>((n.bottom - n.top) - (frame.bottom - frame.top))};
-  }
-  return WindowPlacement{static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(client.right),
-                         static_cast<int>(client.bottom)};
+  // The normal rectangle, also while the window is minimized.
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof(wp);
+  ::GetWindowPlacement(m_hwnd, &wp);
+  const RECT& n = wp.rcNormalPosition;
+  return WindowPlacement{static_cast<int>(n.left), static_cast<int>(n.top), static_cast<int>(n.right - n.left),
+                         static_cast<int>(n.bottom - n.top)};
 }
 
 void MainDialogWindow::Layout() {
@@ -137,11 +141,11 @@ void MainDialogWindow::Layout() {
   ::MoveWindow(m_tabs, 0, 0, client.right, client.bottom, TRUE);
   RECT display = client;
   ::SendMessageW(m_tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+  // The pages fill the tab's display area, however large the saved placement made the window.
   for (HWND page : m_pages) {
     if (page == nullptr) continue;
-    RECT r;
-    ::GetWindowRect(page, &r);
-    ::SetWindowPos(page, HWND_TOP, display.left, display.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    ::SetWindowPos(page, HWND_TOP, display.left, display.top, display.right - display.left,
+                   display.bottom - display.top, SWP_NOACTIVATE);
   }
   RECT link;
   ::GetWindowRect(m_link, &link);
@@ -195,6 +199,17 @@ INT_PTR MainDialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         return TRUE;
       }
       return FALSE;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED && m_tabs != nullptr && m_pages[0] != nullptr) Layout();
+      return FALSE;
+    case WM_DPICHANGED: {
+      // Moved onto a monitor of another scale: take the size the system proposes for it there, so
+      // the dialog units keep their proportions and the placement saved is the one shown.
+      const RECT* proposed = reinterpret_cast<const RECT*>(lParam);
+      ::SetWindowPos(m_hwnd, nullptr, proposed->left, proposed->top, proposed->right - proposed->left,
+                     proposed->bottom - proposed->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return TRUE;
+    }
     case WM_CLOSE:
       if (m_callbacks.onClose) m_callbacks.onClose();
       return TRUE;

@@ -49,6 +49,7 @@ class MainDialogWindow final : public DialogWindow<MainDialogWindow, true> {
   void Layout();
   void ShowPage(int index);
   void RestorePlacement();
+  RECT FrameAround(RECT client) const;
   SIZE ClientSizeForPages() const;
 
   IProfile& m_profile;

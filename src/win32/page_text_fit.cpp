@@ -1,5 +1,7 @@
 #include "win32/page_text_fit.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -69,6 +71,68 @@ int MissingWidth(HWND control, int width) {
   return 0;
 }
 
+// The narrower fonts made for a page's captions live as long as the page: they go when its
+// window is destroyed, after its controls.
+constexpr UINT_PTR kFontKeeper = 0x54465446;  // the subclass's id on the page
+constexpr const wchar_t* kFontsProperty = L"TavroFittedFonts";
+
+LRESULT CALLBACK KeepFonts(HWND w, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
+  if (message == WM_NCDESTROY) {
+    auto* fonts = reinterpret_cast<std::vector<HFONT>*>(data);
+    for (HFONT font : *fonts) ::DeleteObject(font);
+    delete fonts;
+    ::RemovePropW(w, kFontsProperty);
+    ::RemoveWindowSubclass(w, &KeepFonts, id);
+  }
+  return ::DefSubclassProc(w, message, wParam, lParam);
+}
+
+std::vector<HFONT>& FontsOf(HWND page) {
+  if (HANDLE held = ::GetPropW(page, kFontsProperty)) return *static_cast<std::vector<HFONT>*>(held);
+  auto* fonts = new std::vector<HFONT>();
+  ::SetPropW(page, kFontsProperty, fonts);
+  ::SetWindowSubclass(page, &KeepFonts, kFontKeeper, reinterpret_cast<DWORD_PTR>(fonts));
+  return *fonts;
+}
+
+// Where a caption still lacks room after taking what its row leaves free (a label right before
+// the edit it names, as "ICOM RIG"), its font is drawn narrower, down to half its width, until it
+// fits: the whole caption, a little condensed, rather than its end cut off.
+void Condense(HWND page, HWND control) {
+  const int missing = MissingWidth(control, [control] {
+    RECT r;
+    ::GetWindowRect(control, &r);
+    return static_cast<int>(r.right - r.left);
+  }());
+  if (missing <= 0) return;
+  const HFONT base = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+  LOGFONTW font{};
+  if (base == nullptr || ::GetObjectW(base, sizeof(font), &font) == 0) return;
+  HDC dc = ::GetDC(control);
+  HGDIOBJ old = ::SelectObject(dc, base);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  if (metrics.tmAveCharWidth <= 1) return;
+  RECT r;
+  ::GetWindowRect(control, &r);
+  const int width = r.right - r.left;
+  for (int stretch = 95; stretch >= 50; stretch -= 5) {
+    font.lfWidth = std::max(1L, static_cast<LONG>(metrics.tmAveCharWidth) * stretch / 100);
+    HFONT narrower = ::CreateFontIndirectW(&font);
+    if (narrower == nullptr) return;
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(narrower), FALSE);
+    if (MissingWidth(control, width) <= 0 || stretch == 50) {
+      FontsOf(page).push_back(narrower);
+      ::InvalidateRect(control, nullptr, TRUE);
+      return;
+    }
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(base), FALSE);
+    ::DeleteObject(narrower);
+  }
+}
+
 }  // namespace
 
 void FitTexts(HWND page) {
@@ -93,10 +157,14 @@ void FitTexts(HWND page) {
   ::GetClientRect(page, &client);
   const std::vector<int> widths = FittedWidths(controls, client.right);
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (widths[i] == controls[i].rect.width) continue;
-    RECT r;
-    ::GetWindowRect(shown[i], &r);
-    ::SetWindowPos(shown[i], nullptr, 0, 0, widths[i], r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (controls[i].missingWidth <= 0) continue;
+    if (widths[i] != controls[i].rect.width) {
+      RECT r;
+      ::GetWindowRect(shown[i], &r);
+      ::SetWindowPos(shown[i], nullptr, 0, 0, widths[i], r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // A list's items are not condensed: its open list shows them whole.
+    if (ClassOf(shown[i]) != L"ComboBox") Condense(page, shown[i]);
   }
 }
 

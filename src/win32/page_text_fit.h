@@ -7,7 +7,8 @@
 namespace tavro::win32 {
 
 // Grows the shown controls of `page` (a dialog made from a template) that cannot show their
-// text whole.
+// text whole, and draws a caption that still lacks room in a narrower font, as the other front
+// end does. The page keeps the fonts it is given until it is destroyed.
 void FitTexts(HWND page);
 
 }  // namespace tavro::win32

@@ -47,6 +47,11 @@ INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
+    case WM_CONTEXTMENU:
+      return m_comNames && m_comNames->OnContextMenu(reinterpret_cast<HWND>(wParam),
+                                                      POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})
+                 ? TRUE
+                 : FALSE;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
@@ -86,6 +91,11 @@ void RigPageWindow::OnInit() {
     }
     m_tips->Add(control, def.tooltip);
   }
+  m_comNames = std::make_unique<ComPortNames>(m_hwnd, m_page, *m_tips, [this](int rig, int comIndex) {
+    const int id = t102::kRigRowIds[static_cast<std::size_t>(rig)].com;
+    if (const PageControl* control = FindPageControl(id)) TakeSelection(m_page, *control, comIndex);
+    Refresh();
+  });
   ::DragAcceptFiles(m_hwnd, m_onDrop ? TRUE : FALSE);
   FitTexts(m_hwnd);
   MakeNoticeLabels();
@@ -121,6 +131,8 @@ std::string RigPageWindow::Text(int id) const { return WindowTextUtf8(Item(id));
 // what other controls show (a failed open, the exclusive read).
 void RigPageWindow::OnCommand(int id, int code) {
   if (m_refreshing) return;
+  // An opened COM list may hold an adapter plugged in since.
+  if (code == CBN_DROPDOWN && m_comNames && ComPortNames::RigOfSelector(id) >= 0) m_comNames->Rescan();
   const PageControl* control = FindPageControl(id);
   if (control == nullptr || control->edit == ControlEdit::kShownOnly) return;
   switch (control->value) {
@@ -211,6 +223,7 @@ void RigPageWindow::Refresh() {
   m_refreshing = true;
   Painter painter(m_hwnd);
   ShowPageState(m_page, painter);
+  if (m_comNames) m_comNames->Show();
   m_refreshing = false;
 }
 

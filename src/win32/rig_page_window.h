@@ -15,6 +15,7 @@
 #include "riglink/data_mode_menu.h"
 #include "station/cat_port_menu.h"
 #include "riglink/rig_page.h"
+#include "win32/com_port_names.h"
 #include "win32/dialog_window.h"
 #include "win32/tooltips.h"
 
@@ -61,6 +62,7 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   CForm1Dlg& m_page;
   DropHandler m_onDrop;
   std::unique_ptr<Tooltips> m_tips;
+  std::unique_ptr<ComPortNames> m_comNames;
   std::vector<std::unique_ptr<NamedControl>> m_names;
   PageMenu m_pageMenu;
   // Set while the controls are repainted, so the change notices they send are not taken for typing.

@@ -61,14 +61,15 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
 
   EventLoop loop;
   TimerService timers(loop);
+  ReadableWatch readable(loop);
   WindowsMessageBox messages;
   messages.SetLoop(&loop);
   HeldKeys keys;
   TitleToWindow title;
   StationBindings bindings{messages, timers};
-  // Windows cannot tell a plain event loop that a COM port has input, so the poll timer keeps
-  // ticking while an ICOM rig is quiet.
-  bindings.readable = nullptr;
+  // The poll timer sleeps while an ICOM read rig is quiet; its first byte wakes the loop.
+  bindings.readable = &readable;
+  bindings.makeWatch = [&loop] { return std::make_unique<ReadableWatch>(loop); };
   bindings.title = &title;
   bindings.keys = &keys;
   bindings.listen = [&loop](rigctl::SessionLinks links) -> std::unique_ptr<IRigctlListener> {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,48 @@ TEST(SerialDeviceWin32, TheRigsLineSettingsAreTakenAndReadBack) {
   EXPECT_TRUE(device->Purge(true, true)) << device->LastError();
   std::uint8_t byte = 0;
   EXPECT_EQ(device->ReadByte(byte), SerialRead::Nothing);  // returns at once with nothing there
+}
+
+// The loop sleeps on Handle() while the line is quiet, and wakes when the rig answers: the answer
+// comes out whole and in order, the byte the waiting read took first, and once it has all been
+// read the handle is quiet again. The simulated ICOM rig on the test port answers a read request.
+TEST(SerialDeviceWin32, TheHandleIsSignalledExactlyWhileInputWaits) {
+  if (TestPort().empty()) GTEST_SKIP() << "no COM port named in TAVRO_TEST_COM";
+  std::string reason;
+  auto device = SerialDevice::Open(TestPort(), reason);
+  ASSERT_NE(device, nullptr) << reason;
+  ASSERT_TRUE(device->PrepareLine() && device->SetTimeouts(std::chrono::milliseconds(1000)) &&
+              device->LoadLineSettings() && device->ApplyLineSettings({19200, 8, 1}))
+      << device->LastError();
+  ASSERT_TRUE(device->Purge(true, true)) << device->LastError();
+  const HANDLE ready = reinterpret_cast<HANDLE>(device->Handle());
+  EXPECT_EQ(device->BytesWaiting(), 0);
+  EXPECT_EQ(::WaitForSingleObject(ready, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "signalled with nothing to read";
+
+  const std::vector<std::uint8_t> request = {0xFE, 0xFE, 0x6E, 0xE0, 0x03, 0xFD};
+  for (std::uint8_t byte : request) ASSERT_TRUE(device->WriteByte(byte)) << device->LastError();
+  // The answer: FE FE E0 6E 03, five BCD digits, FD.
+  const std::vector<std::uint8_t> head = {0xFE, 0xFE, 0xE0, 0x6E, 0x03};
+  std::vector<std::uint8_t> got;
+  for (int wakes = 0; wakes < 50; ++wakes) {
+    ASSERT_EQ(::WaitForSingleObject(reinterpret_cast<HANDLE>(device->Handle()), 10000), WAIT_OBJECT_0)
+        << "no wake after " << got.size() << " bytes";
+    ASSERT_GT(device->BytesWaiting(), 0) << "woken with nothing to read";
+    std::uint8_t byte = 0;
+    while (device->BytesWaiting() > 0) {
+      ASSERT_EQ(device->ReadByte(byte), SerialRead::Byte) << device->LastError();
+      got.push_back(byte);
+    }
+    const auto start = std::search(got.begin(), got.end(), head.begin(), head.end());
+    if (start != got.end() && got.end() - start >= 11) break;
+  }
+  const auto start = std::search(got.begin(), got.end(), head.begin(), head.end());
+  ASSERT_TRUE(start != got.end() && got.end() - start >= 11) << got.size() << " bytes, no whole answer";
+  EXPECT_EQ(start[10], 0xFD);
+  EXPECT_EQ(device->BytesWaiting(), 0);
+  EXPECT_EQ(::WaitForSingleObject(reinterpret_cast<HANDLE>(device->Handle()), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "still signalled once everything was read";
+  EXPECT_FALSE(device->Gone()) << device->LastError();
 }
 
 TEST(SerialDeviceWin32, SettingsTheDeviceDoesNotKeepAreReported) {

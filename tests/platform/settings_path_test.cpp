@@ -1,6 +1,7 @@
 #include "platform/settings_path.h"
 
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,38 @@ TEST(DefaultSettingsPath, InstalledProgramsUseTheUserFolderUnlessASettingsFileIs
   if (!testing::RunningAsRoot()) {
     ::chmod(dir.File("cfg").c_str(), 0500);
     EXPECT_FALSE(PrepareSettingsFolder(dir.File("cfg/other/tavro.ini")));
+  }
+}
+
+}  // namespace
+}  // namespace tavro
+
+namespace tavro {
+namespace {
+
+// An installed copy (its uninstaller beside it) without a tavro.ini of its own keeps the user's
+// settings in %APPDATA%; a file beside the program, a portable copy or no known folder keeps them
+// beside the program.
+TEST(WindowsSettingsPath, BesideTheProgramUnlessAnInstalledCopyHasNoneThere) {
+  const std::string exe = "C:\\Program Files\\TAVRO\\tavro.exe";
+  const std::string beside = "C:\\Program Files\\TAVRO\\tavro.ini";
+  const std::string uninstaller = "C:\\Program Files\\TAVRO\\uninstall.exe";
+  struct Case {
+    const char* name;
+    std::set<std::string> present;
+    std::string appData;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"installed", {uninstaller}, "C:\\Users\\jr1abc\\AppData\\Roaming", "C:\\Users\\jr1abc\\AppData\\Roaming\\TAVRO\\tavro.ini"},
+      {"installed, folder ends in a separator", {uninstaller}, "D:\\data\\", "D:\\data\\TAVRO\\tavro.ini"},
+      {"installed with settings beside", {uninstaller, beside}, "C:\\Users\\a\\AppData\\Roaming", beside},
+      {"portable", {}, "C:\\Users\\a\\AppData\\Roaming", beside},
+      {"installed, no application-data folder", {uninstaller}, "", beside},
+  };
+  for (const Case& c : cases) {
+    const auto exists = [&c](const std::string& path) { return c.present.count(path) != 0; };
+    EXPECT_EQ(WindowsSettingsPath(exe, exists, c.appData), c.expected) << c.name;
   }
 }
 

@@ -39,5 +39,19 @@ TEST(SuggestPortsWin32Test, APortIsInUseUnderItsOwnNameOrWhereverAnEntryNamesIt)
   EXPECT_EQ(ResolveDevicePath("C:\\ports\\rig"), "C:\\ports\\rig");  // no COM name: left as it is
 }
 
+// A port shows the name its device has in the Device Manager, so the operator can tell adapters
+// apart by more than their numbers.
+TEST(SuggestPortsWin32Test, TheListNamesEachPortsDevice) {
+  const std::vector<SerialPortEntry> ports{
+      {"COM3", "", "Silicon Labs CP210x USB to UART Bridge (COM3)  USB 10C4:EA60"}, {"COM5", ""}};
+  testing::MemoryProfile profile;
+  EXPECT_EQ(ListPortsText(SuggestPorts(ports, profile, ResolveDevicePath)),
+            "Serial devices, each with the line of section [Ports] that maps a COM name to it:\n"
+            "COM3  Silicon Labs CP210x USB to UART Bridge (COM3)  USB 10C4:EA60\n"
+            "    COM3=COM3  (in use as it stands)\n"
+            "COM5\n"
+            "    COM5=COM5  (in use as it stands)\n");
+}
+
 }  // namespace
 }  // namespace tavro

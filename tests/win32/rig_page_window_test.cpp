@@ -8,6 +8,7 @@
 #include "win32/menu_items.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <oleacc.h>
 #include <shlobj.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wide_text_win32.h"
 #include "resources/template102.h"
 #include "support/fakes.h"
 #include "win32/read_accessible.h"
@@ -124,6 +126,36 @@ TEST_F(RigPageWindowTest, KindSelectorsDataModeMenuListsTheChoicesWithTheRowsChe
   ::GetMenuStringW(menu, RigPageWindow::kDataModeCommandBase + kIcomData1A06, text, 128, MF_BYCOMMAND);
   EXPECT_EQ(std::wstring(text), L"Data flag by 1A 06 (IC-7300, IC-705, IC-9700, IC-7610)");
   ::DestroyMenu(menu);
+}
+
+// The tooltip over a tool of the page's tooltip control, in UTF-16.
+std::wstring TipOf(HWND tips, HWND page, HWND control) {
+  wchar_t text[512] = {};
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V1_SIZE;
+  info.hwnd = page;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  info.lpszText = text;
+  ::SendMessageW(tips, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
+  return text;
+}
+
+// A COM selector's tooltip names the device behind the chosen port, as the system names it, and
+// follows the selection; a port the system does not describe shows the template's tip alone.
+TEST_F(RigPageWindowTest, TheComSelectorsTooltipNamesTheChosenPortsDevice) {
+  const std::string device = "Silicon Labs CP210x USB to UART Bridge (COM3)  USB 10C4:EA60";
+  ComPortNames names(window->Handle(), page, window->Tips(), [](int, int) {},
+                     [device] { return std::vector<SerialPortEntry>{{"COM3", "", device}, {"COM4", ""}}; });
+  const int id = t102::kRigRowIds[1].com;
+  const std::string templateTip(t102::FindControl(id)->tooltip);
+  page.Row(1).com = 2;  // COM3
+  names.Show();
+  EXPECT_EQ(TipOf(window->Tips().Handle(), window->Handle(), Item(id)), Widen(templateTip + "\n" + device));
+  page.Row(1).com = 3;  // COM4: present, but with no name of its own
+  names.Show();
+  EXPECT_EQ(TipOf(window->Tips().Handle(), window->Handle(), Item(id)), Widen(templateTip));
+  EXPECT_EQ(ComPortNames::RigOfSelector(id), 1);
+  EXPECT_EQ(ComPortNames::RigOfSelector(t102::kRigRowIds[1].use), -1);
 }
 
 TEST_F(RigPageWindowTest, DroppedFilesReachTheHandlerWhole) {

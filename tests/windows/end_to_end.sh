@@ -19,7 +19,7 @@ failures=0
 pids=()
 
 cleanup() {
-  for fd in 11 12 13 14 15; do eval "exec $fd>&-" 2>/dev/null || true; done
+  for fd in 11 12 13 14 15 16; do eval "exec $fd>&-" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null
   rm -rf "$work"
@@ -81,7 +81,15 @@ start_rig() {
 
 winpath() { winepath -w "$1" 2>/dev/null; }
 
+# A window program: started from Explorer or a shortcut, no console opens beside it.
+if x86_64-w64-mingw32-objdump -p "$bin/tavro.exe" 2>/dev/null | grep -q 'Subsystem.*(Windows GUI)'; then
+  pass "tavro.exe is a window program"
+else
+  fail "tavro.exe is a window program"
+fi
+
 start_rig 11 1 "$work/rig1" --kind icom --freq 14074000 --mode USB
+reader=${pids[-1]}
 start_rig 12 2 "$work/rig2" --kind yaesu3 --freq 7000000 --mode LSB
 follower=${pids[-1]}
 # CAT port 1 on COM8, one end of a null-modem pair of two pseudo-terminals joined by socat; a
@@ -212,6 +220,24 @@ else
   fail "the loss and the return are told once each"
 fi
 
+# The read rig's port is watched rather than polled while it is quiet: its loss is still told, and
+# the rig that comes back is read again, its report reaching the follower.
+kill "$reader"
+exec 11>&-
+if wait_for "$work/tavro.err" '^Rig1: COM1 lost [(][\]{2}[.][\]COM1: .+[)]$'; then
+  pass "a read rig whose rig goes away is told lost on standard error"
+else
+  fail "a read rig whose rig goes away is told lost on standard error"
+fi
+start_rig 16 1 "$work/rig1-back" --kind icom --freq 14074000 --mode USB
+wait_for "$work/tavro.err" '^Rig1: COM1 back$' || fail "a read rig that comes back is told back"
+echo "freq 14250000" >&16
+if wait_for "$work/rig2-back" '^rx set-freq 14250000 '; then
+  pass "a read rig that comes back is read again"
+else
+  fail "a read rig that comes back is read again"
+fi
+
 # The command line's cases, as the Linux program's process test runs them: SETTINGS is a file that
 # another copy holds, so a case that would start the bridge ends at once and silently.
 cases_dir="$work/cases"
@@ -276,7 +302,7 @@ kill -INT "$holder" 2>/dev/null
 
 kill -INT "$bridge" 2>/dev/null
 if [ $failures -ne 0 ]; then
-  for f in tavro tavro.err hamlog hamlog.err rig1 rig2 rig2-back; do
+  for f in tavro tavro.err hamlog hamlog.err rig1 rig2 rig2-back rig1-back; do
     echo "--- $f"
     tail -20 "$work/$f"
   done

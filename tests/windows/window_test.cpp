@@ -392,7 +392,46 @@ void WriteSettings() {
   std::ofstream out(std::filesystem::path(WorkPath(L"tavro.ini")), std::ios::binary);
   out << "[Rig1]\r\nUse=1\r\nRead=1\r\nMaker=0\r\nCom=4\r\n"
          "[Rig2]\r\nUse=1\r\nRead=0\r\nMaker=3\r\nCom=5\r\n"
-         "[DialScan]\r\nMODE_BTN_STR1=CW\r\nMODE_BTN_STR2=USB\r\nMODE_BTN_STR3=LSB\r\nMODE_BTN_SEL=1\r\n";
+         "[DialScan]\r\nMODE_BTN_STR1=CW\r\nMODE_BTN_STR2=USB\r\nMODE_BTN_STR3=LSB\r\nMODE_BTN_SEL=1\r\n"
+         // The window's normal rectangle, frame included, larger than the pages' templates.
+         "[Window]\r\nLeft=40\r\nTop=30\r\nWidth=1000\r\nHeight=640\r\n";
+}
+
+std::string ReadWhole(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct DuScale {
+  double x = 0;
+  double y = 0;
+};
+
+// Pixels per dialog unit on a page, from the left and top edges of the controls shown: a page
+// fills the tab's area, so its size is no measure of the units, but the controls keep their
+// template places. The median of the edges' ratios, so a control that the page places itself (the
+// pad's frame) does not bend it; edges near the origin, where rounding weighs most, are left out.
+template <typename Rows>
+DuScale FitDuScale(HWND page, const Rows& rows, int staticId) {
+  std::vector<double> xs, ys;
+  for (const auto& def : rows) {
+    if (def.id == staticId || def.hidden) continue;
+    HWND control = ::GetDlgItem(page, def.id);
+    if (control == nullptr) continue;
+    RECT r;
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    if (def.rect.x >= 20) xs.push_back(static_cast<double>(r.left) / def.rect.x);
+    if (def.rect.y >= 20) ys.push_back(static_cast<double>(r.top) / def.rect.y);
+  }
+  const auto median = [](std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  return DuScale{median(xs), median(ys)};
 }
 
 // The controls' places, relative to the page: a dialog unit is the same number of pixels
@@ -400,11 +439,9 @@ void WriteSettings() {
 // sit where the template's units put them, to within rounding.
 // A caption that the substituted font makes wider may take room to its right, never less.
 template <typename Row>
-void ExpectPlacedAsTemplate(HWND page, const Row& def, int widthDu, int heightDu, bool checkHeight, bool mayGrow) {
-  RECT client;
-  ::GetClientRect(page, &client);
-  const double sx = static_cast<double>(client.right) / widthDu;
-  const double sy = static_cast<double>(client.bottom) / heightDu;
+void ExpectPlacedAsTemplate(HWND page, const Row& def, DuScale scale, bool checkHeight, bool mayGrow) {
+  const double sx = scale.x;
+  const double sy = scale.y;
   HWND control = Control(page, def.id);
   RECT r = ScreenRect(control);
   ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
@@ -458,6 +495,7 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
     ASSERT_NE(health, nullptr) << "Rig " << rig + 1;
     EXPECT_TRUE(WaitUntil([&] { return !Text(health).empty(); })) << "Rig " << rig + 1;
   }
+  const DuScale scale102 = FitDuScale(bridge.RigPage(), t102::Controls(), t102::kStaticId);
   for (const t102::ControlSpec& def : t102::Controls()) {
     if (def.id == t102::kStaticId) continue;
     HWND control = Control(bridge.RigPage(), def.id);
@@ -469,7 +507,7 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
     EXPECT_EQ(HasStyle(control, WS_VISIBLE), !def.hidden) << def.id;
     // A closed drop-down list takes the height of its font, not of its rectangle.
     if (!def.hidden) {
-      ExpectPlacedAsTemplate(bridge.RigPage(), def, t102::kWidthDu, t102::kHeightDu, def.kind != K2::Combo,
+      ExpectPlacedAsTemplate(bridge.RigPage(), def, scale102, def.kind != K2::Combo,
                              def.kind == K2::Check || def.kind == K2::Label || def.kind == K2::Combo);
     }
   }
@@ -480,6 +518,7 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
       {K3::Toggle, L"Button"}, {K3::Edit, L"Edit"}, {K3::Button, L"Button"}, {K3::Frame, L"Static"},
       {K3::Area, L"Static"}};
   EXPECT_EQ(ChildCount(bridge.Panel()), static_cast<int>(t103::Controls().size()));
+  const DuScale scale103 = FitDuScale(bridge.Panel(), t103::Controls(), t103::kStaticId);
   for (const t103::ControlSpec& def : t103::Controls()) {
     if (def.id == t103::kStaticId) continue;
     HWND control = Control(bridge.Panel(), def.id);
@@ -494,7 +533,7 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
     EXPECT_EQ(HasStyle(control, WS_VISIBLE), !def.hidden) << def.id;
     // The pad's frame is placed around the pad at start-up.
     if (!def.hidden && def.kind != K3::Frame)
-      ExpectPlacedAsTemplate(bridge.Panel(), def, t103::kWidthDu, t103::kHeightDu, true,
+      ExpectPlacedAsTemplate(bridge.Panel(), def, scale103, true,
                              def.kind == K3::Check || def.kind == K3::Label || def.kind == K3::Display);
   }
   // The pad's frame surrounds the pad.
@@ -520,6 +559,21 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
   ::MapWindowPoints(nullptr, bridge.Main(), reinterpret_cast<POINT*>(&linkRect), 2);
   EXPECT_EQ(linkRect.bottom, client.bottom) << "the link sits on the bottom edge";
   EXPECT_EQ(Text(bridge.Main()).rfind(L"TAVRO v", 0), 0u);
+  // [Window] is the normal rectangle with the frame, as the system's placement has it.
+  const RECT frame = ScreenRect(bridge.Main());
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  EXPECT_EQ(frame.right - frame.left, 1000);
+  EXPECT_EQ(frame.bottom - frame.top, 640);
+  // Both pages fill the tab's display area of the larger window, above the strip along its foot.
+  const RECT tabArea = ScreenRect(tabs);
+  for (HWND page : {bridge.Panel(), bridge.RigPage()}) {
+    const RECT r = ScreenRect(page);
+    EXPECT_LE(r.left - tabArea.left, 8);
+    EXPECT_LE(tabArea.right - r.right, 8);
+    EXPECT_LE(r.top - tabArea.top, 8);
+    EXPECT_LE(tabArea.bottom - r.bottom, 40) << "only the tab strip below the page";
+  }
 
   // A person looks at both pages.
   Screenshot(bridge.Main(), WorkPath(L"panel.bmp"));
@@ -529,6 +583,11 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(bridge.RigPage()) != FALSE; })) << "a click on the first tab";
   EXPECT_FALSE(::IsWindowVisible(bridge.Panel()));
   Screenshot(bridge.Main(), WorkPath(L"rig.bmp"));
+
+  ASSERT_TRUE(bridge.Close());
+  const std::string saved = ReadWhole(WorkPath(L"tavro.ini"));
+  for (const char* key : {"Left=40\r\n", "Top=30\r\n", "Width=1000\r\n", "Height=640\r\n"})
+    EXPECT_NE(saved.find(key), std::string::npos) << key << " comes back unchanged:\n" << saved;
 }
 
 TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
