@@ -47,17 +47,16 @@ INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
-    case WM_CONTEXTMENU:
-      return m_comNames && m_comNames->OnContextMenu(reinterpret_cast<HWND>(wParam),
-                                                      POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})
-                 ? TRUE
-                 : FALSE;
+    case WM_CONTEXTMENU: {
+      // A COM selector's menu, a kind selector's, else the page's own.
+      const HWND control = reinterpret_cast<HWND>(wParam);
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (m_comNames && m_comNames->OnContextMenu(control, at)) return TRUE;
+      return OnContextMenu(control, at) ? TRUE : FALSE;
+    }
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
-    case WM_CONTEXTMENU:
-      return OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) ? TRUE
-                                                                                                          : FALSE;
     case WM_CTLCOLORSTATIC: {
       const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       if (std::find(t102::kRigNoticeIds.begin(), t102::kRigNoticeIds.end(), id) == t102::kRigNoticeIds.end())

@@ -406,7 +406,9 @@ TEST_F(StationTest, CatPortMenuAppliesAtOnceAndItsChoicesAreSaved) {
   station->Start();
   std::vector<MenuItem> menu = CatPortMenu(station->CatPorts(), {});
   ASSERT_EQ(menu.size(), 4u);  // per port: use, speed
-  EXPECT_EQ(menu[0].text, "CAT port 1 (TS-2000) at " + CatLine::DefaultLink(0));
+  // Windows has no default place: a port there is a COM name the operator chooses.
+  const std::string where = CatLine::DefaultLink(0);
+  EXPECT_EQ(menu[0].text, "CAT port 1 (TS-2000)" + (where.empty() ? std::string() : " at " + where));
   EXPECT_FALSE(menu[0].checked);
   menu[0].action();
   EXPECT_EQ(station->CatPorts().Where(0), "/run/user/1000/tavro/cat1");

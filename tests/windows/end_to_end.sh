@@ -82,7 +82,9 @@ start_rig() {
 winpath() { winepath -w "$1" 2>/dev/null; }
 
 # A window program: started from Explorer or a shortcut, no console opens beside it.
-if x86_64-w64-mingw32-objdump -p "$bin/tavro.exe" 2>/dev/null | grep -q 'Subsystem.*(Windows GUI)'; then
+# grep reads the whole listing: with -q it would stop early, and under pipefail the listing's
+# broken pipe would fail the check.
+if x86_64-w64-mingw32-objdump -p "$bin/tavro.exe" 2>/dev/null | grep 'Subsystem.*(Windows GUI)' >/dev/null; then
   pass "tavro.exe is a window program"
 else
   fail "tavro.exe is a window program"
