@@ -9,5 +9,6 @@ const IRigDialect& IcomDialect();    // CI-V: listens to the rig's reports, aske
 const IRigDialect& Yaesu1Dialect();  // five-byte binary commands, the 817 family
 const IRigDialect& Yaesu2Dialect();  // five-byte binary commands, sixteen-byte status, the 1000MP family
 const IRigDialect& Yaesu3Dialect();  // ASCII commands ending in ";", the FTDX5000 family
+const IRigDialect& HamlibDialect();  // Hamlib's network protocol (rigctld, gqrx, SDR++), one line per command
 
 }  // namespace tavro

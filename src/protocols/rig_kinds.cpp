@@ -25,6 +25,11 @@ const std::vector<RigKindTraits>& Table() {
       {names[2], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu2Dialect()},
       // 3 "YAESU3(FTDX5K)": its poll request waits while the operator tunes.
       {names[3], Transport::kSerial, kTwoStopBits, kPolled, OpenAsk::kNothing, TuneRule::kPanelDirection, {}, &Yaesu3Dialect()},
+      // 4 "KENWOOD": its place is kept; its dialect comes with its own row.
+      {names[4], Transport::kSerial, kOneStopBit, kNone, OpenAsk::kNothing, TuneRule::kNone, {}, nullptr},
+      // 5 "Hamlib": a server of Hamlib's network protocol, asked for frequency and mode at the row's interval.
+      {names[5], Transport::kNetwork, kOneStopBit, kPolled, OpenAsk::kNothing, TuneRule::kNone, {.digits = false},
+       &HamlibDialect()},
   };
   return kinds;
 }

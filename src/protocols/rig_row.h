@@ -14,7 +14,13 @@ enum RigKind : int {
   kKindYaesu1 = 1,  // "YAESU1(817)"
   kKindYaesu2 = 2,  // "YAESU2(1000MKV)"
   kKindYaesu3 = 3,  // "YAESU3(FTDX5K)"
+  kKindKenwood = 4,  // "KENWOOD"
+  kKindHamlib = 5,   // "Hamlib": a Hamlib network server
 };
+
+// How often a Hamlib read rig is asked for its frequency and mode: rigctld asks the radio for
+// every request, so asking on every 5 ms tick would only queue up requests behind the radio.
+inline constexpr int kDefaultNetPollMs = 100;
 
 inline constexpr int kRigCount = 3;    // port slots 0..2 carry Rig 1..3
 inline constexpr int kSlotCount = 4;   // slot 3 is the external port, which never opens
@@ -32,6 +38,7 @@ struct RigRow {
   bool offsetOn = false;   // "周波数ｵﾌｾｯﾄ"
   std::string offsetMHz = "0";  // decimal text as typed
   std::string digits = "9";     // "YAESU3 Hz桁数", decimal text as typed
+  int netPollMs = kDefaultNetPollMs;  // a network rig's asking interval; no control, settings file only
 };
 
 }  // namespace tavro

@@ -3,7 +3,9 @@
 // writes the section, and suggests the line that maps a COM name to a detected device, for
 // `--list-ports` and the rig page's port chooser.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,26 @@ std::string PortsEntry(const IProfile& profile, int comIndex);
 // default device again. A key the file holds already keeps the file's spelling. False when no COM
 // name is chosen or the entry could not be stored.
 bool WritePortsEntry(IProfile& profile, int comIndex, std::string_view device);
+
+// A network rig's entry: `tcp:HOST:PORT` for a server that runs already (an IPv6 host in
+// brackets), `hamlib:MODEL:DEVICE[:SPEED]` for a rigctld this program starts in front of the
+// radio on DEVICE. A COM name without an entry reaches a rigctld on this machine's default port.
+inline constexpr std::uint16_t kRigctldDefaultPort = 4532;
+struct NetworkTarget {
+  enum class Kind { kServer, kStarted };
+  Kind kind = Kind::kServer;
+  std::string host = "127.0.0.1";    // kServer
+  std::uint16_t port = kRigctldDefaultPort;  // kServer
+  int model = 0;                     // kStarted: Hamlib's model number (rigctl -l)
+  std::string device;                // kStarted: the radio's serial device
+  int speed = 0;                     // kStarted: bit/s, 0 for the model's default
+};
+// Nothing, with why in `why`, for a text that is neither form.
+std::optional<NetworkTarget> ParseNetworkEntry(std::string_view entry, std::string& why);
+// The entry's text, as ParseNetworkEntry reads it back.
+std::string NetworkEntryText(const NetworkTarget& target);
+// The target COM name `comIndex` reaches for a network rig: its entry, else the default server.
+std::optional<NetworkTarget> MappedNetworkTarget(const IProfile* profile, int comIndex, std::string& why);
 
 // What an entry names a detected port by: its stable name where it has one, which stays when the
 // kernel numbers the devices anew.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "loggers/rigctl_modes.h"
+#include "protocols/rigctl_modes.h"
 
 namespace tavro::rigctl {
 namespace {

@@ -74,7 +74,7 @@ std::vector<std::pair<std::string, std::string>> SavedKeyOrder() {
       {"Offset", "Use1"},  {"Offset", "Use2"},    {"Offset", "Use3"},    {"Offset", "Val1"},
       {"Offset", "Val2"},  {"Offset", "Val3"}};
   for (const char* rig : {"Rig1", "Rig2", "Rig3"})
-    for (const char* key : {"Use", "Read", "Maker", "Com", "Bps", "RigID", "PcID", "Fketa", "DtrRts", "TRXsend"})
+    for (const char* key : {"Use", "Read", "Maker", "Com", "Bps", "RigID", "PcID", "Fketa", "DtrRts", "TRXsend", "NetPollMs"})
       keys.emplace_back(rig, key);
   for (const char* key : {"ExtID", "Com", "Use"}) keys.emplace_back("Ext_IF", key);
   return keys;
@@ -137,7 +137,8 @@ TEST_F(RigPageTest, LoadSaveRoundTripKeepsEveryKey) {
       {"Offset/Val1", "116"},  {"Offset/Val2", "-0.6"},  {"Offset/Val3", "430"},
       {"Rig1/Use", "1"},       {"Rig1/Read", "1"},       {"Rig1/Maker", "3"},  {"Rig1/Com", "49"},
       {"Rig1/Bps", "5"},       {"Rig1/RigID", "94"},     {"Rig1/PcID", "E0"},  {"Rig1/Fketa", "8"},
-      {"Rig1/DtrRts", "0"},    {"Rig1/TRXsend", "0"},    {"Rig2/Use", "0"},    {"Rig2/Read", "0"},
+      {"Rig1/DtrRts", "0"},    {"Rig1/TRXsend", "0"},    {"Rig1/NetPollMs", "250"}, {"Rig2/NetPollMs", "100"},
+      {"Rig3/NetPollMs", "40"},    {"Rig2/Use", "0"},    {"Rig2/Read", "0"},
       {"Rig2/Maker", "1"},     {"Rig2/Com", "3"},        {"Rig2/Bps", "0"},    {"Rig2/RigID", "A4"},
       {"Rig2/PcID", "51"},     {"Rig2/Fketa", "10"},     {"Rig2/DtrRts", "1"}, {"Rig2/TRXsend", "1"},
       {"Rig3/Use", "1"},       {"Rig3/Read", "0"},       {"Rig3/Maker", "2"},  {"Rig3/Com", "7"},
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClampCase{"FilterSevenBecomesZero", "DualCIV", "FILnum", "7", "0"},
                       ClampCase{"FilterNegativeBecomesZero", "DualCIV", "FILnum", "-1", "0"},
                       ClampCase{"FilterThreeKept", "DualCIV", "FILnum", "3", "3"},
-                      ClampCase{"UnknownMakerSelectsNothing", "Rig2", "Maker", "4", "-1"},
+                      ClampCase{"UnknownMakerSelectsNothing", "Rig2", "Maker", "6", "-1"},
                       ClampCase{"Com51SelectsNothing", "Rig1", "Com", "50", "-1"},
                       ClampCase{"SpeedBelowRange", "Rig3", "Bps", "-3", "-1"},
                       ClampCase{"ExternalComOutOfRange", "Ext_IF", "Com", "99", "-1"}),
