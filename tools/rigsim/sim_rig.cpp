@@ -22,6 +22,11 @@ constexpr std::uint8_t kCivReadFreq = 0x03;
 constexpr std::uint8_t kCivReadMode = 0x04;
 constexpr std::uint8_t kCivSetFreq = 0x05;
 constexpr std::uint8_t kCivSetMode = 0x06;
+// Current radios (IC-7300 and later) read and set a VFO's frequency and mode directly; the first
+// data byte names the VFO: 00 the selected one.
+constexpr std::uint8_t kCivVfoFreq = 0x25;
+constexpr std::uint8_t kCivVfoMode = 0x26;
+constexpr std::uint8_t kCivSelectedVfo = 0x00;
 constexpr std::size_t kCivMaxFrame = 64;  // longer than any frame this radio knows
 
 constexpr std::size_t kBinaryCommandLength = 5;  // P1 P2 P3 P4 opcode
@@ -330,6 +335,52 @@ void SimRig::HandleIcomFrame(SimClock::time_point now) {
         auto modeData = IcomModeData();
         if (modeData.size() == 1) modeData.push_back(0x01);  // the radio always names its filter here
         SendIcom(from, kCivReadMode, modeData);
+        return;
+      }
+      break;
+    case kCivVfoFreq:
+      if (addressed && !data.empty() && data[0] == kCivSelectedVfo) {
+        if (data.size() == 1) {
+          Record("read-freq", f, now);
+          std::vector<std::uint8_t> reply{kCivSelectedVfo};
+          const auto bcd = BcdLeastFirst(m_freqHz, 5);
+          reply.insert(reply.end(), bcd.begin(), bcd.end());
+          SendIcom(from, kCivVfoFreq, reply);
+          return;
+        }
+        const auto value = data.size() == 6 ? ValueOfBcdLeastFirst(data.subspan(1)) : std::nullopt;
+        if (!value) {
+          Record("bad-freq", f, now);
+          answer(kCivNg);
+          return;
+        }
+        m_freqHz = *value;
+        Record("set-freq " + std::to_string(*value), f, now);
+        answer(kCivOk);
+        return;
+      }
+      break;
+    case kCivVfoMode:
+      if (addressed && !data.empty() && data[0] == kCivSelectedVfo) {
+        if (data.size() == 1) {
+          Record("read-mode", f, now);
+          const auto mode = IcomModeData();
+          // Mode, data mode off, filter.
+          SendIcom(from, kCivVfoMode, std::vector<std::uint8_t>{kCivSelectedVfo, mode[0], 0x00, m_filter.value_or(0x01)});
+          return;
+        }
+        const char* name = data.size() <= 4 ? NameForByteCode(IcomModeCodes(), data[1]) : nullptr;
+        if (!name) {
+          Record("bad-mode " + Hex2(data[1]), f, now);
+          answer(kCivNg);
+          return;
+        }
+        std::optional<std::uint8_t> filter;
+        if (data.size() == 4) filter = data[3];
+        m_mode = name;
+        if (filter) m_filter = filter;
+        Record(ModeText(name, filter), f, now);
+        answer(kCivOk);
         return;
       }
       break;
