@@ -119,6 +119,37 @@ std::optional<NetworkTarget> MappedNetworkTarget(const IProfile* profile, int co
   return ParseNetworkEntry(entry, why);
 }
 
+std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& profile,
+                                    const std::vector<SerialPortEntry>& ports) {
+  std::vector<PortChoice> out;
+  if (comIndex < 0) return out;
+  const std::string current = PortsEntry(profile, comIndex);
+  if (network) {
+    out.push_back({"tcp:127.0.0.1:4532  rigctld or SDR++ on this machine", "tcp:127.0.0.1:4532"});
+    out.push_back({"tcp:127.0.0.1:7356  gqrx on this machine", "tcp:127.0.0.1:7356"});
+    std::string why;
+    NetworkTarget started;
+    started.kind = NetworkTarget::Kind::kStarted;
+    started.model = 1;
+    if (const auto named = ParseNetworkEntry(current, why); named && named->kind == NetworkTarget::Kind::kStarted) {
+      started.model = named->model;
+      started.speed = named->speed;
+    }
+    for (const SerialPortEntry& port : ports) {
+      started.device = PortsValueFor(port);
+      const std::string entry = NetworkEntryText(started);
+      out.push_back({entry + "  rigctld started here for model " + std::to_string(started.model) +
+                         " (rigctl -l lists them)",
+                     entry});
+    }
+  } else {
+    for (const SerialPortEntry& port : ports)
+      out.push_back({port.stableName.empty() ? port.device : port.device + "  " + port.stableName, PortsValueFor(port)});
+  }
+  if (!current.empty()) out.push_back({"Remove the entry of COM" + std::to_string(comIndex + 1), ""});
+  return out;
+}
+
 std::vector<PortSuggestion> SuggestPorts(const std::vector<SerialPortEntry>& ports, const IProfile& profile,
                                          const std::function<std::string(const std::string&)>& resolve) {
   // The device every COM name reaches today.

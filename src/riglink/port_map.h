@@ -46,6 +46,19 @@ std::string NetworkEntryText(const NetworkTarget& target);
 // The target COM name `comIndex` reaches for a network rig: its entry, else the default server.
 std::optional<NetworkTarget> MappedNetworkTarget(const IProfile* profile, int comIndex, std::string& why);
 
+// One choice of a COM selector's menu: what it shows and the entry it writes (empty: removes it).
+struct PortChoice {
+  std::string text;
+  std::string entry;
+};
+// The COM selector's menu for a row reached over `network` or a serial line. Serial: the devices
+// present. Network: the usual servers on this machine (rigctld and SDR++ on 4532, gqrx on 7356)
+// and, for each device present, a rigctld this program starts there, for the model the COM name's
+// entry names (Hamlib's dummy, model 1, until the operator writes his own from rigctl -l). Both:
+// the removal of an existing entry last.
+std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& profile,
+                                    const std::vector<SerialPortEntry>& ports);
+
 // What an entry names a detected port by: its stable name where it has one, which stays when the
 // kernel numbers the devices anew.
 const std::string& PortsValueFor(const SerialPortEntry& port);

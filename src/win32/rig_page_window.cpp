@@ -8,6 +8,9 @@
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template102.h"
+#include "platform/serial_port_list.h"
+#include "protocols/rig_kinds.h"
+#include "riglink/port_map.h"
 #include "riglink/rig_page_controls.h"
 #include "win32/control_accessible.h"
 #include "win32/control_text.h"
@@ -34,6 +37,35 @@ RigPageWindow::RigPageWindow(HWND parent, CForm1Dlg& page, DropHandler onDrop)
   Refresh();
 }
 
+bool RigPageWindow::OnContextMenu(HWND control, POINT screen) {
+  if (m_portMap == nullptr) return false;
+  int rig = -1;
+  for (int r = 0; r < kRigCount; ++r)
+    if (control == Item(t102::kRigRowIds[static_cast<std::size_t>(r)].com)) rig = r;
+  if (rig < 0 || m_page.Row(rig).com < 0) return false;
+  const int com = m_page.Row(rig).com;
+  const bool network = KindTraits(m_page.Row(rig).kind).transport == Transport::kNetwork;
+  const std::vector<PortChoice> choices = PortChoices(network, com, *m_portMap, ListSerialPorts());
+  HMENU menu = ::CreatePopupMenu();
+  if (!network && (choices.empty() || choices.front().entry.empty()))
+    ::AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, L"No serial devices found");
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].entry.empty()) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), Widen(choices[i].text).c_str());
+  }
+  if (screen.x == -1 && screen.y == -1) {  // from the keyboard: under the selector
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    screen = POINT{r.left, r.bottom};
+  }
+  const auto chosen = static_cast<std::size_t>(
+      ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
+                       m_hwnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen >= 1 && chosen <= choices.size()) WritePortsEntry(*m_portMap, com, choices[chosen - 1].entry);
+  return true;
+}
+
 RigPageWindow::~RigPageWindow() {
   m_page.SetChangeListener({});
   DestroyDialog();
@@ -47,6 +79,11 @@ INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
+    case WM_CONTEXTMENU:
+      return OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{static_cast<short>(LOWORD(lParam)),
+                                                                 static_cast<short>(HIWORD(lParam))})
+                 ? TRUE
+                 : FALSE;
     case WM_CTLCOLORSTATIC: {
       const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       if (std::find(t102::kRigNoticeIds.begin(), t102::kRigNoticeIds.end(), id) == t102::kRigNoticeIds.end())

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/profile.h"
 #include "riglink/rig_page.h"
 #include "win32/dialog_window.h"
 #include "win32/tooltips.h"
@@ -32,6 +33,8 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   Tooltips& Tips() { return *m_tips; }
   // The notice line of `rig` on its group's edge; an empty text hides it.
   void ShowNotice(int rig, const std::string& text);
+  // Where the COM selectors' menu writes section Ports; without one the menu stays closed.
+  void SetPortMap(IProfile* profile) { m_portMap = profile; }
 
  private:
   friend class DialogWindow<RigPageWindow>;
@@ -40,6 +43,8 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   void MakeNoticeLabels();
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
+  // The menu of a rig row's COM selector: maps its COM name as PortChoices offers.
+  bool OnContextMenu(HWND control, POINT screen);
   HWND Item(int id) const { return ::GetDlgItem(m_hwnd, id); }
   int ComboIndex(int id) const;
   std::string Text(int id) const;
@@ -50,6 +55,7 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   std::vector<std::unique_ptr<NamedControl>> m_names;
   // Set while the controls are repainted, so the change notices they send are not taken for typing.
   bool m_refreshing = false;
+  IProfile* m_portMap = nullptr;
 };
 
 }  // namespace tavro::win32

@@ -84,6 +84,7 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
       [&station, &messages](const std::vector<std::string>& paths) {
         OnDropFiles(paths, station.RigPage().Hamlog(), messages);
       });
+  rigWindow->SetPortMap(&station.Profile());
   panelWindow = std::make_unique<RemotePanelWindow>(mainWindow->Handle(), station.Panel(), station.Memories());
   mainWindow->SetPages(rigWindow->Handle(), panelWindow->Handle());
   const ProgramIcons icons = MakeProgramIcons();

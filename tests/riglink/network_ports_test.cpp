@@ -315,3 +315,32 @@ TEST(NetworkEntries, ReadBothFormsAndWriteThemBack) {
 
 }  // namespace
 }  // namespace tavro
+
+namespace tavro {
+namespace {
+
+TEST(PortChoicesMenu, OffersServersAndStartedRigctldsForANetworkRowAndDevicesForASerialOne) {
+  testing::MemoryProfile profile;
+  const std::vector<SerialPortEntry> present{{"/dev/ttyUSB0", "/dev/serial/by-id/usb-IC-7300"}, {"/dev/ttyS0", ""}};
+  auto entries = [](const std::vector<PortChoice>& choices) {
+    std::vector<std::string> out;
+    for (const PortChoice& c : choices) out.push_back(c.entry);
+    return out;
+  };
+  EXPECT_EQ(entries(PortChoices(true, 6, profile, present)),
+            (std::vector<std::string>{"tcp:127.0.0.1:4532", "tcp:127.0.0.1:7356",
+                                      "hamlib:1:/dev/serial/by-id/usb-IC-7300", "hamlib:1:/dev/ttyS0"}));
+  // The model and speed the entry names stay when the device is chosen anew; the entry can go.
+  profile.Set("Ports", "COM7", "hamlib:3073:/dev/ttyUSB9:115200");
+  const auto named = PortChoices(true, 6, profile, present);
+  EXPECT_EQ(entries(named), (std::vector<std::string>{"tcp:127.0.0.1:4532", "tcp:127.0.0.1:7356",
+                                                      "hamlib:3073:/dev/serial/by-id/usb-IC-7300:115200",
+                                                      "hamlib:3073:/dev/ttyS0:115200", ""}));
+  EXPECT_EQ(named.back().text, "Remove the entry of COM7");
+  EXPECT_EQ(entries(PortChoices(false, 6, profile, present)),
+            (std::vector<std::string>{"/dev/serial/by-id/usb-IC-7300", "/dev/ttyS0", ""}));
+  EXPECT_TRUE(PortChoices(false, -1, profile, present).empty());
+}
+
+}  // namespace
+}  // namespace tavro
