@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Yaesu2", kKindYaesu2, "purge 00 00 00 02 10 sleep50", "purge 00 00 00 02 10 sleep50",
                                true, false},
                       KindCase{"Yaesu3", kKindYaesu3, kYaesu3Ask, kYaesu3Ask, true, false},
+                      // "f\n" and "m\n"; the next tick's interval has not come and the answers are owed.
+                      KindCase{"Hamlib", kKindHamlib, "66 0A 6D 0A", "", true, false},
                       KindCase{"NoKindChosen", kKindNone, "", "", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

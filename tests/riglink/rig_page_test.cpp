@@ -289,6 +289,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{"NoKindOff", false, kKindNone, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RigPageTest, NetworkRowChoosesOnlyItsComNameWhichMapsItsServer) {
+  Start();
+  page.Row(2).kind = kKindHamlib;
+  page.OnKindChanged(2);
+  const RowEnabling& e = page.Enabling(2);
+  EXPECT_TRUE(e.kind);
+  EXPECT_TRUE(e.com);
+  for (bool v : {e.speed, e.dtrRts, e.digits, e.rigId, e.pcId}) EXPECT_FALSE(v);
+}
+
 TEST_F(RigPageTest, KindChangeUpdatesTheIdBoxes) {
   Start();
   page.Row(0).kind = kKindYaesu2;
