@@ -17,8 +17,9 @@ namespace tavro::hamlib {
 
 inline constexpr std::string_view kAskFrequency = "f\n";
 inline constexpr std::string_view kAskMode = "m\n";
-// Hamlib takes frequencies as hertz in a double; beyond this no radio or SDR of its tunes.
-inline constexpr double kMaxFrequencyMHz = 1'000'000.0;
+// Hamlib takes frequencies as hertz in a double; the bridge carries up to 20 GHz (the panel's
+// range), so a value beyond it has no field here either way.
+inline constexpr double kMaxFrequencyMHz = 20'000.0;
 // A line longer than any answer to f or m is garbage; it is dropped up to its end.
 inline constexpr std::size_t kMaxLine = 80;
 // Answers still owed at most: one poll (two) and a few changes sent meanwhile.
