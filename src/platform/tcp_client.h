@@ -32,6 +32,9 @@ class ITcpClient {
   virtual std::optional<std::size_t> Write(std::string_view bytes) = 0;
   // The system's words for the last failure.
   virtual const std::string& LastError() const = 0;
+  // The numeric address the last Connect dialled ("192.168.1.5", "::1"); empty when the name
+  // was not found. Dialling it again needs no name lookup, which could wait on the resolver.
+  virtual std::string DialledAddress() const = 0;
 };
 
 std::unique_ptr<ITcpClient> MakeTcpClient();

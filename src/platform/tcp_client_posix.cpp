@@ -21,6 +21,7 @@ class PosixTcpClient final : public ITcpClient {
 
   Progress Connect(const std::string& host, std::uint16_t port) override {
     CloseSocket();
+    m_dialled.clear();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -33,6 +34,11 @@ class PosixTcpClient final : public ITcpClient {
     }
     // The first address is tried; a name with several is rare for a rig server.
     const addrinfo* a = found;
+    char numeric[NI_MAXHOST] = "";
+    m_dialled = ::getnameinfo(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), numeric, sizeof numeric, nullptr, 0,
+                              NI_NUMERICHOST) == 0
+                    ? numeric
+                    : "";
     m_fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (m_fd < 0) {
       ::freeaddrinfo(found);
@@ -88,6 +94,7 @@ class PosixTcpClient final : public ITcpClient {
   }
 
   const std::string& LastError() const override { return m_error; }
+  std::string DialledAddress() const override { return m_dialled; }
 
  private:
   Progress Fail(int err) {
@@ -102,6 +109,7 @@ class PosixTcpClient final : public ITcpClient {
   int m_fd = -1;
   Progress m_progress = Progress::kFailed;
   std::string m_error = "not connected";
+  std::string m_dialled;
 };
 
 }  // namespace

@@ -40,6 +40,11 @@ class WinsockTcpClient final : public ITcpClient {
       return m_progress = Progress::kFailed;
     }
     const addrinfo* a = found;
+    char numeric[NI_MAXHOST] = "";
+    m_dialled = ::getnameinfo(a->ai_addr, static_cast<socklen_t>(a->ai_addrlen), numeric, sizeof numeric, nullptr, 0,
+                              NI_NUMERICHOST) == 0
+                    ? numeric
+                    : "";
     m_socket = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
     if (m_socket == INVALID_SOCKET) {
       ::freeaddrinfo(found);
@@ -100,6 +105,7 @@ class WinsockTcpClient final : public ITcpClient {
   }
 
   const std::string& LastError() const override { return m_error; }
+  std::string DialledAddress() const override { return m_dialled; }
 
  private:
   Progress Fail(int err) {
@@ -114,6 +120,7 @@ class WinsockTcpClient final : public ITcpClient {
   SOCKET m_socket = INVALID_SOCKET;
   Progress m_progress = Progress::kFailed;
   std::string m_error = "not connected";
+  std::string m_dialled;
 };
 
 }  // namespace

@@ -28,6 +28,9 @@ std::string Seconds(std::chrono::milliseconds span) { return std::to_string(span
 struct NetworkPorts::Link {
   NetworkTarget target;
   std::string where;  // the entry as the operator wrote it, or the default server
+  // The server's numeric address once its name was looked up, so a quiet retry never waits on
+  // the resolver: names are looked up only when the operator opens the port.
+  std::string dialHost;
   std::unique_ptr<IChildProcess> child;
   std::uint16_t childPort = 0;
   std::unique_ptr<ITcpClient> client;
@@ -90,7 +93,7 @@ bool NetworkPorts::Start(Link& link, std::string& reason) {
   link.DropTraffic();
   link.connected = false;
   link.client.reset();
-  std::string host = link.target.host;
+  std::string host = link.dialHost.empty() ? link.target.host : link.dialHost;
   std::uint16_t port = link.target.port;
   const bool ours = link.target.kind == NetworkTarget::Kind::kStarted;
   if (ours) {
@@ -116,7 +119,9 @@ bool NetworkPorts::Start(Link& link, std::string& reason) {
   }
   link.started = link.lastTry = now;
   link.client = m_services.makeClient();
-  switch (link.client->Connect(host, port)) {
+  const ITcpClient::Progress progress = link.client->Connect(host, port);
+  if (!ours && link.dialHost.empty()) link.dialHost = link.client->DialledAddress();
+  switch (progress) {
     case ITcpClient::Progress::kConnected: link.connected = true; return true;
     case ITcpClient::Progress::kPending: return true;
     case ITcpClient::Progress::kFailed: break;

@@ -96,6 +96,7 @@ TEST(TcpClient, CarriesBytesBothWaysAndTellsAPeerThatClosed) {
   ASSERT_NE(client->Connect("127.0.0.1", server.Port()), ITcpClient::Progress::kFailed) << client->LastError();
   server.Accept();
   ASSERT_TRUE(Eventually([&] { return client->Poll() == ITcpClient::Progress::kConnected; }));
+  EXPECT_EQ(client->DialledAddress(), "127.0.0.1");
   ASSERT_EQ(client->Write("f\nm\n"), std::optional<std::size_t>(4));
   EXPECT_EQ(server.Receive(4), "f\nm\n");
 

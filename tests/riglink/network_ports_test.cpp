@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct ServerScript {
   bool broken = false;
   std::size_t takes = 1 << 20;  // bytes the system takes per Write
   std::vector<std::string> dialled;
+  std::map<std::string, std::string> addresses;  // names and what they are found as
 };
 
 class FakeClient final : public ITcpClient {
@@ -62,6 +64,11 @@ class FakeClient final : public ITcpClient {
     return n;
   }
   const std::string& LastError() const override { return m_error; }
+  std::string DialledAddress() const override {
+    const std::string host = m_s.dialled.back().substr(0, m_s.dialled.back().rfind(':'));
+    const auto found = m_s.addresses.find(host);
+    return found == m_s.addresses.end() ? host : found->second;
+  }
 
  private:
   ServerScript& m_s;
@@ -192,6 +199,21 @@ TEST_F(NetworkPortsTest, ServerGoneIsLostOnceRetriedQuietlyAndBackWhenItListensA
   EXPECT_TRUE(ports.Reopen(0));
   EXPECT_EQ(ports.State(0), PortState::Open);
   EXPECT_TRUE(box.messages.empty());
+}
+
+TEST_F(NetworkPortsTest, QuietRetriesDialTheAddressTheNameWasFoundAsAtOpen) {
+  Map("tcp:radio.local:4532");
+  server.addresses["radio.local"] = "192.0.2.7";
+  server.connects = {Progress::kConnected};
+  ASSERT_TRUE(ports.OpenPort(0));
+  server.broken = true;
+  ports.CheckDevice(0);
+  ASSERT_EQ(ports.State(0), PortState::Lost);
+  EXPECT_EQ(ports.Fault(0).path, "tcp:radio.local:4532");
+  server.broken = false;
+  server.connects = {Progress::kConnected};
+  EXPECT_TRUE(ports.Reopen(0));
+  EXPECT_EQ(server.dialled, (std::vector<std::string>{"radio.local:4532", "192.0.2.7:4532"}));
 }
 
 TEST_F(NetworkPortsTest, ServerThatSaysNothingForTheBoundIsLost) {
