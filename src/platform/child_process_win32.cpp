@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include "platform/child_process.h"
+
+#include <algorithm>
 #include "platform/settings_path.h"
 #include "platform/wide_text_win32.h"
 
@@ -107,6 +109,63 @@ std::unique_ptr<IChildProcess> StartChildProcess(const std::string& program, con
   ::ResumeThread(info.hThread);
   ::CloseHandle(info.hThread);
   return std::make_unique<Win32Child>(info.hProcess);
+}
+
+bool RunForOutput(const std::string& program, const std::vector<std::string>& arguments,
+                  std::chrono::milliseconds bound, std::string& output, std::string& reason) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    reason = win32::LastErrorText();
+    return false;
+  }
+  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  const std::wstring exe = win32::Widen(program);
+  std::wstring line = Quoted(exe);
+  for (const std::string& a : arguments) line += L" " + Quoted(win32::Widen(a));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = nullptr;
+  startup.hStdInput = nullptr;
+  PROCESS_INFORMATION info{};
+  const BOOL started = ::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &info);
+  ::CloseHandle(writeEnd);
+  if (!started) {
+    reason = program + ": " + win32::LastErrorText();
+    ::CloseHandle(readEnd);
+    return false;
+  }
+  ::CloseHandle(info.hThread);
+  output.clear();
+  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(bound.count());
+  bool ended = false;
+  while (::GetTickCount64() < deadline) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) {
+      ended = true;  // the writer closed its end: everything is in
+      break;
+    }
+    if (available == 0) {
+      ::Sleep(1);
+      continue;
+    }
+    char buffer[4096];
+    DWORD got = 0;
+    if (!::ReadFile(readEnd, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr)) {
+      ended = true;
+      break;
+    }
+    output.append(buffer, got);
+  }
+  ::CloseHandle(readEnd);
+  if (!ended) ::TerminateProcess(info.hProcess, 1);
+  ::WaitForSingleObject(info.hProcess, kEndBoundMs);
+  ::CloseHandle(info.hProcess);
+  if (!ended) reason = program + " did not end within " + std::to_string(bound.count()) + " ms";
+  return ended;
 }
 
 std::string FindProgram(const std::string& name) {

@@ -55,6 +55,37 @@ std::string ModeName(std::string_view hamlibMode) {
   return mode ? std::string(*mode) : std::string();
 }
 
+std::vector<HamlibModel> ParseModelList(std::string_view listing) {
+  std::vector<HamlibModel> out;
+  std::size_t makerAt = std::string_view::npos, modelAt = 0, versionAt = 0;
+  while (!listing.empty()) {
+    const std::size_t end = std::min(listing.find('\n'), listing.size());
+    const std::string_view line = listing.substr(0, end);
+    listing.remove_prefix(std::min(end + 1, listing.size()));
+    if (makerAt == std::string_view::npos) {
+      // " Rig #  Mfg   Model   Version ...": the columns start where their titles do.
+      if (line.find("Rig #") == std::string_view::npos) continue;
+      makerAt = line.find("Mfg");
+      modelAt = line.find("Model");
+      versionAt = line.find("Version");
+      if (makerAt == std::string_view::npos || modelAt == std::string_view::npos ||
+          versionAt == std::string_view::npos || !(makerAt < modelAt && modelAt < versionAt)) {
+        makerAt = std::string_view::npos;
+      }
+      continue;
+    }
+    if (line.size() <= modelAt) continue;
+    const std::string number = TrimText(line.substr(0, makerAt));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) continue;
+    HamlibModel m;
+    m.number = static_cast<int>(ParseLong(number, 10));
+    m.maker = TrimText(line.substr(makerAt, modelAt - makerAt));
+    m.model = TrimText(line.substr(modelAt, versionAt - modelAt));
+    if (!m.maker.empty() && !m.model.empty()) out.push_back(std::move(m));
+  }
+  return out;
+}
+
 bool ReplyReader::Expect(Owed owed) {
   if (m_owed.size() >= kMaxOwed) return false;
   m_owed.push_back(owed);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocols/civ.h"
 
@@ -36,6 +37,16 @@ std::optional<std::string> BuildSetMode(std::string_view mode, double dialMHz);
 std::optional<std::string> FrequencyText(std::string_view line);
 // This program's mode name for Hamlib's mode name; the empty name for one it has none for.
 std::string ModeName(std::string_view hamlibMode);
+
+// One radio of `rigctl -l` / `rigctld -l`.
+struct HamlibModel {
+  int number = 0;
+  std::string maker;
+  std::string model;
+};
+// The radios of such a listing, in its order: its header names the columns, each line below it
+// is one radio; lines that are not (the backends' start-up chatter) are skipped.
+std::vector<HamlibModel> ParseModelList(std::string_view listing);
 
 // What the client waits for, in the order it asked.
 enum class Owed { kFrequency, kMode, kAck };

@@ -54,6 +54,16 @@ struct NetworkPorts::Link {
   }
 };
 
+const std::vector<hamlib::HamlibModel>& RigctldModels() {
+  static const std::vector<hamlib::HamlibModel> models = [] {
+    const std::string program = FindProgram("rigctld");
+    std::string listing, reason;
+    if (program.empty() || !RunForOutput(program, {"-l"}, std::chrono::seconds(5), listing, reason)) return std::vector<hamlib::HamlibModel>{};
+    return hamlib::ParseModelList(listing);
+  }();
+  return models;
+}
+
 std::string RigctldMissingText() {
   return "rigctld is not installed. On Debian install package libhamlib-utils; on Windows put rigctld.exe "
          "from Hamlib's zip on PATH or beside tavro.exe.";

@@ -48,6 +48,10 @@ struct NetworkServices {
 // The real ones: BSD sockets or Winsock, child processes, PATH.
 NetworkServices SystemNetworkServices(IClock& clock);
 
+// The radios the installed rigctld knows (rigctld -l), asked once per run, for the COM selector's
+// menu; empty where rigctld is not installed or did not answer within a few seconds.
+const std::vector<hamlib::HamlibModel>& RigctldModels();
+
 // What the operator is told when rigctld cannot be found.
 std::string RigctldMissingText();
 // The arguments of a rigctld started for `target`, listening on the loopback at `port`.

@@ -120,13 +120,14 @@ std::optional<NetworkTarget> MappedNetworkTarget(const IProfile* profile, int co
 }
 
 std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& profile,
-                                    const std::vector<SerialPortEntry>& ports) {
+                                    const std::vector<SerialPortEntry>& ports,
+                                    const std::vector<hamlib::HamlibModel>& models) {
   std::vector<PortChoice> out;
   if (comIndex < 0) return out;
   const std::string current = PortsEntry(profile, comIndex);
   if (network) {
-    out.push_back({"tcp:127.0.0.1:4532  rigctld or SDR++ on this machine", "tcp:127.0.0.1:4532"});
-    out.push_back({"tcp:127.0.0.1:7356  gqrx on this machine", "tcp:127.0.0.1:7356"});
+    out.push_back({"tcp:127.0.0.1:4532  rigctld or SDR++ on this machine", "tcp:127.0.0.1:4532", {}});
+    out.push_back({"tcp:127.0.0.1:7356  gqrx on this machine", "tcp:127.0.0.1:7356", {}});
     std::string why;
     NetworkTarget started;
     started.kind = NetworkTarget::Kind::kStarted;
@@ -140,13 +141,23 @@ std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& 
       const std::string entry = NetworkEntryText(started);
       out.push_back({entry + "  rigctld started here for model " + std::to_string(started.model) +
                          " (rigctl -l lists them)",
-                     entry});
+                     entry, {}});
+    }
+    for (const SerialPortEntry& port : ports) {
+      NetworkTarget radio = started;
+      radio.device = PortsValueFor(port);
+      const std::string device = "rigctld for a radio on " + radio.device;
+      for (const hamlib::HamlibModel& m : models) {
+        radio.model = m.number;
+        out.push_back({m.model + "  (" + std::to_string(m.number) + ")", NetworkEntryText(radio), {device, m.maker}});
+      }
     }
   } else {
     for (const SerialPortEntry& port : ports)
-      out.push_back({port.stableName.empty() ? port.device : port.device + "  " + port.stableName, PortsValueFor(port)});
+      out.push_back(
+          {port.stableName.empty() ? port.device : port.device + "  " + port.stableName, PortsValueFor(port), {}});
   }
-  if (!current.empty()) out.push_back({"Remove the entry of COM" + std::to_string(comIndex + 1), ""});
+  if (!current.empty()) out.push_back({"Remove the entry of COM" + std::to_string(comIndex + 1), "", {}});
   return out;
 }
 

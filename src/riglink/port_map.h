@@ -12,6 +12,7 @@
 
 #include "platform/profile.h"
 #include "platform/serial_port_list.h"
+#include "protocols/hamlib_net.h"
 
 namespace tavro {
 
@@ -50,14 +51,17 @@ std::optional<NetworkTarget> MappedNetworkTarget(const IProfile* profile, int co
 struct PortChoice {
   std::string text;
   std::string entry;
+  std::vector<std::string> submenus;  // where it stands: empty at the menu's top, else submenu titles
 };
 // The COM selector's menu for a row reached over `network` or a serial line. Serial: the devices
 // present. Network: the usual servers on this machine (rigctld and SDR++ on 4532, gqrx on 7356)
 // and, for each device present, a rigctld this program starts there, for the model the COM name's
 // entry names (Hamlib's dummy, model 1, until the operator writes his own from rigctl -l). Both:
-// the removal of an existing entry last.
+// the removal of an existing entry last. With Hamlib's `models` (rigctld -l), each device also has
+// a submenu of them by maker, so the operator picks his radio there.
 std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& profile,
-                                    const std::vector<SerialPortEntry>& ports);
+                                    const std::vector<SerialPortEntry>& ports,
+                                    const std::vector<hamlib::HamlibModel>& models = {});
 
 // What an entry names a detected port by: its stable name where it has one, which stays when the
 // kernel numbers the devices anew.

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "platform/wide_text_win32.h"
@@ -10,6 +11,7 @@
 #include "resources/template102.h"
 #include "platform/serial_port_list.h"
 #include "protocols/rig_kinds.h"
+#include "riglink/network_ports.h"
 #include "riglink/port_map.h"
 #include "riglink/rig_page_controls.h"
 #include "win32/control_accessible.h"
@@ -45,13 +47,29 @@ bool RigPageWindow::OnContextMenu(HWND control, POINT screen) {
   if (rig < 0 || m_page.Row(rig).com < 0) return false;
   const int com = m_page.Row(rig).com;
   const bool network = KindTraits(m_page.Row(rig).kind).transport == Transport::kNetwork;
-  const std::vector<PortChoice> choices = PortChoices(network, com, *m_portMap, ListSerialPorts());
+  const std::vector<PortChoice> choices = PortChoices(network, com, *m_portMap, ListSerialPorts(),
+                                                      network ? RigctldModels() : std::vector<hamlib::HamlibModel>{});
   HMENU menu = ::CreatePopupMenu();
+  std::map<std::vector<std::string>, HMENU> submenus;
+  auto menuFor = [&](const std::vector<std::string>& path) {
+    HMENU at = menu;
+    for (std::size_t depth = 1; depth <= path.size(); ++depth) {
+      const std::vector<std::string> prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
+      auto found = submenus.find(prefix);
+      if (found == submenus.end()) {
+        HMENU sub = ::CreatePopupMenu();
+        ::AppendMenuW(at, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), Widen(prefix.back()).c_str());
+        found = submenus.emplace(prefix, sub).first;
+      }
+      at = found->second;
+    }
+    return at;
+  };
   if (!network && (choices.empty() || choices.front().entry.empty()))
     ::AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, L"No serial devices found");
   for (std::size_t i = 0; i < choices.size(); ++i) {
     if (choices[i].entry.empty()) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), Widen(choices[i].text).c_str());
+    ::AppendMenuW(menuFor(choices[i].submenus), MF_STRING, static_cast<UINT_PTR>(i + 1), Widen(choices[i].text).c_str());
   }
   if (screen.x == -1 && screen.y == -1) {  // from the keyboard: under the selector
     RECT r{};

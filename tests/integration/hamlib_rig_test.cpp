@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "bridge_harness.h"
 #include "platform/child_process.h"
 #include "platform/tcp_client.h"
+#include "riglink/network_ports.h"
 
 extern char** environ;
 
@@ -238,6 +240,15 @@ TEST_F(HamlibRigs, Ic7300ThroughTheRigctldTheProgramStartsFollowsTheReadRig) {
   ASSERT_EQ(atReader.Ask("M LSB 2400"), "RPRT 0");
   EXPECT_TRUE(WaitUntil([&] { return radio.FrequencyHz() == 7'074'000 && radio.Mode() == "LSB"; }))
       << program.Stderr();
+}
+
+TEST_F(HamlibRigs, InstalledRigctldListsTheRadiosTheMenuOffers) {
+  const auto& models = RigctldModels();
+  const auto ic7300 = std::find_if(models.begin(), models.end(), [](const auto& m) { return m.number == 3073; });
+  ASSERT_NE(ic7300, models.end()) << models.size() << " models";
+  EXPECT_EQ(ic7300->maker, "Icom");
+  EXPECT_EQ(ic7300->model, "IC-7300");
+  EXPECT_GT(models.size(), 100u);
 }
 
 class StartedRigctld : public HamlibRigs, public ::testing::WithParamInterface<int> {};

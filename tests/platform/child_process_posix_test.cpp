@@ -50,6 +50,16 @@ TEST(ChildProcess, ThatCannotStartSaysWhy) {
   EXPECT_TRUE(FindProgram("no-such-program-of-tavro").empty());
 }
 
+TEST(ChildProcess, ListingIsCollectedAndAHangingOneIsCutAtTheBound) {
+  std::string output, reason;
+  ASSERT_TRUE(RunForOutput(FindProgram("sh"), {"-c", "echo one; echo two >&2; echo three"}, 10s, output, reason))
+      << reason;
+  EXPECT_EQ(output, "one\nthree\n");  // its errors are not the listing
+  EXPECT_FALSE(RunForOutput(FindProgram("sh"), {"-c", "echo partial; exec sleep 60"}, 200ms, output, reason));
+  EXPECT_EQ(output, "partial\n");
+  EXPECT_NE(reason.find("did not end within 200 ms"), std::string::npos) << reason;
+}
+
 TEST(ChildProcess, OwnerEndsARunningOne) {
   std::string reason;
   auto child = StartChildProcess(FindProgram("sleep"), {"60"}, reason);

@@ -31,5 +31,11 @@ TEST(ChildProcess, TellsHowItEndedAndCannotStartWhatIsNotThere) {
   EXPECT_TRUE(FindProgram("no-such-program-of-tavro").empty());
 }
 
+TEST(ChildProcess, ListingIsCollected) {
+  std::string output, reason;
+  ASSERT_TRUE(RunForOutput(FindProgram("cmd"), {"/c", "echo one"}, 30s, output, reason)) << reason;
+  EXPECT_EQ(output.substr(0, 3), "one");
+}
+
 }  // namespace
 }  // namespace tavro

@@ -260,3 +260,31 @@ TEST(HamlibKindRow, IsANetworkRowThatThePollCycleAsks) {
 
 }  // namespace
 }  // namespace tavro
+
+namespace tavro {
+namespace {
+
+TEST(HamlibModelList, ReadsTheRadiosOfRigctlsListingByItsColumns) {
+  const std::string listing =
+      "initrigs4_dummy: _init called\n"
+      " Rig #  Mfg                    Model                   Version         Status      Macro\n"
+      "     1  Hamlib                 Dummy                   20221128.0      Stable      RIG_MODEL_DUMMY\n"
+      "yaesu: initrigs4_yaesu called\n"
+      "  3073  Icom                   IC-7300                 20221201.2      Stable      RIG_MODEL_IC7300\n"
+      "  2028  Kenwood                TS-590SG                20221128.14     Stable      RIG_MODEL_TS590SG\n"
+      "  1042  Yaesu                  FT-991                  20221128.0      Stable      RIG_MODEL_FT991\n"
+      "  bad   Nobody                 Nothing                 1               Alpha       X\n";
+  const auto models = hamlib::ParseModelList(listing);
+  ASSERT_EQ(models.size(), 4u);
+  EXPECT_EQ(models[0].number, 1);
+  EXPECT_EQ(models[0].maker, "Hamlib");
+  EXPECT_EQ(models[1].number, 3073);
+  EXPECT_EQ(models[1].maker, "Icom");
+  EXPECT_EQ(models[1].model, "IC-7300");
+  EXPECT_EQ(models[2].model, "TS-590SG");
+  EXPECT_TRUE(hamlib::ParseModelList("no header here\n  3073 Icom IC-7300\n").empty());
+  EXPECT_TRUE(hamlib::ParseModelList("").empty());
+}
+
+}  // namespace
+}  // namespace tavro

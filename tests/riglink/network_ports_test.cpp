@@ -362,6 +362,17 @@ TEST(PortChoicesMenu, OffersServersAndStartedRigctldsForANetworkRowAndDevicesFor
   EXPECT_EQ(entries(PortChoices(false, 6, profile, present)),
             (std::vector<std::string>{"/dev/serial/by-id/usb-IC-7300", "/dev/ttyS0", ""}));
   EXPECT_TRUE(PortChoices(false, -1, profile, present).empty());
+
+  // With rigctld's models, each device has them by maker, keeping the entry's speed.
+  const std::vector<hamlib::HamlibModel> models{{3073, "Icom", "IC-7300"}, {2028, "Kenwood", "TS-590SG"}};
+  const auto listed = PortChoices(true, 6, profile, {{"/dev/ttyUSB0", ""}}, models);
+  ASSERT_EQ(listed.size(), 6u);
+  EXPECT_EQ(listed[3].entry, "hamlib:3073:/dev/ttyUSB0:115200");
+  EXPECT_EQ(listed[3].text, "IC-7300  (3073)");
+  EXPECT_EQ(listed[3].submenus, (std::vector<std::string>{"rigctld for a radio on /dev/ttyUSB0", "Icom"}));
+  EXPECT_EQ(listed[4].entry, "hamlib:2028:/dev/ttyUSB0:115200");
+  EXPECT_EQ(listed[4].submenus.back(), "Kenwood");
+  EXPECT_TRUE(listed[2].submenus.empty());
 }
 
 }  // namespace
