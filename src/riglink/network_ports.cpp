@@ -143,6 +143,17 @@ bool NetworkPorts::Start(Link& link, std::string& reason) {
 }
 
 bool NetworkPorts::Advance(Link& link, std::string& reason) {
+  if (Step(link, reason)) return true;
+  // A rigctld of ours that died closed the connection as it went: its end is the better reason.
+  std::string ended;
+  if (link.child && !link.child->Running(ended)) {
+    reason = "rigctld " + ended;
+    link.child.reset();
+  }
+  return false;
+}
+
+bool NetworkPorts::Step(Link& link, std::string& reason) {
   const IClock::TimePoint now = m_services.clock.Now();
   const bool ours = link.target.kind == NetworkTarget::Kind::kStarted;
   if (link.child) {

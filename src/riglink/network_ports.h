@@ -91,6 +91,7 @@ class NetworkPorts final : public IRigPorts {
   bool Start(Link& link, std::string& reason);
   // Takes the connection as far as it goes now; false with the reason when it has failed.
   bool Advance(Link& link, std::string& reason);
+  bool Step(Link& link, std::string& reason);
   // Advances an open slot; a failure loses it.
   void Drive(int slot);
   void Lose(int slot, const std::string& reason);

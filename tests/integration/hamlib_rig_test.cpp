@@ -272,8 +272,12 @@ TEST_P(StartedRigctld, IsLostAndBackWhenKilledAndEndsWithTheProgram) {
   // Put elsewhere meanwhile: when its rigctld is back, the read rig's state is news again.
   ASSERT_EQ(atFollower.Ask("F 7000000"), "RPRT 0");
   ::kill(children[0], SIGKILL);
-  EXPECT_TRUE(program.SaysOnStderr("Rig1: COM1 lost (hamlib:1:/dev/null: rigctld ended by signal Killed)"))
-      << program.Stderr();
+  // Its end, or, when the connection's end is seen before the system tells of the process's, that.
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string err = program.Stderr();
+    return err.find("Rig1: COM1 lost (hamlib:1:/dev/null: rigctld ended by signal Killed)\n") != std::string::npos ||
+           err.find("Rig1: COM1 lost (hamlib:1:/dev/null: the server closed the connection)\n") != std::string::npos;
+  })) << program.Stderr();
   EXPECT_TRUE(program.SaysOnStderr("Rig1: COM1 back")) << program.Stderr();
   children = RigctldChildren(program.Pid());
   ASSERT_EQ(children.size(), 1u);
