@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "loggers/rigctl_modes.h"
+#include "protocols/rigctl_modes.h"
 #include "panel/panel_types.h"
 #include "protocols/number_text.h"
 #include "protocols/mode_table.h"

@@ -10,5 +10,6 @@ const IRigDialect& Yaesu1Dialect();  // five-byte binary commands, the 817 famil
 const IRigDialect& Yaesu2Dialect();  // five-byte binary commands, sixteen-byte status, the 1000MP family
 const IRigDialect& Yaesu3Dialect();  // ASCII commands ending in ";", the FTDX5000 family
 const IRigDialect& KenwoodDialect(); // Kenwood/Elecraft ASCII CAT: pushes its changes, else polled
+const IRigDialect& HamlibDialect();  // Hamlib's network protocol (rigctld, gqrx, SDR++), one line per command
 
 }  // namespace tavro

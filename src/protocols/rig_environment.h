@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "platform/clock.h"
+
 #include "protocols/rig_row.h"
 
 namespace tavro {
@@ -21,6 +23,8 @@ class IRigEnvironment {
   virtual bool ScanRunning() const = 0;
   // 0 no tuning movement, 1 upwards, 2 downwards.
   virtual int TuneDirection() const = 0;
+  // The link's time, for a dialect that asks its rig at a pace of its own rather than every tick.
+  virtual IClock::TimePoint Now() const = 0;
 };
 
 // Rows held by value, an idle panel showing 7 MHz, no scan, no tuning. Tests and tools set the
@@ -32,12 +36,14 @@ class IdleRigEnvironment : public IRigEnvironment {
   std::string panelLastMode;
   bool scanRunning = false;
   int tuneDirection = 0;
+  const IClock* clock = nullptr;  // null: the real clock
 
   const RigRow& Row(int slot) const override { return rows.at(static_cast<std::size_t>(slot)); }
   std::string PanelDisplayText() const override { return panelDisplay; }
   std::string PanelLastMode() const override { return panelLastMode; }
   bool ScanRunning() const override { return scanRunning; }
   int TuneDirection() const override { return tuneDirection; }
+  IClock::TimePoint Now() const override { return clock ? clock->Now() : RealClock().Now(); }
 };
 
 }  // namespace tavro

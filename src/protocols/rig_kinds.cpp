@@ -28,6 +28,9 @@ const std::vector<RigKindTraits>& Table() {
       // 4 "KENWOOD": auto-information turned on and the state asked when the port opens; polled as
       // YAESU3 is (and so told the direction) only when its reports do not come.
       {names[4], Transport::kSerial, kOneStopBit, kPushed, OpenAsk::kState, TuneRule::kPanelDirection, {}, &KenwoodDialect()},
+      // 5 "Hamlib": a server of Hamlib's network protocol, asked for frequency and mode at the row's interval.
+      {names[5], Transport::kNetwork, kOneStopBit, kPolled, OpenAsk::kNothing, TuneRule::kNone, {.digits = false},
+       &HamlibDialect()},
   };
   return kinds;
 }

@@ -17,7 +17,8 @@ namespace tavro {
 
 // How the program reaches a rig.
 enum class Transport {
-  kSerial,  // a COM port, at the row's speed with the kind's line settings
+  kSerial,   // a COM port, at the row's speed with the kind's line settings
+  kNetwork,  // a TCP server that the row's COM name maps to in section Ports (or one the program starts)
 };
 
 // How the link learns what the read rig shows.

@@ -15,6 +15,7 @@ enum RigKind : int {
   kKindYaesu2 = 2,  // "YAESU2(1000MKV)"
   kKindYaesu3 = 3,  // "YAESU3(FTDX5K)"
   kKindKenwood = 4,  // "KENWOOD": Kenwood and Elecraft ASCII CAT
+  kKindHamlib = 5,   // "Hamlib": a Hamlib network server
 };
 
 // How an ICOM rig carries its data modes (USB-D and the like): a flag beside the mode, set and
@@ -26,6 +27,10 @@ enum IcomDataMode : int {
   kIcomData26 = 2,
 };
 inline constexpr int kIcomDataModeCount = 3;
+
+// How often a Hamlib read rig is asked for its frequency and mode: rigctld asks the radio for
+// every request, so asking on every 5 ms tick would only queue up requests behind the radio.
+inline constexpr int kDefaultNetPollMs = 100;
 
 inline constexpr int kRigCount = 3;    // port slots 0..2 carry Rig 1..3
 inline constexpr int kSlotCount = 4;   // slot 3 is the external port, which never opens
@@ -44,6 +49,7 @@ struct RigRow {
   std::string offsetMHz = "0";  // decimal text as typed
   std::string digits = "9";     // "YAESU3 Hz桁数", decimal text as typed
   int dataMode = kIcomData1A06;  // ICOM rigs: how data modes are set and read (IcomDataMode)
+  int netPollMs = kDefaultNetPollMs;  // a network rig's asking interval; no control, settings file only
 };
 
 }  // namespace tavro

@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <map>
+
+#include "protocols/rig_kinds.h"
 #include "resources/template102.h"
 #include "riglink/port_health.h"
+#include "riglink/network_ports.h"
 #include "riglink/port_map.h"
 #include "riglink/rig_page.h"
 #include "qt/rig_page_view.h"
@@ -95,16 +99,27 @@ void RigLinkHealthView::ShowMapMenu(int rig, const QPoint& at) {
   QMenu menu(&m_view);
   menu.setTitle(Text("Map " + ComName(com) + " to"));
   menu.addSection(menu.title());
-  for (const SerialPortEntry& port : m_listPorts()) {
-    const std::string name = PortsValueFor(port);
-    QAction* action = menu.addAction(Text(port.stableName.empty() ? port.device : port.device + "  " + port.stableName));
-    connect(action, &QAction::triggered, this, [this, rig, name] { MapComName(rig, name); });
-  }
-  if (menu.actions().size() == 1) menu.addAction(QStringLiteral("No serial devices found"))->setEnabled(false);
-  if (!PortsEntry(m_profile, com).empty()) {
-    menu.addSeparator();
-    connect(menu.addAction(Text("Remove the entry of " + ComName(com))), &QAction::triggered, this,
-            [this, rig] { MapComName(rig, {}); });
+  const bool network = KindTraits(m_page.Row(rig).kind).transport == Transport::kNetwork;
+  const std::vector<PortChoice> choices =
+      PortChoices(network, com, m_profile, m_listPorts(), network ? RigctldModels() : std::vector<hamlib::HamlibModel>{});
+  std::map<std::vector<std::string>, QMenu*> submenus;
+  auto menuFor = [&](const std::vector<std::string>& path) {
+    QMenu* at = &menu;
+    for (std::size_t depth = 1; depth <= path.size(); ++depth) {
+      const std::vector<std::string> prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
+      auto found = submenus.find(prefix);
+      if (found == submenus.end()) found = submenus.emplace(prefix, at->addMenu(Text(prefix.back()))).first;
+      at = found->second;
+    }
+    return at;
+  };
+  if (!network && (choices.empty() || choices.front().entry.empty()))
+    menu.addAction(QStringLiteral("No serial devices found"))->setEnabled(false);
+  for (const PortChoice& choice : choices) {
+    if (choice.entry.empty()) menu.addSeparator();
+    const std::string entry = choice.entry;
+    connect(menuFor(choice.submenus)->addAction(Text(choice.text)), &QAction::triggered, this,
+            [this, rig, entry] { MapComName(rig, entry); });
   }
   menu.exec(at);
 }

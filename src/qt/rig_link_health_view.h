@@ -2,7 +2,8 @@
 // What the rig page shows of its ports beyond the template: in each rig row's frame, whether the
 // port is open, lost or closed and when the rig last said anything; on each COM selector, the
 // device behind every mapped name (item tooltip and accessible description, so the item texts
-// stay), and a context menu that maps the row's COM name to one of the serial devices present,
+// stay), and a context menu that maps the row's COM name to a serial device present or, for a network
+// rig, to a server or a rigctld started for it,
 // written to section Ports. The rules live in PortHealth and port_map; this only shows them.
 
 #include <QObject>

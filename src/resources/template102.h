@@ -21,7 +21,7 @@ enum class ItemList { None, RigKinds, ComPorts, Speeds };
 // The rig kinds by kind number (the settings' Maker value), as the kind selector lists them and
 // as the notices name them. The kind table (protocols/rig_kinds.h) has one row for each.
 inline constexpr auto kRigKindNames =
-    std::to_array<std::string_view>({"ICOM", "YAESU1(817)", "YAESU2(1000MKV)", "YAESU3(FTDX5K)", "KENWOOD"});
+    std::to_array<std::string_view>({"ICOM", "YAESU1(817)", "YAESU2(1000MKV)", "YAESU3(FTDX5K)", "KENWOOD", "Hamlib"});
 
 inline constexpr int kStaticId = kStaticControlId;
 

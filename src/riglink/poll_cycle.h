@@ -64,18 +64,20 @@ int TuneDirectionFor(int kind, const IPanelLink& panel);
 class RigLinkEnvironment final : public IRigEnvironment {
  public:
   RigLinkEnvironment(const std::array<RigRow, kRigCount>& rows, const RigLinkState& state,
-                     const IPanelLink& panel)
-      : m_rows(rows), m_state(state), m_panel(panel) {}
+                     const IPanelLink& panel, const IClock& clock = RealClock())
+      : m_rows(rows), m_state(state), m_panel(panel), m_clock(clock) {}
   const RigRow& Row(int slot) const override;
   std::string PanelDisplayText() const override { return m_panel.DisplayText(); }
   std::string PanelLastMode() const override { return m_state.lastMode[kSourcePanel]; }
   bool ScanRunning() const override { return m_panel.ScanRunning(); }
   int TuneDirection() const override { return m_state.tuneDirection; }
+  IClock::TimePoint Now() const override { return m_clock.Now(); }
 
  private:
   const std::array<RigRow, kRigCount>& m_rows;
   const RigLinkState& m_state;
   const IPanelLink& m_panel;
+  const IClock& m_clock;
   RigRow m_externalRow{};
 };
 

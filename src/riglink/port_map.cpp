@@ -39,6 +39,130 @@ std::string MappedDevicePath(const IProfile* profile, int comIndex) {
   return DefaultSerialDevicePath(comIndex + 1);
 }
 
+namespace {
+
+std::optional<long> WholeNumber(std::string_view text, long low, long high) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+constexpr std::string_view kTcpPrefix = "tcp:";
+constexpr std::string_view kHamlibPrefix = "hamlib:";
+
+}  // namespace
+
+std::optional<NetworkTarget> ParseNetworkEntry(std::string_view entry, std::string& why) {
+  NetworkTarget t;
+  if (entry.substr(0, kTcpPrefix.size()) == kTcpPrefix) {
+    const std::string_view rest = entry.substr(kTcpPrefix.size());
+    const auto colon = rest.rfind(':');
+    const auto port = colon == std::string_view::npos ? std::nullopt : WholeNumber(rest.substr(colon + 1), 1, 65535);
+    std::string_view host = colon == std::string_view::npos ? std::string_view{} : rest.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (!port || host.empty()) {
+      why = "expected tcp:HOST:PORT";
+      return std::nullopt;
+    }
+    t.kind = NetworkTarget::Kind::kServer;
+    t.host = std::string(host);
+    t.port = static_cast<std::uint16_t>(*port);
+    return t;
+  }
+  if (entry.substr(0, kHamlibPrefix.size()) == kHamlibPrefix) {
+    std::string_view rest = entry.substr(kHamlibPrefix.size());
+    const auto colon = rest.find(':');
+    const auto model = colon == std::string_view::npos ? std::nullopt : WholeNumber(rest.substr(0, colon), 1, 999999);
+    std::string_view device = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    // A last field of digits is the speed; a device name never ends so (COM3 has no colon before its digits).
+    if (const auto last = device.rfind(':'); last != std::string_view::npos) {
+      if (const auto speed = WholeNumber(device.substr(last + 1), 1, 10'000'000)) {
+        t.speed = static_cast<int>(*speed);
+        device = device.substr(0, last);
+      }
+    }
+    if (!model || device.empty()) {
+      why = "expected hamlib:MODEL:DEVICE or hamlib:MODEL:DEVICE:SPEED";
+      return std::nullopt;
+    }
+    t.kind = NetworkTarget::Kind::kStarted;
+    t.model = static_cast<int>(*model);
+    t.device = std::string(device);
+    return t;
+  }
+  why = "a network rig's entry starts with tcp: or hamlib:";
+  return std::nullopt;
+}
+
+std::string NetworkEntryText(const NetworkTarget& t) {
+  if (t.kind == NetworkTarget::Kind::kServer) {
+    const bool v6 = t.host.find(':') != std::string::npos;
+    return std::string(kTcpPrefix) + (v6 ? "[" + t.host + "]" : t.host) + ":" + std::to_string(t.port);
+  }
+  std::string text = std::string(kHamlibPrefix) + std::to_string(t.model) + ":" + t.device;
+  if (t.speed > 0) text += ":" + std::to_string(t.speed);
+  return text;
+}
+
+std::optional<NetworkTarget> MappedNetworkTarget(const IProfile* profile, int comIndex, std::string& why) {
+  if (comIndex < 0) {
+    why = "no port selected";
+    return std::nullopt;
+  }
+  const std::string entry = profile ? PortsEntry(*profile, comIndex) : std::string();
+  if (entry.empty()) return NetworkTarget{};
+  return ParseNetworkEntry(entry, why);
+}
+
+std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& profile,
+                                    const std::vector<SerialPortEntry>& ports,
+                                    const std::vector<hamlib::HamlibModel>& models) {
+  std::vector<PortChoice> out;
+  if (comIndex < 0) return out;
+  const std::string current = PortsEntry(profile, comIndex);
+  if (network) {
+    out.push_back({"tcp:127.0.0.1:4532  rigctld or SDR++ on this machine", "tcp:127.0.0.1:4532", {}});
+    out.push_back({"tcp:127.0.0.1:7356  gqrx on this machine", "tcp:127.0.0.1:7356", {}});
+    std::string why;
+    NetworkTarget started;
+    started.kind = NetworkTarget::Kind::kStarted;
+    started.model = 1;
+    if (const auto named = ParseNetworkEntry(current, why); named && named->kind == NetworkTarget::Kind::kStarted) {
+      started.model = named->model;
+      started.speed = named->speed;
+    }
+    for (const SerialPortEntry& port : ports) {
+      started.device = PortsValueFor(port);
+      const std::string entry = NetworkEntryText(started);
+      out.push_back({entry + "  rigctld started here for model " + std::to_string(started.model) +
+                         " (rigctl -l lists them)",
+                     entry, {}});
+    }
+    for (const SerialPortEntry& port : ports) {
+      NetworkTarget radio = started;
+      radio.device = PortsValueFor(port);
+      const std::string device = "rigctld for a radio on " + radio.device;
+      for (const hamlib::HamlibModel& m : models) {
+        radio.model = m.number;
+        out.push_back({m.model + "  (" + std::to_string(m.number) + ")", NetworkEntryText(radio), {device, m.maker}});
+      }
+    }
+  } else {
+    for (const SerialPortEntry& port : ports) {
+      std::string text = port.stableName.empty() ? port.device : port.device + "  " + port.stableName;
+      if (!port.description.empty()) text += "  " + port.description;
+      out.push_back({text, PortsValueFor(port), {}});
+    }
+  }
+  if (!current.empty()) out.push_back({"Remove the entry of COM" + std::to_string(comIndex + 1), "", {}});
+  return out;
+}
+
 std::vector<PortSuggestion> SuggestPorts(const std::vector<SerialPortEntry>& ports, const IProfile& profile,
                                          const std::function<std::string(const std::string&)>& resolve) {
   // The device every COM name reaches today.

@@ -5,6 +5,7 @@
 
 #include "protocols/number_text.h"
 #include "protocols/rig_kinds.h"
+#include "riglink/network_ports.h"
 #include "riglink/serial_port.h"
 
 namespace tavro {
@@ -15,6 +16,8 @@ namespace {
 int KindRule(int index) { return IsKnownKind(index) ? index : -1; }
 int ComRule(int index) { return index >= 0 && index < kComChoices ? index : -1; }
 int SpeedRule(int index) { return index >= 0 && index < kSpeedChoices ? index : -1; }
+// Faster than the poll tick gains nothing; slower than a minute is no longer following.
+int NetPollRule(int ms) { return ms >= 5 && ms <= 60000 ? ms : kDefaultNetPollMs; }
 // The filter number is kept only within 0..3, on load and again before saving.
 int FilterRule(int value) { return value >= 0 && value <= 3 ? value : 0; }
 // A data-mode value this program does not know reads as the default.
@@ -135,6 +138,8 @@ struct CForm1Dlg::StoredKey {
         Flag({}, "TRXsend", [](CForm1Dlg& p, int r) -> bool& { return p.Row(r).trxSend; }, true),
         Index({}, "DataMode", [](CForm1Dlg& p, int r) -> int& { return p.Row(r).dataMode; }, kIcomData1A06,
               DataModeRule),
+        Index({}, "NetPollMs", [](CForm1Dlg& p, int r) -> int& { return p.Row(r).netPollMs; }, kDefaultNetPollMs,
+              NetPollRule),
     };
     return keys;
   }
@@ -152,7 +157,7 @@ struct CForm1Dlg::StoredKey {
 
 CForm1Dlg::CForm1Dlg(RigPageServices services)
     : m_services(std::move(services)),
-      m_env(m_rows, m_state, m_services.panel),
+      m_env(m_rows, m_state, m_services.panel, m_services.clock),
       m_pacer(m_services.timers, kPauseTimerId) {}
 
 CForm1Dlg::~CForm1Dlg() {
@@ -166,8 +171,14 @@ CForm1Dlg::~CForm1Dlg() {
 }
 
 void CForm1Dlg::Initialize(IProfile& profile) {
-  m_ports = m_services.makePorts ? m_services.makePorts(m_rows, profile)
-                                 : std::make_unique<PortSlots>(m_rows, m_services.messages, &profile);
+  if (m_services.makePorts) {
+    m_ports = m_services.makePorts(m_rows, profile);
+  } else {
+    m_ports = std::make_unique<RigPortsByTransport>(
+        m_rows, std::make_unique<PortSlots>(m_rows, m_services.messages, &profile),
+        std::make_unique<NetworkPorts>(m_rows, m_services.messages, &profile,
+                                       SystemNetworkServices(m_services.clock)));
+  }
   m_dialects = m_services.makeDialects ? m_services.makeDialects(*m_ports, m_pacer, m_env)
                                        : std::make_unique<RigDialects>(*m_ports, m_pacer, m_env);
   m_poll = std::make_unique<PollCycle>(PollCycleLinks{m_rows, m_hamlog, m_state, *m_ports, *m_dialects,
@@ -351,7 +362,9 @@ const RowEnabling& CForm1Dlg::UpdateRowEnabling(int rig) {
   const bool editable = !row.use;
   const bool serial = kind.transport == Transport::kSerial;
   e.kind = editable;
-  e.com = e.speed = e.dtrRts = editable && serial;
+  // A network rig's COM name still picks its line of section Ports; speed and lines are the server's.
+  e.com = editable;
+  e.speed = e.dtrRts = editable && serial;
   e.digits = editable && kind.controls.digits;
   e.rigId = e.pcId = editable && kind.controls.addresses;
   e.trxSend = kind.controls.trxSend;

@@ -4,12 +4,17 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template102.h"
+#include "platform/serial_port_list.h"
+#include "protocols/rig_kinds.h"
 #include "riglink/data_mode_menu.h"
+#include "riglink/network_ports.h"
+#include "riglink/port_map.h"
 #include "riglink/rig_page_controls.h"
 #include "win32/control_accessible.h"
 #include "win32/control_text.h"
@@ -37,6 +42,51 @@ RigPageWindow::RigPageWindow(HWND parent, CForm1Dlg& page, DropHandler onDrop)
   Refresh();
 }
 
+bool RigPageWindow::OnComMenu(HWND control, POINT screen) {
+  if (m_portMap == nullptr) return false;
+  int rig = -1;
+  for (int r = 0; r < kRigCount; ++r)
+    if (control == Item(t102::kRigRowIds[static_cast<std::size_t>(r)].com)) rig = r;
+  if (rig < 0 || m_page.Row(rig).com < 0) return false;
+  const int com = m_page.Row(rig).com;
+  const bool network = KindTraits(m_page.Row(rig).kind).transport == Transport::kNetwork;
+  const std::vector<PortChoice> choices = PortChoices(network, com, *m_portMap, ListSerialPorts(),
+                                                      network ? RigctldModels() : std::vector<hamlib::HamlibModel>{});
+  HMENU menu = ::CreatePopupMenu();
+  std::map<std::vector<std::string>, HMENU> submenus;
+  auto menuFor = [&](const std::vector<std::string>& path) {
+    HMENU at = menu;
+    for (std::size_t depth = 1; depth <= path.size(); ++depth) {
+      const std::vector<std::string> prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
+      auto found = submenus.find(prefix);
+      if (found == submenus.end()) {
+        HMENU sub = ::CreatePopupMenu();
+        ::AppendMenuW(at, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), Widen(prefix.back()).c_str());
+        found = submenus.emplace(prefix, sub).first;
+      }
+      at = found->second;
+    }
+    return at;
+  };
+  if (!network && (choices.empty() || choices.front().entry.empty()))
+    ::AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, L"No serial devices found");
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].entry.empty()) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menuFor(choices[i].submenus), MF_STRING, static_cast<UINT_PTR>(i + 1), Widen(choices[i].text).c_str());
+  }
+  if (screen.x == -1 && screen.y == -1) {  // from the keyboard: under the selector
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    screen = POINT{r.left, r.bottom};
+  }
+  const auto chosen = static_cast<std::size_t>(
+      ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
+                       m_hwnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen >= 1 && chosen <= choices.size()) WritePortsEntry(*m_portMap, com, choices[chosen - 1].entry);
+  return true;
+}
+
 RigPageWindow::~RigPageWindow() {
   m_page.SetChangeListener({});
   DestroyDialog();
@@ -51,6 +101,11 @@ INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // A COM selector's menu, a kind selector's, else the page's own.
       const HWND control = reinterpret_cast<HWND>(wParam);
       const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      // A network row's COM name maps to a server; a serial row's selects a port present.
+      const int comRig = ComPortNames::RigOfSelector(::GetDlgCtrlID(control));
+      if (comRig >= 0 && KindTraits(m_page.Row(comRig).kind).transport == Transport::kNetwork &&
+          OnComMenu(control, at))
+        return TRUE;
       if (m_comNames && m_comNames->OnContextMenu(control, at)) return TRUE;
       return OnContextMenu(control, at) ? TRUE : FALSE;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/profile.h"
 #include "riglink/data_mode_menu.h"
 #include "station/cat_port_menu.h"
 #include "riglink/rig_page.h"
@@ -44,6 +45,8 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   static HMENU MakeDataModeMenu(const DataModeMenu& model);
   // The notice line of `rig` on its group's edge; an empty text hides it.
   void ShowNotice(int rig, const std::string& text);
+  // Where the COM selectors' menu writes section Ports; without one the menu stays closed.
+  void SetPortMap(IProfile* profile) { m_portMap = profile; }
 
  private:
   friend class DialogWindow<RigPageWindow>;
@@ -55,6 +58,8 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   // The data-mode menu of a rig row's kind selector; false when `control` is none of them or its
   // kind has no such setting.
   bool OnContextMenu(HWND control, POINT screen);
+  // The menu of a network row's COM selector: maps its COM name as PortChoices offers.
+  bool OnComMenu(HWND control, POINT screen);
   HWND Item(int id) const { return ::GetDlgItem(m_hwnd, id); }
   int ComboIndex(int id) const;
   std::string Text(int id) const;
@@ -67,6 +72,7 @@ class RigPageWindow final : public DialogWindow<RigPageWindow> {
   PageMenu m_pageMenu;
   // Set while the controls are repainted, so the change notices they send are not taken for typing.
   bool m_refreshing = false;
+  IProfile* m_portMap = nullptr;
 };
 
 }  // namespace tavro::win32

@@ -93,6 +93,7 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
     for (const SerialPortEntry& port : ListSerialPorts()) coms.push_back(port.device);
     return CatPortMenu(station.CatPorts(), coms);
   });
+  rigWindow->SetPortMap(&station.Profile());
   panelWindow = std::make_unique<RemotePanelWindow>(mainWindow->Handle(), station.Panel(), station.Memories());
   mainWindow->SetPages(rigWindow->Handle(), panelWindow->Handle());
   const ProgramIcons icons = MakeProgramIcons();

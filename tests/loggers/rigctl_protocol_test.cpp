@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "loggers/rigctl_modes.h"
 #include "loggers/rigctl_readback.h"
+#include "protocols/rigctl_modes.h"
 
 namespace tavro::rigctl {
 namespace {

@@ -338,7 +338,7 @@ TEST_F(RigPageViewTest, ControlsCarryTheirCaptionsTooltipsAndPlaces) {
   }
   EXPECT_EQ(view->sizeHint(), DialogRectToPixels(QRect(0, 0, 329, 185), base).size());
 
-  const QStringList kinds = {"ICOM", "YAESU1(817)", "YAESU2(1000MKV)", "YAESU3(FTDX5K)", "KENWOOD"};
+  const QStringList kinds = {"ICOM", "YAESU1(817)", "YAESU2(1000MKV)", "YAESU3(FTDX5K)", "KENWOOD", "Hamlib"};
   QComboBox* kind = Get<QComboBox>(1196);
   ASSERT_EQ(kind->count(), kinds.size());
   for (int i = 0; i < kinds.size(); ++i) EXPECT_EQ(kind->itemText(i), kinds[i]);

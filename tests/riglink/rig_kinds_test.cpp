@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // "AI2;AI;IF;ID;", then ticking quietly until it is heard (its reports:
                       // poll_timer_sleep_test).
                       KindCase{"Kenwood", kKindKenwood, "41 49 32 3B 41 49 3B 49 46 3B 49 44 3B", "", true, false},
+                      // "f\n" and "m\n"; the next tick's interval has not come and the answers are owed.
+                      KindCase{"Hamlib", kKindHamlib, "66 0A 6D 0A", "", true, false},
                       KindCase{"NoKindChosen", kKindNone, "", "", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -75,7 +75,7 @@ std::vector<std::pair<std::string, std::string>> SavedKeyOrder() {
       {"Offset", "Val2"},  {"Offset", "Val3"}};
   for (const char* rig : {"Rig1", "Rig2", "Rig3"})
     for (const char* key : {"Use", "Read", "Maker", "Com", "Bps", "RigID", "PcID", "Fketa", "DtrRts", "TRXsend",
-                            "DataMode"})
+                            "DataMode", "NetPollMs"})
       keys.emplace_back(rig, key);
   for (const char* key : {"ExtID", "Com", "Use"}) keys.emplace_back("Ext_IF", key);
   return keys;
@@ -139,7 +139,8 @@ TEST_F(RigPageTest, LoadSaveRoundTripKeepsEveryKey) {
       {"Offset/Val1", "116"},  {"Offset/Val2", "-0.6"},  {"Offset/Val3", "430"},
       {"Rig1/Use", "1"},       {"Rig1/Read", "1"},       {"Rig1/Maker", "3"},  {"Rig1/Com", "49"},
       {"Rig1/Bps", "5"},       {"Rig1/RigID", "94"},     {"Rig1/PcID", "E0"},  {"Rig1/Fketa", "8"},
-      {"Rig1/DtrRts", "0"},    {"Rig1/TRXsend", "0"},    {"Rig1/DataMode", "0"},  {"Rig2/Use", "0"},    {"Rig2/Read", "0"},
+      {"Rig1/DtrRts", "0"},    {"Rig1/TRXsend", "0"},    {"Rig1/DataMode", "0"},  {"Rig1/NetPollMs", "250"},
+      {"Rig2/NetPollMs", "100"}, {"Rig3/NetPollMs", "40"},   {"Rig2/Use", "0"},    {"Rig2/Read", "0"},
       {"Rig2/Maker", "1"},     {"Rig2/Com", "3"},        {"Rig2/Bps", "0"},    {"Rig2/RigID", "A4"},
       {"Rig2/PcID", "51"},     {"Rig2/Fketa", "10"},     {"Rig2/DtrRts", "1"}, {"Rig2/TRXsend", "1"}, {"Rig2/DataMode", "2"},
       {"Rig3/Use", "1"},       {"Rig3/Read", "0"},       {"Rig3/Maker", "2"},  {"Rig3/Com", "7"},
@@ -306,6 +307,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EnablingCase{"KenwoodOffHasNoAddresses", false, kKindKenwood, true, false},
                       EnablingCase{"NoKindOff", false, kKindNone, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RigPageTest, NetworkRowChoosesOnlyItsComNameWhichMapsItsServer) {
+  Start();
+  page.Row(2).kind = kKindHamlib;
+  page.OnKindChanged(2);
+  const RowEnabling& e = page.Enabling(2);
+  EXPECT_TRUE(e.kind);
+  EXPECT_TRUE(e.com);
+  for (bool v : {e.speed, e.dtrRts, e.digits, e.rigId, e.pcId}) EXPECT_FALSE(v);
+}
 
 TEST_F(RigPageTest, KindChangeUpdatesTheIdBoxes) {
   Start();

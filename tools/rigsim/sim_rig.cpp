@@ -24,7 +24,10 @@ constexpr std::uint8_t kCivSetFreq = 0x05;
 constexpr std::uint8_t kCivSetMode = 0x06;
 constexpr std::uint8_t kCivMisc = 0x1A;
 constexpr std::uint8_t kCivSubDataMode = 0x06;  // 1A 06: data flag and filter
-constexpr std::uint8_t kCivVfoMode = 0x26;      // 26 vfo mode data filter
+// Current radios (IC-7300 and later) read and set a VFO's frequency and mode directly; the first
+// data byte names the VFO: 00 the selected one. 26 carries mode, data flag and filter.
+constexpr std::uint8_t kCivVfoFreq = 0x25;
+constexpr std::uint8_t kCivVfoMode = 0x26;  // 26 vfo mode data filter
 constexpr std::uint8_t kCivSelectedVfo = 0x00;
 constexpr std::size_t kCivMaxFrame = 64;  // longer than any frame this radio knows
 
@@ -367,18 +370,64 @@ void SimRig::HandleIcomFrame(SimClock::time_point now) {
         return;
       }
       break;
-    case kCivVfoMode:
-      if (m_config.icomDataModes && addressed && !data.empty() && data[0] == kCivSelectedVfo) {
-        HandleIcomVfoMode(data.subspan(1), from, addressed, now);
-        return;
-      }
-      break;
     case kCivReadMode:
       if (addressed && data.empty()) {
         Record("read-mode", f, now);
         auto modeData = IcomModeData();
         if (modeData.size() == 1) modeData.push_back(0x01);  // the radio always names its filter here
         SendIcom(from, kCivReadMode, modeData);
+        return;
+      }
+      break;
+    case kCivVfoFreq:
+      if (addressed && !data.empty() && data[0] == kCivSelectedVfo) {
+        if (data.size() == 1) {
+          Record("read-freq", f, now);
+          std::vector<std::uint8_t> reply{kCivSelectedVfo};
+          const auto bcd = BcdLeastFirst(m_freqHz, 5);
+          reply.insert(reply.end(), bcd.begin(), bcd.end());
+          SendIcom(from, kCivVfoFreq, reply);
+          return;
+        }
+        const auto value = data.size() == 6 ? ValueOfBcdLeastFirst(data.subspan(1)) : std::nullopt;
+        if (!value) {
+          Record("bad-freq", f, now);
+          answer(kCivNg);
+          return;
+        }
+        m_freqHz = *value;
+        Record("set-freq " + std::to_string(*value), f, now);
+        answer(kCivOk);
+        return;
+      }
+      break;
+    case kCivVfoMode:
+      // A radio with data modes carries its data flag here too; one without reads and takes the
+      // mode and filter alone, as Hamlib's backends of current radios use it.
+      if (m_config.icomDataModes && addressed && !data.empty() && data[0] == kCivSelectedVfo) {
+        HandleIcomVfoMode(data.subspan(1), from, addressed, now);
+        return;
+      }
+      if (addressed && !data.empty() && data[0] == kCivSelectedVfo) {
+        if (data.size() == 1) {
+          Record("read-mode", f, now);
+          const auto mode = IcomModeData();
+          // Mode, data mode off, filter.
+          SendIcom(from, kCivVfoMode, std::vector<std::uint8_t>{kCivSelectedVfo, mode[0], 0x00, m_filter.value_or(0x01)});
+          return;
+        }
+        const char* name = data.size() <= 4 ? NameForByteCode(IcomModeCodes(), data[1]) : nullptr;
+        if (!name) {
+          Record("bad-mode " + Hex2(data[1]), f, now);
+          answer(kCivNg);
+          return;
+        }
+        std::optional<std::uint8_t> filter;
+        if (data.size() == 4) filter = data[3];
+        m_mode = name;
+        if (filter) m_filter = filter;
+        Record(ModeText(name, filter), f, now);
+        answer(kCivOk);
         return;
       }
       break;

@@ -1,4 +1,4 @@
-#include "loggers/rigctl_modes.h"
+#include "protocols/rigctl_modes.h"
 
 #include <array>
 
