@@ -39,6 +39,7 @@ enum class Layout {
   kCommon,
   kValueEndsLine,  // Hamlib's server ends this value with a line end whatever the separator
   kBareCheck,      // the VFO-mode check: no header and no report, its own closing line end
+  kReported,       // Hamlib's server follows even the plain value with its report
 };
 
 // One command of the protocol: its one-letter form (0 when it has none), its long name, what
@@ -111,7 +112,9 @@ double FrequencyMHz(const IRigctlLink& link) {
   return mhz > 0.0 && mhz <= kMaxMHz ? mhz : 0.0;
 }
 
-std::string CapabilityDump(bool longForm) {
+// Hamlib's server sends the key=value part ending in "done" whether or not the VFO mode was
+// checked: its clients read up to that line.
+std::string CapabilityDump() {
   const unsigned long long modes = SettableModeBits();
   char range[128];
   std::snprintf(range, sizeof range, "0.000000 %" PRId64 ".000000 0x%llx -1 -1 0x1 0x0\n", kMaxHz, modes);
@@ -133,19 +136,17 @@ std::string CapabilityDump(bool longForm) {
   text += "0\n";        // announces
   text += "\n\n";       // no preamplifiers, no attenuators
   text += "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";  // no functions, levels or parameters
-  if (longForm) {
-    text += "vfo_ops=0x0\n";
-    // PTT requests reach this server, which refuses them, rather than being taken as done.
-    text += "ptt_type=0x1\n";
-    text += "targetable_vfo=0x0\n";
-    text += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
-    text += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
-    text += "timeout=1000\n";
-    text += "rig_model=2\n";
-    text += "rigctld_version=TAVRO v";
-    text += tavro::kVersion;
-    text += "\ndone\n";
-  }
+  text += "vfo_ops=0x0\n";
+  // PTT requests reach this server, which refuses them, rather than being taken as done.
+  text += "ptt_type=0x1\n";
+  text += "targetable_vfo=0x0\n";
+  text += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
+  text += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
+  text += "timeout=1000\n";
+  text += "rig_model=2\n";
+  text += "rigctld_version=TAVRO v";
+  text += tavro::kVersion;
+  text += "\ndone\n";
   return text;
 }
 
@@ -205,12 +206,9 @@ Outcome SetSplitVfo(const Call& call) {
 Outcome Zero(const Call&) { return Values({"0"}); }
 Outcome One(const Call&) { return Values({"1"}); }
 
-Outcome CheckVfo(const Call& call) {
-  call.state.vfoChecked = true;
-  return Values({"0"});
-}
+Outcome CheckVfo(const Call&) { return Values({"0"}); }
 
-Outcome DumpState(const Call& call) { return Outcome{kResultOk, {}, CapabilityDump(call.state.vfoChecked)}; }
+Outcome DumpState(const Call&) { return Outcome{kResultOk, {}, CapabilityDump()}; }
 
 // What this bridge lacks, and setting the PTT: the bridge never keys a radio.
 Outcome Unavailable(const Call&) { return Fail(kResultUnavailable); }
@@ -235,7 +233,7 @@ constexpr std::array kCommands = {
     Command{'T', "set_ptt", Unavailable, 1, 1},
     Command{'t', "get_ptt", Zero, 0, 0, {"PTT"}},
     Command{0, "get_powerstat", One, 0, 0, {"Power Status"}, Layout::kValueEndsLine},
-    Command{0, "get_lock_mode", Zero, 0, 0, {"Locked"}},
+    Command{0, "get_lock_mode", Zero, 0, 0, {"Locked"}, Layout::kReported},
     Command{0, "chk_vfo", CheckVfo, 0, 0, {"ChkVFO"}, Layout::kBareCheck},
     Command{0, "dump_state", DumpState, 0, 0},
     Lacking('I', "set_split_freq"),
@@ -376,7 +374,8 @@ std::string Format(const Command& command, const std::vector<std::string_view>& 
     out += command.layout == Layout::kValueEndsLine ? '\n' : separator;
   }
   // A plain answer that carries values has no report; a plain set and every extended answer do.
-  if (extended || (outcome.values.empty() && outcome.rawText.empty())) out += Report(kResultOk);
+  if (extended || command.layout == Layout::kReported || (outcome.values.empty() && outcome.rawText.empty()))
+    out += Report(kResultOk);
   return out;
 }
 
@@ -430,12 +429,22 @@ std::string AnswerLine(std::string_view line, const SessionLinks& links, Session
   return Format(*command, args, outcome, extended, separator);
 }
 
+std::string Session::EndOfInput() {
+  std::string answer;
+  if (!m_state.quit && !m_discarding && !m_line.empty()) answer = AnswerLine(m_line, m_links, m_state);
+  if (!m_line.empty() || m_discarding) ++m_linesEnded;
+  m_line.clear();
+  m_discarding = false;
+  return answer;
+}
+
 std::string Session::Receive(std::string_view bytes) {
   std::string answers;
   for (char c : bytes) {
     if (m_state.quit) break;
     if (c == '\n') {
       m_spoken = true;
+      ++m_linesEnded;
       if (m_discarding) {
         m_discarding = false;
       } else {

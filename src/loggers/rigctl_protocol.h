@@ -33,7 +33,6 @@ struct SessionLinks {
 
 // The state of one client's conversation that outlives a line.
 struct SessionState {
-  bool vfoChecked = false;  // the client asked "\chk_vfo": it reads the long capability dump
   bool quit = false;        // the client said "q": nothing more is read, the connection ends
 };
 
@@ -51,9 +50,16 @@ class Session {
   // Takes received bytes and returns the answers to the lines they completed.
   std::string Receive(std::string_view bytes);
 
+  // The client has ended its sending side: a last line without its line end is answered as
+  // Hamlib's server answers it.
+  std::string EndOfInput();
+
   bool QuitRequested() const { return m_state.quit; }
   // Whether the client has sent at least one complete line.
   bool HasSpoken() const { return m_spoken; }
+  // How many lines the client has ended, and whether it holds part of one more.
+  std::size_t LinesEnded() const { return m_linesEnded; }
+  bool HasUnfinishedLine() const { return m_discarding || !m_line.empty(); }
 
  private:
   SessionLinks m_links;
@@ -61,6 +67,7 @@ class Session {
   std::string m_line;
   bool m_discarding = false;  // inside an over-long line, waiting for its end
   bool m_spoken = false;
+  std::size_t m_linesEnded = 0;
 };
 
 }  // namespace tavro::rigctl

@@ -93,7 +93,7 @@ TEST_F(RigctlProtocol, AnswersEveryServedCommandInPlainAndExtendedForm) {
       {"\\chk_vfo", "0\n"},
       {"+\\chk_vfo", "ChkVFO: 0\n"},
       {";\\chk_vfo", "ChkVFO: 0\n\n"},
-      {"\\get_lock_mode", "0\n"},
+      {"\\get_lock_mode", "0\nRPRT 0\n"},  // Hamlib's server reports after the value here
       {"q", "RPRT 0\n"},
       {"+q", "RPRT 0\n"},
       {"f VFOA", "RPRT -1\n"},
@@ -272,8 +272,10 @@ TEST(RigctlModes, EveryModeAClientCanSetIsReportedBackAsTheSameHamlibMode) {
   EXPECT_EQ(SettableModeBits() & (1ull << 15), 0u);  // FAX
 }
 
-TEST_F(RigctlProtocol, DumpsCapabilitiesInTheShortFormUntilTheClientHasCheckedTheVfoMode) {
-  const std::string shortForm =
+// Hamlib's server sends the key=value part and its "done" whether or not the client checked the
+// VFO mode first; a client that reads to "done" would otherwise wait for ever.
+TEST_F(RigctlProtocol, DumpsCapabilitiesInTheLongFormWithOrWithoutAVfoCheck) {
+  const std::string numbers =
       "1\n2\n0\n"
       "0.000000 20000000000.000000 0x2e0201fff -1 -1 0x1 0x0\n0 0 0 0 0 0 0\n"
       "0.000000 20000000000.000000 0x2e0201fff -1 -1 0x1 0x0\n0 0 0 0 0 0 0\n"
@@ -281,16 +283,15 @@ TEST_F(RigctlProtocol, DumpsCapabilitiesInTheShortFormUntilTheClientHasCheckedTh
       "0 0\n"
       "0\n0\n0\n0\n\n\n"
       "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
-  EXPECT_EQ(Answer("\\dump_state"), shortForm);
-  EXPECT_EQ(Answer("\\chk_vfo"), "0\n");
-  const std::string longForm = Answer("\\dump_state");
-  EXPECT_EQ(longForm.substr(0, shortForm.size()), shortForm);
-  EXPECT_EQ(longForm.substr(shortForm.size()),
-            "vfo_ops=0x0\nptt_type=0x1\ntargetable_vfo=0x0\n"
-            "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
-            "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
-            "timeout=1000\nrig_model=2\nrigctld_version=TAVRO v1.03\ndone\n");
+  const std::string longForm = numbers +
+                               "vfo_ops=0x0\nptt_type=0x1\ntargetable_vfo=0x0\n"
+                               "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
+                               "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
+                               "timeout=1000\nrig_model=2\nrigctld_version=TAVRO v1.03\ndone\n";
+  EXPECT_EQ(Answer("\\dump_state"), longForm);
   EXPECT_EQ(Answer("+\\dump_state"), "dump_state:\n" + longForm + "RPRT 0\n");
+  EXPECT_EQ(Answer("\\chk_vfo"), "0\n");
+  EXPECT_EQ(Answer("\\dump_state"), longForm);
 }
 
 class RigctlSession : public RigctlProtocol {
