@@ -36,6 +36,26 @@ struct DialectState {
   virtual ~DialectState() = default;
 };
 
+// What a polled rig has been asked and not yet answered, and how many answers still to come were
+// asked before the bridge last changed the rig: those carry the rig's state from before the change
+// and are no news. Requests a rig leaves unanswered are not counted beyond a few, so a rig that
+// lost some costs no more than that many answers after a change.
+struct AskLedger {
+  static constexpr int kMostInFlight = 3;
+  int inFlight = 0;
+  int stale = 0;
+
+  void Asked() { inFlight = inFlight < kMostInFlight ? inFlight + 1 : kMostInFlight; }
+  // An answer came: true when it was asked before the last change.
+  bool Answered() {
+    if (inFlight > 0) --inFlight;
+    if (stale == 0) return false;
+    --stale;
+    return true;
+  }
+  void Changed() { stale = inFlight; }
+};
+
 // The slot a dialect works on in one call: its port, its receive state, the pacer for its pauses,
 // the rows and the panel, and the link itself for a dialect that reads before it sends.
 struct DialectLine {
@@ -46,6 +66,7 @@ struct DialectLine {
   int slot;
   ReceiveState& rx;
   DialectState* state;  // what the dialect's MakeState made; null when it makes none
+  AskLedger& asks;
 
   const RigRow& Row() const { return env.Row(slot); }
   bool IsOpen() const { return ports.IsOpen(slot); }
@@ -59,6 +80,8 @@ struct DialectLine {
   // The first failed write ends the message; the rest of it is dropped.
   void Write(std::span<const std::uint8_t> bytes);
   void WriteText(std::string_view text);
+  // A poll request that the rig answers with one report went out.
+  void Asked() { asks.Asked(); }
 };
 
 // A change as SendPort hands it to a dialect: the frequency already on the rig's own dial.

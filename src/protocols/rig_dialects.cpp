@@ -25,6 +25,7 @@ struct RigDialects::Impl {
   IPacer& pacer;
   const IRigEnvironment& env;
   std::array<ReceiveState, kSlotCount> rx{};
+  std::array<AskLedger, kSlotCount> asks{};
   // What each kind's dialect remembers, by kind number.
   std::vector<std::unique_ptr<DialectState>> states;
 
@@ -34,7 +35,8 @@ struct RigDialects::Impl {
 
   DialectLine Line(IRigDialects& link, int slot, int kind) {
     DialectState* state = IsKnownKind(kind) ? states[static_cast<std::size_t>(kind)].get() : nullptr;
-    return DialectLine{ports, pacer, env, link, slot, rx[static_cast<std::size_t>(slot)], state};
+    const auto s = static_cast<std::size_t>(slot);
+    return DialectLine{ports, pacer, env, link, slot, rx[s], state, asks[s]};
   }
 };
 
@@ -64,7 +66,22 @@ Task RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
       rx.civRigAddress = civ::ParseAddress(row.rigId);
       rx.civPcAddress = civ::ParseAddress(row.pcId);
     }
-    if (!kind.dialect->Receive(line, freq, mode)) break;
+    if (kind.reports != Reports::kPolled) {
+      if (!kind.dialect->Receive(line, freq, mode)) break;
+      continue;
+    }
+    // Each report answers one request; one asked before the bridge changed the rig still tells
+    // the state from before the change, and is left out.
+    std::string turnFreq = freq;
+    std::string turnMode = mode;
+    const bool more = kind.dialect->Receive(line, turnFreq, turnMode);
+    if (turnFreq != freq || turnMode != mode) {
+      if (!line.asks.Answered()) {
+        freq = std::move(turnFreq);
+        mode = std::move(turnMode);
+      }
+    }
+    if (!more) break;
   }
   if (kind.reports == Reports::kPolled) co_await kind.dialect->Poll(line);
 }
@@ -113,6 +130,7 @@ Task RigDialects::SendPort(int slot, std::string freq, std::string mode, bool fr
   DialectLine line = impl.Line(*this, slot, row.kind);
   const SendOrder order{DialFrequencyMHz(row, freq), std::move(mode), freqChanged, modeChanged};
   co_await dialect->Send(line, order);
+  if (row.read) impl.asks[static_cast<std::size_t>(slot)].Changed();
 }
 
 int RigDialects::RxCount(int slot) const {
@@ -120,7 +138,9 @@ int RigDialects::RxCount(int slot) const {
 }
 
 void RigDialects::ResetReceive(int slot) {
-  if (ValidSlot(slot)) m_impl->rx[static_cast<std::size_t>(slot)].rxCount = 0;
+  if (!ValidSlot(slot)) return;
+  m_impl->rx[static_cast<std::size_t>(slot)].rxCount = 0;
+  m_impl->asks[static_cast<std::size_t>(slot)] = {};
 }
 
 }  // namespace tavro

@@ -71,6 +71,7 @@ class Yaesu1 final : public BinaryYaesu<StallingState> {
     if (rx.rxCount == 0) {
       stall = {};
       line.Write(yaesu::kYaesu1ReadRequest);
+      line.Asked();
     } else if (yaesu::CountStall(stall, rx.rxCount)) {
       rx.rxCount = 0;  // given up; the next cycle asks again
     }
@@ -122,6 +123,7 @@ class Yaesu2 final : public BinaryYaesu<Yaesu2State> {
       if (!line.IsOpen()) co_return;
       line.ports.PurgeReceive(line.slot);
       line.Write(yaesu::kYaesu2StatusRequest);
+      line.Asked();
       co_await Pause(line.pacer, yaesu::kStatusSettle);
     } else if (yaesu::CountStall(stall, rx.rxCount)) {
       // A frame that stays short would otherwise stop every further status request.
@@ -180,12 +182,16 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
     if (line.IsOpen()) {
       co_await Pause(line.pacer, yaesu::kCommandSettle);
       line.WriteText(yaesu::kYaesu3AskFrequency);
+      line.Asked();
       co_await Pause(line.pacer, yaesu::kCommandSettle);
     }
     int& count = StateOf(line).modePollCount;
     if (count >= yaesu::kModePollEvery) {
       count = 0;
-      if (line.IsOpen()) line.WriteText(yaesu::kYaesu3AskMode);
+      if (line.IsOpen()) {
+        line.WriteText(yaesu::kYaesu3AskMode);
+        line.Asked();
+      }
     }
     ++count;
   }
