@@ -56,6 +56,12 @@ struct AskLedger {
   void Changed() { stale = inFlight; }
 };
 
+// What the replies of a read rig show that the operator should know: the digit count of the
+// frequency replies it sends when that differs from its row's (0 while they fit).
+struct ReplyFindings {
+  int otherDigits = 0;
+};
+
 // The slot a dialect works on in one call: its port, its receive state, the pacer for its pauses,
 // the rows and the panel, and the link itself for a dialect that reads before it sends.
 struct DialectLine {
@@ -67,6 +73,7 @@ struct DialectLine {
   ReceiveState& rx;
   DialectState* state;  // what the dialect's MakeState made; null when it makes none
   AskLedger& asks;
+  ReplyFindings& findings;
 
   const RigRow& Row() const { return env.Row(slot); }
   bool IsOpen() const { return ports.IsOpen(slot); }

@@ -26,6 +26,7 @@ struct RigDialects::Impl {
   const IRigEnvironment& env;
   std::array<ReceiveState, kSlotCount> rx{};
   std::array<AskLedger, kSlotCount> asks{};
+  std::array<ReplyFindings, kSlotCount> findings{};
   // What each kind's dialect remembers, by kind number.
   std::vector<std::unique_ptr<DialectState>> states;
 
@@ -36,7 +37,7 @@ struct RigDialects::Impl {
   DialectLine Line(IRigDialects& link, int slot, int kind) {
     DialectState* state = IsKnownKind(kind) ? states[static_cast<std::size_t>(kind)].get() : nullptr;
     const auto s = static_cast<std::size_t>(slot);
-    return DialectLine{ports, pacer, env, link, slot, rx[s], state, asks[s]};
+    return DialectLine{ports, pacer, env, link, slot, rx[s], state, asks[s], findings[s]};
   }
 };
 
@@ -141,6 +142,11 @@ void RigDialects::ResetReceive(int slot) {
   if (!ValidSlot(slot)) return;
   m_impl->rx[static_cast<std::size_t>(slot)].rxCount = 0;
   m_impl->asks[static_cast<std::size_t>(slot)] = {};
+  m_impl->findings[static_cast<std::size_t>(slot)] = {};
+}
+
+ReplyFindings RigDialects::Findings(int slot) const {
+  return ValidSlot(slot) ? m_impl->findings[static_cast<std::size_t>(slot)] : ReplyFindings{};
 }
 
 }  // namespace tavro

@@ -56,6 +56,8 @@ class IRigDialects {
   // ever reset it.
   virtual int RxCount(int slot) const = 0;
   virtual void ResetReceive(int slot) = 0;
+  // What the read rig's replies on `slot` have shown since its receive state was last reset.
+  virtual ReplyFindings Findings(int) const { return {}; }
 };
 
 class RigDialects final : public IRigDialects {
@@ -70,6 +72,7 @@ class RigDialects final : public IRigDialects {
   Task AskState(int slot) override;
   int RxCount(int slot) const override;
   void ResetReceive(int slot) override;
+  ReplyFindings Findings(int slot) const override;
 
  private:
   struct Impl;

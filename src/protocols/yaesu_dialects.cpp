@@ -231,6 +231,10 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
     switch (message.kind) {
       case yaesu::Yaesu3Message::kFrequency:
         freq = message.value;
+        line.findings.otherDigits = 0;
+        break;
+      case yaesu::Yaesu3Message::kOtherDigits:
+        line.findings.otherDigits = message.fieldDigits;
         break;
       case yaesu::Yaesu3Message::kMode:
         mode = message.value;

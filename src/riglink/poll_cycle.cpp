@@ -273,6 +273,7 @@ Task PollCycle::RigStep(News& news) {
     if (!row.use || !row.read || !m_l.ports.IsOpen(r)) continue;
     s.tuneDirection = TuneDirectionFor(row.kind, m_l.panel);
     co_await m_l.dialects.ReceivePort(r, news.freq, news.mode);
+    m_notices.JudgeReplies(r, row, m_l.dialects.Findings(r));
     NoteRigTraffic();
     // lastFreq holds the rig's value with its offset added, so compare like with like; otherwise
     // a polled rig with an offset would be news on every tick, with a fan-out wait each time.

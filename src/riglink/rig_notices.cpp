@@ -12,6 +12,13 @@ namespace {
 
 bool IsFrequencyCause(SendSkip cause) { return cause != SendSkip::kUnknownMode; }
 
+// The start of a notice that the rig's row names already: "Rig2: " or "Rig2 ".
+std::size_t RigNamePrefix(const std::string& text) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string::npos || text.compare(0, 3, "Rig") != 0) return 0;
+  return space + 1;
+}
+
 }  // namespace
 
 std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode) {
@@ -44,12 +51,36 @@ void RigNotices::Judge(int rig, const RigRow& row, const SendPlan& plan, const s
   }
 }
 
+void RigNotices::JudgeReplies(int rig, const RigRow& row, const ReplyFindings& findings) {
+  if (rig < 0 || rig >= kRigCount) return;
+  auto& standing = m_standing[static_cast<std::size_t>(rig)];
+  const auto told = std::find_if(standing.begin(), standing.end(), [](const RigNotice& n) { return n.aboutReplies; });
+  if (findings.otherDigits == 0) {
+    if (told == standing.end()) return;
+    standing.erase(told);
+    if (m_changed) m_changed(rig);
+    return;
+  }
+  if (told != standing.end()) return;
+  RigNotice notice{rig, SendSkip::kNone,
+                   "Rig" + std::to_string(rig + 1) + " sends " + std::to_string(findings.otherDigits) +
+                       " digits; its row says " + std::to_string(yaesu::ParseDigitCount(row.digits)),
+                   true};
+  Add(std::move(notice));
+}
+
 void RigNotices::Tell(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
   const bool told = std::any_of(standing.begin(), standing.end(),
-                                [cause](const RigNotice& n) { return n.cause == cause; });
+                                [cause](const RigNotice& n) { return !n.aboutReplies && n.cause == cause; });
   if (told) return;
-  standing.push_back({rig, cause, NoticeText(rig, row, cause, dialMHz, mode)});
+  Add({rig, cause, NoticeText(rig, row, cause, dialMHz, mode)});
+}
+
+void RigNotices::Add(RigNotice notice) {
+  const int rig = notice.rig;
+  auto& standing = m_standing[static_cast<std::size_t>(rig)];
+  standing.push_back(std::move(notice));
   if (m_listener) m_listener(standing.back());
   if (m_changed) m_changed(rig);
 }
@@ -57,7 +88,9 @@ void RigNotices::Tell(int rig, const RigRow& row, SendSkip cause, double dialMHz
 void RigNotices::Forget(int rig, bool frequencyCauses) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
   const auto erased = std::erase_if(
-      standing, [frequencyCauses](const RigNotice& n) { return IsFrequencyCause(n.cause) == frequencyCauses; });
+      standing, [frequencyCauses](const RigNotice& n) {
+        return !n.aboutReplies && IsFrequencyCause(n.cause) == frequencyCauses;
+      });
   if (erased > 0 && m_changed) m_changed(rig);
 }
 
@@ -66,7 +99,7 @@ std::string RigNotices::RowText(int rig) const {
   for (const RigNotice& n : Standing(rig)) {
     if (!text.empty()) text += "; ";
     // The row already names its rig.
-    text += n.text.substr(n.text.find(": ") + 2);
+    text += n.text.substr(RigNamePrefix(n.text));
   }
   return text;
 }

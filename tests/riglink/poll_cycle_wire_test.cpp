@@ -17,6 +17,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 using PollCycleWireTest = testing::WiredPollCycleFixture<>;
 
@@ -331,6 +332,30 @@ TEST_F(PollCycleWireTest, FollowerThatCannotTakeAValueIsToldOncePerCauseUntilItT
   EXPECT_EQ(told.size(), 3u);
   EXPECT_EQ(told.back(), "Rig2: 144.300000 MHz does not fit 8 digits");
   EXPECT_THAT(cycle.Notices().Standing(0), IsEmpty());
+}
+
+// Regression: a YAESU3 read rig answering with another digit count than its row was dropped
+// without a word, and the followers stayed where they were.
+TEST_F(PollCycleWireTest, ReadRigWhoseRepliesCarryAnotherDigitCountIsToldOnceUntilTheyFit) {
+  UseRig(0, kKindYaesu3, /*read=*/true);
+  UseRig(1, kKindIcom);
+  std::vector<std::string> told;
+  cycle.Notices().SetListener([&](const RigNotice& n) { told.push_back(n.text); });
+  for (int i = 0; i < 5; ++i) {
+    ports.rig.FeedText(0, "FA14074000;");
+    RunTick();
+  }
+  EXPECT_THAT(ports.rig.Written(1), IsEmpty());  // the rule stays
+  EXPECT_THAT(told, ElementsAre("Rig1 sends 8 digits; its row says 9"));
+  EXPECT_EQ(cycle.Notices().RowText(0), "sends 8 digits; its row says 9");
+
+  ports.rig.FeedText(0, "FA014074000;");  // fits again: the notice is over
+  RunTick();
+  EXPECT_THAT(cycle.Notices().Standing(0), IsEmpty());
+  EXPECT_THAT(ports.rig.Written(1), Not(IsEmpty()));
+  ports.rig.FeedText(0, "FA0014074000;");
+  RunTick();
+  EXPECT_EQ(told.back(), "Rig1 sends 10 digits; its row says 9");
 }
 
 // A polled read rig on timers that keep time with the clock, so how often the rig is asked is the
