@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "loggers/password_digest.h"
 #include "loggers/rigctl_modes.h"
 #include "panel/panel_types.h"
 #include "protocols/number_text.h"
@@ -54,6 +55,8 @@ struct Command {
   std::size_t maxArgs = 0;
   std::array<std::string_view, 2> labels{};
   Layout layout = Layout::kCommon;
+  // Served before the password, as Hamlib's server serves the open handshake.
+  bool beforePassword = false;
 };
 
 // The link's frequency range in hertz: the panel's, 0 to 20 GHz.
@@ -208,6 +211,13 @@ Outcome One(const Call&) { return Values({"1"}); }
 
 Outcome CheckVfo(const Call&) { return Values({"0"}); }
 
+Outcome Password(const Call& call) {
+  const std::string& expected = call.links.passwordDigest;
+  if (expected.empty()) return {};  // nothing to prove
+  call.state.passwordGiven = DigestsMatch(call.args[0], expected);
+  return call.state.passwordGiven ? Outcome{} : Fail(kResultInvalid);
+}
+
 Outcome DumpState(const Call&) { return Outcome{kResultOk, {}, CapabilityDump()}; }
 
 // What this bridge lacks, and setting the PTT: the bridge never keys a radio.
@@ -232,10 +242,11 @@ constexpr std::array kCommands = {
     Command{'s', "get_split_vfo", GetSplitVfo, 0, 0, {"Split", "TX VFO"}},
     Command{'T', "set_ptt", Unavailable, 1, 1},
     Command{'t', "get_ptt", Zero, 0, 0, {"PTT"}},
-    Command{0, "get_powerstat", One, 0, 0, {"Power Status"}, Layout::kValueEndsLine},
+    Command{0, "get_powerstat", One, 0, 0, {"Power Status"}, Layout::kValueEndsLine, true},
     Command{0, "get_lock_mode", Zero, 0, 0, {"Locked"}, Layout::kReported},
-    Command{0, "chk_vfo", CheckVfo, 0, 0, {"ChkVFO"}, Layout::kBareCheck},
-    Command{0, "dump_state", DumpState, 0, 0},
+    Command{0, "chk_vfo", CheckVfo, 0, 0, {"ChkVFO"}, Layout::kBareCheck, true},
+    Command{0, "dump_state", DumpState, 0, 0, {}, Layout::kCommon, true},
+    Command{0, "password", Password, 1, 1, {}, Layout::kCommon, true},
     Lacking('I', "set_split_freq"),
     Lacking('i', "get_split_freq"),
     Lacking('X', "set_split_mode"),
@@ -306,7 +317,6 @@ constexpr std::array kCommands = {
     Lacking(0, "set_clock"),
     Lacking(0, "halt"),
     Lacking(0, "pause"),
-    Lacking(0, "password"),
     Lacking(0, "get_mode_bandwidths"),
     Lacking(0, "set_separator"),
     Lacking(0, "get_separator"),
@@ -425,6 +435,8 @@ std::string AnswerLine(std::string_view line, const SessionLinks& links, Session
   if (!command) return Report(kResultUnavailable);
 
   const std::vector<std::string_view> args = SplitWords(rest);
+  if (!links.passwordDigest.empty() && !state.passwordGiven && !command->beforePassword)
+    return Format(*command, args, Fail(kResultSecurity), extended, separator);
   const Outcome outcome = Execute(*command, Call{args, links, state});
   return Format(*command, args, outcome, extended, separator);
 }

@@ -20,19 +20,24 @@ inline constexpr int kResultOk = 0;
 inline constexpr int kResultInvalid = -1;       // RIG_EINVAL: an argument that cannot be used
 inline constexpr int kResultProtocol = -8;      // RIG_EPROTO: a line that is no command at all
 inline constexpr int kResultUnavailable = -11;  // RIG_ENAVAIL: a feature this bridge lacks
+inline constexpr int kResultSecurity = -19;     // RIG_ESECURITY: the client has not given the password
 
 // A command line longer than this (without its line end) is refused whole.
 inline constexpr std::size_t kMaxLineBytes = 1024;
 
 // What a session reads and asks of the bridge. `rows` are the rig rows of the rig-control page:
 // a frequency that a rig in use cannot be set to is refused.
+// `passwordDigest`, when not empty, is what a client must send with "\password" before anything
+// but the open handshake is served (password_digest.h).
 struct SessionLinks {
   IRigctlLink& link;
   const std::array<RigRow, kRigCount>& rows;
+  std::string passwordDigest{};
 };
 
 // The state of one client's conversation that outlives a line.
 struct SessionState {
+  bool passwordGiven = false;  // the client sent the right "\password"
   bool quit = false;        // the client said "q": nothing more is read, the connection ends
 };
 

@@ -29,6 +29,7 @@ enum class SendSkip {
   kTooManyDigits,  // wider than a YAESU3 rig's digit count
   kOutOfRange,     // beyond the dialect's frequency field (YAESU1/2 from 1000 MHz, ICOM from 10 GHz)
   kUnknownMode,    // the dialect has no code for the mode name
+  kBadDigitCount,  // a YAESU3 rig's digit count is none its frequency field can have
 };
 
 // What a dialect remembers between calls; each dialect derives its own.

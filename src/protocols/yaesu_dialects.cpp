@@ -211,6 +211,8 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
   SendSkip FrequencySkip(const RigRow& row, double dialMHz) const override {
     const int digits = yaesu::ParseDigitCount(row.digits);
     if (yaesu::BuildYaesu3Frequency(dialMHz, digits).has_value()) return SendSkip::kNone;
+    // The count itself is at fault, whatever the frequency.
+    if (digits < 1 || digits > yaesu::kYaesu3SendMaxDigits) return SendSkip::kBadDigitCount;
     if (dialMHz < 0.0) return SendSkip::kNegative;
     // Wider than the digit count, unless it is beyond what any YAESU3 field holds.
     const std::string hertz = FormatFixed(dialMHz * 1000000.0, 0);

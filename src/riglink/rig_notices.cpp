@@ -33,6 +33,9 @@ std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMH
       return text + mhz + " after the offset is below zero";
     case SendSkip::kUnknownMode:
       return text + std::string(KindTraits(row.kind).name) + " has no code for mode " + mode;
+    case SendSkip::kBadDigitCount:
+      return text + "Fketa=" + TrimText(row.digits) + " is no digit count " + std::string(KindTraits(row.kind).name) +
+             " can send (1 to " + std::to_string(yaesu::kYaesu3SendMaxDigits) + ")";
     case SendSkip::kNone:
       break;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "loggers/password_digest.h"
 #include "loggers/rigctl_modes.h"
 
 namespace tavro::rigctl {
@@ -323,6 +324,37 @@ TEST_F(RigctlSession, RefusesBinaryLinesAndKeepsServing) {
   EXPECT_EQ(session.Receive(std::string("F 7074000\0\n", 11)), "RPRT -8\n");
   EXPECT_EQ(session.Receive("f\n"), "14074000\n");
   EXPECT_TRUE(link.freqRequests.empty());
+}
+
+// Hamlib's client sends the MD5 of the secret in hexadecimal, as rigctld -A expects it.
+TEST(RigctlPassword, DigestIsTheMd5OfTheSecretInHex) {
+  const std::pair<const char*, const char*> vectors[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"secret", "5ebe2294ecd0e0f08eab7690d2a6ee69"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& [text, digest] : vectors) EXPECT_EQ(PasswordDigest(text), digest) << text;
+}
+
+TEST_F(RigctlProtocol, WithAPasswordOnlyTheHandshakeIsServedUntilTheClientSendsIt) {
+  Session session{SessionLinks{link, rows, PasswordDigest("secret")}};
+  EXPECT_EQ(session.Receive("f\nF 7074000\nm\n"), "RPRT -19\nRPRT -19\nRPRT -19\n");
+  EXPECT_TRUE(link.freqRequests.empty());
+  EXPECT_EQ(session.Receive("\\chk_vfo\n"), "0\n");
+  EXPECT_EQ(session.Receive("\\dump_state\n").substr(0, 6), "1\n2\n0\n");
+  EXPECT_EQ(session.Receive("\\password secret\n"), "RPRT -1\n");  // the secret itself is not its digest
+  EXPECT_EQ(session.Receive("\\password 5ebe2294ecd0e0f08eab7690d2a6ee6\n"), "RPRT -1\n");
+  EXPECT_EQ(session.Receive("f\n"), "RPRT -19\n");
+  EXPECT_EQ(session.Receive("\\password 5ebe2294ecd0e0f08eab7690d2a6ee69\n"), "RPRT 0\n");
+  EXPECT_EQ(session.Receive("f\nF 7074000\n"), "14074000\nRPRT 0\n");
+  EXPECT_EQ(link.freqRequests.size(), 1u);
+
+  // Without a password every client is served, and the command is taken as done.
+  Session open{SessionLinks{link, rows}};
+  EXPECT_EQ(open.Receive("\\password anything\nf\n"), "RPRT 0\n14074000\n");
 }
 
 TEST_F(RigctlSession, ReadsNothingAfterQuit) {

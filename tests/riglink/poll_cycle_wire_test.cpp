@@ -334,6 +334,29 @@ TEST_F(PollCycleWireTest, FollowerThatCannotTakeAValueIsToldOncePerCauseUntilItT
   EXPECT_THAT(cycle.Notices().Standing(0), IsEmpty());
 }
 
+// Regression: a digit count no YAESU3 field can have was told as the frequency being out of range.
+TEST_F(PollCycleWireTest, FollowerWithADigitCountItCannotHaveIsToldThatCountAsTheCause) {
+  UseRig(0, kKindIcom, /*read=*/true);
+  RigRow& follower = UseRig(1, kKindYaesu3);
+  std::vector<std::string> told;
+  cycle.Notices().SetListener([&](const RigNotice& n) { told.push_back(n.text); });
+  for (const char* digits : {"-5", "200", "0"}) {
+    SCOPED_TRACE(digits);
+    told.clear();
+    follower.digits = digits;
+    for (const Bytes& report : {kReport1443, kReport14074}) {
+      ports.rig.Feed(0, report);
+      RunTick();
+    }
+    EXPECT_THAT(told, ElementsAre("Rig2: Fketa=" + std::string(digits) +
+                                  " is no digit count YAESU3(FTDX5K) can send (1 to 124)"));
+    EXPECT_EQ(follower.digits, digits);  // the row keeps what the operator typed
+    follower.digits = "9";
+    ports.rig.Feed(0, kReport14431);  // taken: the notice is over
+    RunTick();
+  }
+}
+
 // Regression: a YAESU3 read rig answering with another digit count than its row was dropped
 // without a word, and the followers stayed where they were.
 TEST_F(PollCycleWireTest, ReadRigWhoseRepliesCarryAnotherDigitCountIsToldOnceUntilTheyFit) {
