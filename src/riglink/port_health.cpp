@@ -24,6 +24,11 @@ std::string ComName(int comIndex) {
 std::string PortNoticeText(const PortNotice& notice) {
   std::string text = RigName(notice.rig) + ": " + ComName(notice.com);
   if (notice.kind == PortNotice::Kind::Back) return text + " back";
+  if (notice.kind == PortNotice::Kind::Refused) {
+    const std::string& path = notice.fault.path;
+    return text + (notice.refusal == PortRefusal::kHeld ? " lost: another program holds " + path
+                                                        : " lost: another device is at " + path);
+  }
   text += " lost (";
   text += notice.fault.path.empty() ? std::string("no device") : notice.fault.path;
   if (!notice.fault.reason.empty()) text += ": " + notice.fault.reason;
@@ -89,7 +94,14 @@ void PortHealth::Check() {
         break;
       }
       case PortState::Lost:
-        if (!m_l.ports.Reopen(rig)) break;
+        if (!m_l.ports.Reopen(rig)) {
+          // Told once per cause, not at every retry; a cause that clears is told again if it returns.
+          const PortRefusal refusal = m_l.ports.Refusal(rig);
+          if (refusal != m_toldRefusal[r] && refusal != PortRefusal::kNone) Tell(PortNotice::Kind::Refused, rig);
+          m_toldRefusal[r] = refusal;
+          break;
+        }
+        m_toldRefusal[r] = PortRefusal::kNone;
         m_heardCount[r] = m_l.ports.HeardCount(rig);
         m_seen[r] = PortState::Open;
         Tell(PortNotice::Kind::Back, rig);
@@ -105,6 +117,7 @@ void PortHealth::OnLost(int rig) {
   if (rig < 0 || rig >= kRigCount) return;
   if (m_hooks.losing) m_hooks.losing(rig);
   m_seen[static_cast<std::size_t>(rig)] = PortState::Lost;
+  m_toldRefusal[static_cast<std::size_t>(rig)] = PortRefusal::kNone;
   Tell(PortNotice::Kind::Lost, rig);
 }
 
@@ -114,7 +127,8 @@ void PortHealth::Tell(PortNotice::Kind kind, int rig) {
   notice.kind = kind;
   notice.rig = rig;
   notice.com = m_l.rows[static_cast<std::size_t>(rig)].com;
-  if (kind == PortNotice::Kind::Lost) notice.fault = m_l.ports.Fault(rig);
+  if (kind != PortNotice::Kind::Back) notice.fault = m_l.ports.Fault(rig);
+  notice.refusal = m_l.ports.Refusal(rig);
   m_listener(notice);
 }
 
@@ -131,7 +145,16 @@ std::optional<std::chrono::steady_clock::duration> PortHealth::SinceHeard(int ri
   return m_l.clock.Now() - *heard;
 }
 
-std::string PortHealth::Text(int rig) const { return LinkHealthText(State(rig), SinceHeard(rig)); }
+std::string PortHealth::Text(int rig) const {
+  std::string text = LinkHealthText(State(rig), SinceHeard(rig));
+  if (State(rig) != PortState::Lost) return text;
+  switch (m_l.ports.Refusal(rig)) {
+    case PortRefusal::kHeld: return text.insert(4, " (another program holds it)");
+    case PortRefusal::kOtherDevice: return text.insert(4, " (another device is at its path)");
+    case PortRefusal::kNone: break;
+  }
+  return text;
+}
 
 std::string PortHealth::StatusLine() const {
   std::string line;

@@ -23,14 +23,19 @@ inline constexpr std::chrono::milliseconds kPortHealthPeriod{1000};
 
 // One word to the operator about a rig's port.
 struct PortNotice {
-  enum class Kind { Lost, Back };
+  // Refused: the lost port's path answers, but it is not opened again (another program holds
+  // the device, or another device is there).
+  enum class Kind { Lost, Back, Refused };
   Kind kind = Kind::Lost;
   int rig = 0;    // 0..2
   int com = 0;    // the row's COM selector index
-  PortFault fault;  // Lost only: the device and why
+  PortFault fault;  // Lost and Refused: the device and why
+  PortRefusal refusal = PortRefusal::kNone;  // Refused only
 };
 
-// "Rig2: COM2 lost (/dev/ttyUSB1: Input/output error)", "Rig2: COM2 back".
+// "Rig2: COM2 lost (/dev/ttyUSB1: Input/output error)", "Rig2: COM2 back",
+// "Rig2: COM2 lost: another device is at /dev/ttyUSB1",
+// "Rig2: COM2 lost: another program holds /dev/ttyUSB1".
 std::string PortNoticeText(const PortNotice& notice);
 
 // The operator's name of a COM selector index: "COM1".."COM50"; "no port" for no selection.
@@ -96,6 +101,7 @@ class PortHealth {
   std::array<std::uint64_t, kRigCount> m_heardCount{};
   std::array<std::optional<IClock::TimePoint>, kRigCount> m_lastHeard{};
   std::array<PortState, kRigCount> m_seen{};  // each rig's state as the last round left it
+  std::array<PortRefusal, kRigCount> m_toldRefusal{};  // the refusal last told for each lost rig
 };
 
 // The headless status: PortHealth's StatusLine handed to `sink` once a second, on the timer seam.
