@@ -66,6 +66,7 @@ bool PortSlots::OpenPort(int slot) {
   const std::string path = DevicePath(m_rows[slot].com);
   std::string text = Format(failure.pattern, DeviceName(m_rows[slot].com));
   text += '\n';
+  if (!path.empty() && SerialDeviceHeldElsewhere(path)) failure.reason = "another program holds it (" + failure.reason + ")";
   text += path.empty() ? std::string("no port selected") : path + ": " + failure.reason;
   m_messages.Show(text, kCaption, MessageIcon::Error);
   return false;

@@ -193,7 +193,8 @@ TEST_F(PortSlotsOnPty, OpenFailuresTellTheOperatorAndLeaveTheRigOutOfUse) {
       {"directory", kCom5, dir, head + dir + ": " + std::strerror(EISDIR)},
       {"regular file", kCom5, regular, head + regular + ": not a serial device"},
       {"fifo", kCom5, fifo, head + fifo + ": not a serial device"},
-      {"held", kCom5, pty.DevicePath(), head + pty.DevicePath() + ": " + std::strerror(EBUSY)},
+      {"held", kCom5, pty.DevicePath(),
+       head + pty.DevicePath() + ": another program holds it (" + std::strerror(EBUSY) + ")"},
       {"COM10", 9, missing, "\\\\.\\COM10 open error        \n" + missing + ": " + std::strerror(ENOENT)},
       {"no port chosen", -1, "", "COM0: open error        \nno port selected"},
   };
