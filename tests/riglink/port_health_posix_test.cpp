@@ -317,6 +317,33 @@ TEST_F(PortHealthTest, PortHeldByAnotherProgramIsToldOnceAsHeldAndBackWhenFreed)
   EXPECT_THAT(box.messages, IsEmpty());
 }
 
+// Regression: a read rig that never answered, or stopped, was shown only by its row's time.
+TEST_F(PortHealthTest, ReadRigThatDoesNotAnswerIsToldOnceAndAgainWhenItSpeaks) {
+  for (int i = 0; i < 4; ++i) {
+    clock.Advance(1s);
+    HealthRound();
+  }
+  EXPECT_THAT(notices, IsEmpty());
+  clock.Advance(1s);
+  HealthRound();  // five seconds since its port opened and it was asked
+  for (int i = 0; i < 5; ++i) {
+    clock.Advance(1s);
+    HealthRound();
+  }
+  EXPECT_THAT(notices, ElementsAre("Rig1: COM1 open, but the rig has not answered for 5 s"));
+  EXPECT_EQ(page.Health()->Text(0), "open, not answering, nothing heard yet");
+  Report(FreqReport(14.074));
+  HealthRound();
+  EXPECT_EQ(notices.back(), "Rig1: COM1 answers again");
+  // An ICOM rig that has answered reports only when its dial moves: its quiet is no silence, and
+  // the followers, never read, are never told.
+  for (int i = 0; i < 10; ++i) {
+    clock.Advance(1s);
+    HealthRound();
+  }
+  EXPECT_EQ(notices.size(), 2u);
+}
+
 TEST(LinkHealthTextTest, StateAndTimeSinceHeard) {
   using std::chrono::seconds;
   struct Case {
