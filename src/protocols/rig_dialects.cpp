@@ -47,18 +47,31 @@ RigDialects::RigDialects(IPortIo& ports, IPacer& pacer, const IRigEnvironment& e
 RigDialects::~RigDialects() = default;
 
 Task RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
+  if (!ReadWaiting(slot, freq, mode)) co_return;
+  const RigRow& row = m_impl->env.Row(slot);
+  const RigKindTraits& kind = KindTraits(row.kind);
+  DialectLine line = m_impl->Line(*this, slot, row.kind);
+  if (kind.reports == Reports::kPolled) co_await kind.dialect->Poll(line);
+}
+
+Task RigDialects::ReceiveAnswer(int slot, std::string& freq, std::string& mode) {
+  ReadWaiting(slot, freq, mode);
+  co_return;
+}
+
+bool RigDialects::ReadWaiting(int slot, std::string& freq, std::string& mode) {
   freq.clear();
   mode.clear();
-  if (!ValidSlot(slot)) co_return;
+  if (!ValidSlot(slot)) return false;
   Impl& impl = *m_impl;
   const RigRow& row = impl.env.Row(slot);
   ReceiveState& rx = impl.rx[static_cast<std::size_t>(slot)];
   if (!row.use || !row.read) {
     rx.rxCount = 0;
-    co_return;
+    return false;
   }
   const RigKindTraits& kind = KindTraits(row.kind);
-  if (kind.dialect == nullptr) co_return;
+  if (kind.dialect == nullptr) return false;
   DialectLine line = impl.Line(*this, slot, row.kind);
 
   while (line.BytesWaiting()) {
@@ -84,7 +97,7 @@ Task RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
     }
     if (!more) break;
   }
-  if (kind.reports == Reports::kPolled) co_await kind.dialect->Poll(line);
+  return true;
 }
 
 Task RigDialects::AskState(int slot) {

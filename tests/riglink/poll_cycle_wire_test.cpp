@@ -148,6 +148,21 @@ TEST_F(PollCycleWireTest, PolledYaesu3ReadRigIsAskedEveryTickAndRelaysItsAnswer)
   EXPECT_EQ(state.lastFreq[0], "21.074000");
 }
 
+// Regression: the answer to "FA;" arrived during the pause after it but was read only at the next
+// tick, after that tick's own request and pauses, some 20 ms late.
+TEST_F(PollCycleWireTest, AnswerArrivingDuringTheRequestsPauseIsRelayedInTheSameTick) {
+  UseRig(0, kKindYaesu3, /*read=*/true);
+  UseRig(1, kKindIcom);
+  cycle.PollTick();
+  ASSERT_TRUE(timers.Fire(kPauseTimerId));  // the pause before the request
+  ASSERT_EQ(ports.rig.WrittenText(0), "FA;");
+  ports.rig.FeedText(0, "FA021074000;");  // the rig answers while the pause after it runs
+  FinishPauses();
+  EXPECT_FALSE(cycle.TickInFlight());
+  EXPECT_EQ(ports.rig.Written(1), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x21, 0x00, 0xFD}));
+  EXPECT_EQ(ports.rig.WrittenText(0), "FA;") << "one request per tick, as before";
+}
+
 // A tick's pauses are awaited on the timer seam, yet the bytes and pauses come out as a blocking
 // tick put them: the polled read rig's "FA;" between its two pauses, the fan-out pause, then each
 // follower in slot order, the YAESU1 command after its purge and pause.
