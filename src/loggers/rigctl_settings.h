@@ -19,9 +19,9 @@ struct RigctlSettings {
   // Only this machine's programs unless another address is set on purpose.
   std::string address = "127.0.0.1";
   // What a client must prove it knows before it is served; required beyond this machine.
-  std::string password;
+  std::string password{};
   // The `Port` text when it is no port number: told, not listened on, and saved back as it was.
-  std::optional<std::string> refusedPort;
+  std::optional<std::string> refusedPort{};
 };
 
 // Whether `address` reaches this machine only ("localhost", 127.0.0.0/8, "::1").
