@@ -12,6 +12,12 @@
 // KENWOOD read rig (told to report by itself, then never asked again), and with a polled YAESU3
 // read rig (asked every tick), the latter beside a bare C loop that polls a terminal every 5 ms,
 // measured over the same seconds.
+// Polled latency: a YAESU3 read rig's dial turned until a YAESU3 follower has its command. The
+// protocol's own pauses (10 ms before and after each "FA;", the 10 ms fan-out wait) and the 5 ms
+// tick set a floor that no bridge can beat; it is measured rather than reckoned, by a bare paced
+// poller in a thread of this benchmark that asks its own simulated rigs with the same pauses and
+// the same cadence and relays the answer as soon as its pause ends. Each is measured while the
+// other runs; the bridge's median must stay within 1.1 times the poller's.
 // With --wine-exe, the Windows build (tavro.exe) is measured the same way under Wine, in the
 // prefix that WINEPREFIX names, and both sets of figures are printed side by side at the end.
 // The Windows bridge sleeps on a read left pending on the COM port as the Linux one sleeps on the
@@ -31,11 +37,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +69,7 @@ constexpr double kFloorMs = 10.0;       // the wait before a fan-out
 constexpr double kMedianLimit = 1.05;   // the median may exceed the floor by this factor
 constexpr double kIdleCpuLimit = 0.001; // a tenth of one per cent of a core
 constexpr double kWineMedianLimit = 1.1; // the median under Wine over the Linux one
+constexpr double kPolledLimit = 1.1;    // the polled median may exceed the paced poller's by this factor
 
 using Bridge = BridgeProcess;
 
@@ -204,6 +213,111 @@ class BarePollLoop {
   int m_master = -1;
   pid_t m_pid = -1;
 };
+
+// What relaying a polled YAESU3 rig takes at the least: every 5 ms tick (a tick skips the firings
+// it is still busy at) a pause of 10 ms, "FA;", a pause of 10 ms, then whatever answer came is read
+// and, when it is new, sent on to the follower after the 10 ms fan-out wait. Nothing else.
+class BarePacedPoller {
+ public:
+  BarePacedPoller(const std::string& reader, const std::string& follower)
+      : m_reader(OpenRaw(reader)), m_follower(OpenRaw(follower)), m_thread([this] { Run(); }) {}
+  ~BarePacedPoller() {
+    m_stop = true;
+    m_thread.join();
+    ::close(m_reader);
+    ::close(m_follower);
+  }
+
+ private:
+  static int OpenRaw(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+  }
+  static void Write(int fd, const std::string& text) {
+    if (::write(fd, text.data(), text.size()) < 0) return;
+  }
+  void Run() {
+    using Clock = std::chrono::steady_clock;
+    auto tick = Clock::now();
+    std::string line;
+    std::string last;
+    char buffer[256];
+    while (!m_stop) {
+      std::this_thread::sleep_for(10ms);
+      Write(m_reader, "FA;");
+      std::this_thread::sleep_for(10ms);
+      std::string answer;
+      for (ssize_t n; (n = ::read(m_reader, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t i = 0; i < n; ++i) {
+          line += buffer[i];
+          if (buffer[i] != ';') continue;
+          if (line.size() == 12 && line.compare(0, 2, "FA") == 0) answer = line;
+          line.clear();
+        }
+      }
+      if (!answer.empty() && answer != last) {
+        last = answer;
+        std::this_thread::sleep_for(10ms);
+        Write(m_follower, answer);
+      }
+      const auto now = Clock::now();
+      while (tick <= now) tick += 5ms;
+      std::this_thread::sleep_until(tick);
+    }
+  }
+
+  int m_reader;
+  int m_follower;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+Latencies TurnUntilFollowed(RigSimulatorThread& reader, RigSimulatorThread& follower, int changes) {
+  return TimeToFollower(follower, changes, [&](int i) -> std::optional<std::int64_t> {
+    const std::int64_t freqHz = 21'000'000 + i * 1'000;
+    reader.SetFrequency(freqHz);
+    return freqHz;
+  });
+}
+
+std::optional<double> PrintLatency(const char* name, const Latencies& measured) {
+  if (measured.ms.empty()) {
+    std::printf("%-24s every change was lost\n", name);
+    return std::nullopt;
+  }
+  const double median = Percentile(measured.ms, 0.5);
+  std::printf("%-24s changes %4zu  lost %d  min %6.2f ms  median %6.2f ms  p99 %6.2f ms\n", name, measured.ms.size(),
+              measured.lost, *std::min_element(measured.ms.begin(), measured.ms.end()), median,
+              Percentile(measured.ms, 0.99));
+  return measured.lost == 0 ? std::optional<double>(median) : std::nullopt;
+}
+
+bool MeasurePolledLatency(int changes) {
+  Folder folder;
+  RigSimulatorThread bareReader(Sim(RigKind::kYaesu3, 14'000'000, folder.File("bare-rig1")));
+  RigSimulatorThread bareFollower(Sim(RigKind::kYaesu3, 7'000'000, folder.File("bare-rig2")));
+  bareReader.Start();
+  bareFollower.Start();
+  BarePacedPoller poller(bareReader.LinkPath(), bareFollower.LinkPath());
+  Bridge bridge(RigKind::kYaesu3, RigKind::kYaesu3);
+  if (!bridge.Follower().WaitForCommand("set-freq 14000000", 10s)) {
+    std::printf("%-24s the bridge never relayed\n", "YAESU3 -> YAESU3");
+    return false;
+  }
+  const auto bridgeMedian =
+      PrintLatency("YAESU3 -> YAESU3", TurnUntilFollowed(bridge.Reader(), bridge.Follower(), changes));
+  const auto floor = PrintLatency("bare paced poller", TurnUntilFollowed(bareReader, bareFollower, changes));
+  if (!bridgeMedian || !floor) return false;
+  const bool pass = *bridgeMedian <= kPolledLimit * *floor;
+  std::printf("%-24s bridge / poller %.2f  limit %.2f  %s\n", "polled relay", *bridgeMedian / *floor, kPolledLimit,
+              pass ? "PASS" : "FAIL");
+  return pass;
+}
 
 struct CpuShares {
   double bridge = 0.0;
@@ -375,6 +489,8 @@ int main(int argc, char** argv) {
     if (linuxLatency && kenwoodLatency && linuxLatency->median > 0.0) {
       std::printf("KENWOOD / ICOM median (-> YAESU3) %.3f\n", kenwoodLatency->median / linuxLatency->median);
     }
+    std::printf("polled relay, read rig's dial turned -> follower's command complete\n");
+    ok = MeasurePolledLatency(changes) && ok;
     std::printf("bridge CPU per wall second\n");
     const auto linuxIdle = MeasureIdleCpu(cpuSeconds, native, std::nullopt);
     ok = JudgeIdleCpu(linuxIdle) && ok;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "loggers/password_digest.h"
 #include "protocols/rigctl_modes.h"
 #include "panel/panel_types.h"
 #include "protocols/number_text.h"
@@ -40,6 +41,7 @@ enum class Layout {
   kCommon,
   kValueEndsLine,  // Hamlib's server ends this value with a line end whatever the separator
   kBareCheck,      // the VFO-mode check: no header and no report, its own closing line end
+  kReported,       // Hamlib's server follows even the plain value with its report
 };
 
 // One command of the protocol: its one-letter form (0 when it has none), its long name, what
@@ -54,6 +56,8 @@ struct Command {
   std::size_t maxArgs = 0;
   std::array<std::string_view, 2> labels{};
   Layout layout = Layout::kCommon;
+  // Served before the password, as Hamlib's server serves the open handshake.
+  bool beforePassword = false;
 };
 
 // The link's frequency range in hertz: the panel's, 0 to 20 GHz.
@@ -112,7 +116,9 @@ double FrequencyMHz(const IRigctlLink& link) {
   return mhz > 0.0 && mhz <= kMaxMHz ? mhz : 0.0;
 }
 
-std::string CapabilityDump(bool longForm) {
+// Hamlib's server sends the key=value part ending in "done" whether or not the VFO mode was
+// checked: its clients read up to that line.
+std::string CapabilityDump() {
   const unsigned long long modes = SettableModeBits();
   char range[128];
   std::snprintf(range, sizeof range, "0.000000 %" PRId64 ".000000 0x%llx -1 -1 0x1 0x0\n", kMaxHz, modes);
@@ -134,19 +140,17 @@ std::string CapabilityDump(bool longForm) {
   text += "0\n";        // announces
   text += "\n\n";       // no preamplifiers, no attenuators
   text += "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";  // no functions, levels or parameters
-  if (longForm) {
-    text += "vfo_ops=0x0\n";
-    // PTT requests reach this server, which refuses them, rather than being taken as done.
-    text += "ptt_type=0x1\n";
-    text += "targetable_vfo=0x0\n";
-    text += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
-    text += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
-    text += "timeout=1000\n";
-    text += "rig_model=2\n";
-    text += "rigctld_version=TAVRO v";
-    text += tavro::kVersion;
-    text += "\ndone\n";
-  }
+  text += "vfo_ops=0x0\n";
+  // PTT requests reach this server, which refuses them, rather than being taken as done.
+  text += "ptt_type=0x1\n";
+  text += "targetable_vfo=0x0\n";
+  text += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
+  text += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n";
+  text += "timeout=1000\n";
+  text += "rig_model=2\n";
+  text += "rigctld_version=TAVRO v";
+  text += tavro::kVersion;
+  text += "\ndone\n";
   return text;
 }
 
@@ -206,12 +210,16 @@ Outcome SetSplitVfo(const Call& call) {
 Outcome Zero(const Call&) { return Values({"0"}); }
 Outcome One(const Call&) { return Values({"1"}); }
 
-Outcome CheckVfo(const Call& call) {
-  call.state.vfoChecked = true;
-  return Values({"0"});
+Outcome CheckVfo(const Call&) { return Values({"0"}); }
+
+Outcome Password(const Call& call) {
+  const std::string& expected = call.links.passwordDigest;
+  if (expected.empty()) return {};  // nothing to prove
+  call.state.passwordGiven = DigestsMatch(call.args[0], expected);
+  return call.state.passwordGiven ? Outcome{} : Fail(kResultInvalid);
 }
 
-Outcome DumpState(const Call& call) { return Outcome{kResultOk, {}, CapabilityDump(call.state.vfoChecked)}; }
+Outcome DumpState(const Call&) { return Outcome{kResultOk, {}, CapabilityDump()}; }
 
 // What this bridge lacks, and setting the PTT: the bridge never keys a radio.
 Outcome Unavailable(const Call&) { return Fail(kResultUnavailable); }
@@ -235,10 +243,11 @@ constexpr std::array kCommands = {
     Command{'s', "get_split_vfo", GetSplitVfo, 0, 0, {"Split", "TX VFO"}},
     Command{'T', "set_ptt", Unavailable, 1, 1},
     Command{'t', "get_ptt", Zero, 0, 0, {"PTT"}},
-    Command{0, "get_powerstat", One, 0, 0, {"Power Status"}, Layout::kValueEndsLine},
-    Command{0, "get_lock_mode", Zero, 0, 0, {"Locked"}},
-    Command{0, "chk_vfo", CheckVfo, 0, 0, {"ChkVFO"}, Layout::kBareCheck},
-    Command{0, "dump_state", DumpState, 0, 0},
+    Command{0, "get_powerstat", One, 0, 0, {"Power Status"}, Layout::kValueEndsLine, true},
+    Command{0, "get_lock_mode", Zero, 0, 0, {"Locked"}, Layout::kReported},
+    Command{0, "chk_vfo", CheckVfo, 0, 0, {"ChkVFO"}, Layout::kBareCheck, true},
+    Command{0, "dump_state", DumpState, 0, 0, {}, Layout::kCommon, true},
+    Command{0, "password", Password, 1, 1, {}, Layout::kCommon, true},
     Lacking('I', "set_split_freq"),
     Lacking('i', "get_split_freq"),
     Lacking('X', "set_split_mode"),
@@ -309,7 +318,6 @@ constexpr std::array kCommands = {
     Lacking(0, "set_clock"),
     Lacking(0, "halt"),
     Lacking(0, "pause"),
-    Lacking(0, "password"),
     Lacking(0, "get_mode_bandwidths"),
     Lacking(0, "set_separator"),
     Lacking(0, "get_separator"),
@@ -377,7 +385,8 @@ std::string Format(const Command& command, const std::vector<std::string_view>& 
     out += command.layout == Layout::kValueEndsLine ? '\n' : separator;
   }
   // A plain answer that carries values has no report; a plain set and every extended answer do.
-  if (extended || (outcome.values.empty() && outcome.rawText.empty())) out += Report(kResultOk);
+  if (extended || command.layout == Layout::kReported || (outcome.values.empty() && outcome.rawText.empty()))
+    out += Report(kResultOk);
   return out;
 }
 
@@ -441,8 +450,19 @@ std::string AnswerLine(std::string_view line, const SessionLinks& links, Session
   if (!command) return Report(kResultUnavailable);
 
   const std::vector<std::string_view> args = SplitWords(rest);
+  if (!links.passwordDigest.empty() && !state.passwordGiven && !command->beforePassword)
+    return Format(*command, args, Fail(kResultSecurity), extended, separator);
   const Outcome outcome = Execute(*command, Call{args, links, state});
   return Format(*command, args, outcome, extended, separator);
+}
+
+std::string Session::EndOfInput() {
+  std::string answer;
+  if (!m_state.quit && !m_discarding && !m_line.empty()) answer = AnswerLine(m_line, m_links, m_state);
+  if (!m_line.empty() || m_discarding) ++m_linesEnded;
+  m_line.clear();
+  m_discarding = false;
+  return answer;
 }
 
 std::string Session::Receive(std::string_view bytes) {
@@ -451,6 +471,7 @@ std::string Session::Receive(std::string_view bytes) {
     if (m_state.quit) break;
     if (c == '\n') {
       m_spoken = true;
+      ++m_linesEnded;
       if (m_discarding) {
         m_discarding = false;
       } else {

@@ -21,6 +21,7 @@ inline constexpr int kResultOk = 0;
 inline constexpr int kResultInvalid = -1;       // RIG_EINVAL: an argument that cannot be used
 inline constexpr int kResultProtocol = -8;      // RIG_EPROTO: a line that is no command at all
 inline constexpr int kResultUnavailable = -11;  // RIG_ENAVAIL: a feature this bridge lacks
+inline constexpr int kResultSecurity = -19;     // RIG_ESECURITY: the client has not given the password
 
 // A command line longer than this (without its line end) is refused whole.
 inline constexpr std::size_t kMaxLineBytes = 1024;
@@ -28,9 +29,12 @@ inline constexpr std::size_t kMaxLineBytes = 1024;
 // What a session reads and asks of the bridge. `rows` are the rig rows of the rig-control page:
 // a frequency that a rig in use cannot be set to is refused (RPRT -1), and so is a mode that a rig
 // in use cannot take in any form (RPRT -11: clients show it as a feature the rig lacks).
+// `passwordDigest`, when not empty, is what a client must send with "\password" before anything
+// but the open handshake is served (password_digest.h).
 struct SessionLinks {
   IRigctlLink& link;
   const std::array<RigRow, kRigCount>& rows;
+  std::string passwordDigest{};
 };
 
 // Whether every rig in use can be set to this panel frequency (units of 10 Hz), each less its
@@ -41,7 +45,7 @@ bool RigsTakeMode(const SessionLinks& links, std::string_view name);
 
 // The state of one client's conversation that outlives a line.
 struct SessionState {
-  bool vfoChecked = false;  // the client asked "\chk_vfo": it reads the long capability dump
+  bool passwordGiven = false;  // the client sent the right "\password"
   bool quit = false;        // the client said "q": nothing more is read, the connection ends
 };
 
@@ -59,9 +63,16 @@ class Session {
   // Takes received bytes and returns the answers to the lines they completed.
   std::string Receive(std::string_view bytes);
 
+  // The client has ended its sending side: a last line without its line end is answered as
+  // Hamlib's server answers it.
+  std::string EndOfInput();
+
   bool QuitRequested() const { return m_state.quit; }
   // Whether the client has sent at least one complete line.
   bool HasSpoken() const { return m_spoken; }
+  // How many lines the client has ended, and whether it holds part of one more.
+  std::size_t LinesEnded() const { return m_linesEnded; }
+  bool HasUnfinishedLine() const { return m_discarding || !m_line.empty(); }
 
  private:
   SessionLinks m_links;
@@ -69,6 +80,7 @@ class Session {
   std::string m_line;
   bool m_discarding = false;  // inside an over-long line, waiting for its end
   bool m_spoken = false;
+  std::size_t m_linesEnded = 0;
 };
 
 }  // namespace tavro::rigctl

@@ -20,20 +20,37 @@ std::optional<std::uint16_t> ParsePort(std::string_view text) {
 
 }  // namespace
 
+bool IsLoopbackAddress(std::string_view address) {
+  if (address == "localhost" || address == "::1") return true;
+  // 127.0.0.0/8, written as the dotted quad the listener takes.
+  return address.substr(0, 4) == "127." && address.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
 RigctlSettings LoadRigctlSettings(const IProfile& profile) {
   RigctlSettings settings;
   settings.use = profile.GetInt(kSection, "Use", 0) != 0;
-  const int port = profile.GetInt(kSection, "Port", RigctlSettings::kDefaultPort);
-  if (port >= 0 && port <= 65535) settings.port = static_cast<std::uint16_t>(port);
+  const std::string portText =
+      TrimText(profile.GetString(kSection, "Port", std::to_string(RigctlSettings::kDefaultPort)));
+  if (const auto port = ParsePort(portText)) {
+    settings.port = *port;
+  } else {
+    settings.refusedPort = portText;
+  }
   const std::string address = TrimText(profile.GetString(kSection, "Address", settings.address));
   if (!address.empty()) settings.address = address;
+  settings.password = profile.GetString(kSection, "Password", "");
   return settings;
 }
 
 void SaveRigctlSettings(IProfile& profile, const RigctlSettings& settings) {
   profile.WriteInt(kSection, "Use", settings.use ? 1 : 0);
-  profile.WriteInt(kSection, "Port", settings.port);
+  if (settings.refusedPort) {
+    profile.WriteString(kSection, "Port", *settings.refusedPort);
+  } else {
+    profile.WriteInt(kSection, "Port", settings.port);
+  }
   profile.WriteString(kSection, "Address", settings.address);
+  if (!settings.password.empty()) profile.WriteString(kSection, "Password", settings.password);
 }
 
 std::optional<RigctlSettings> ParseRigctlEndpoint(std::string_view text) {

@@ -18,10 +18,17 @@ struct RigctlSettings {
   std::uint16_t port = kDefaultPort;
   // Only this machine's programs unless another address is set on purpose.
   std::string address = "127.0.0.1";
+  // What a client must prove it knows before it is served; required beyond this machine.
+  std::string password{};
+  // The `Port` text when it is no port number: told, not listened on, and saved back as it was.
+  std::optional<std::string> refusedPort{};
 };
 
-// Section `Rigctl`, keys `Use` (0/1), `Port` and `Address`. A port outside 0..65535 counts as the
-// default, an empty address as the loopback one.
+// Whether `address` reaches this machine only ("localhost", 127.0.0.0/8, "::1").
+bool IsLoopbackAddress(std::string_view address);
+
+// Section `Rigctl`, keys `Use` (0/1), `Port`, `Address` and `Password`. An empty address counts as
+// the loopback one.
 RigctlSettings LoadRigctlSettings(const IProfile& profile);
 void SaveRigctlSettings(IProfile& profile, const RigctlSettings& settings);
 

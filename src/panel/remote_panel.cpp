@@ -79,11 +79,13 @@ std::string CMyProjectDlg::FormatFrequency(Freq10Hz value, bool unrounded) const
   return ShownFrequencyText(value, unrounded ? 1 : Step10Hz(m_stepSource));
 }
 
-void CMyProjectDlg::RefreshFrequency(bool repaintDial) {
+void CMyProjectDlg::RefreshFrequency(bool repaintDial) { ShowFrequency(repaintDial, true); }
+
+void CMyProjectDlg::ShowFrequency(bool repaintDial, bool ask) {
   const std::string text = FormatFrequency(m_panelFreq, m_stepSource == StepSource::External);
   SyncDial();
   if (!m_display.Show(text)) return;
-  AskLink(&RigLinkState::currentFreq, text);
+  if (ask) AskLink(&RigLinkState::currentFreq, text);
   Notify(kDisplayChanged | (repaintDial ? kDialChanged : 0u));
 }
 
@@ -107,7 +109,20 @@ const std::string& CMyProjectDlg::CurrentMode() const {
 
 void CMyProjectDlg::SetFrequencyFromText(const std::string& freq) {
   m_panelFreq = FreqFromText(freq);
-  RefreshFrequency(false);
+  const double mhz = ParseDecimal(TrimText(freq));
+  constexpr double kMostMHz = static_cast<double>(kMaxFreq10Hz / kUnitsPerMHz);
+  if (mhz >= 0.0 && mhz <= kMostMHz) {
+    m_rangeNotice.clear();
+    RefreshFrequency(false);
+    return;
+  }
+  // The nearest end of the range is shown, but handed on it would come back as the panel's own
+  // news and retune every rig, the read rig included, to a value nobody chose.
+  ShowFrequency(false, false);
+  if (!m_rangeNotice.empty()) return;
+  m_rangeNotice = TrimText(freq) + " MHz is beyond the panel (0 to " + std::to_string(kMaxFreq10Hz / kUnitsPerMHz) +
+                  " MHz); it shows " + TrimText(m_display.Text());
+  if (m_rangeListener) m_rangeListener(m_rangeNotice);
 }
 
 void CMyProjectDlg::RequestFrequency(Freq10Hz freq) {

@@ -77,6 +77,14 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
 
   // Called with what changed after every operation that changed something the view shows.
   void SetChangeListener(std::function<void(unsigned)> listener) { m_changed = std::move(listener); }
+  // Told once when the rig link brings a frequency the panel cannot hold (beyond 0..20000 MHz): the
+  // panel shows its nearest end, and that shown value is never handed on as a request.
+  void SetRangeNoticeListener(std::function<void(const std::string&)> listener) {
+    m_rangeListener = std::move(listener);
+  }
+  // "24004.100000 MHz is beyond the panel (0 to 20000 MHz); it shows 20000.000000", or empty while
+  // the panel holds the link's frequency.
+  const std::string& RangeNotice() const { return m_rangeNotice; }
 
   // ---- Operations ----
   // Shows the panel frequency (cut by the step in use unless the source is External) and, when
@@ -198,6 +206,8 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   // The one place where the panel writes a request into the rig link's shared state.
   void AskLink(std::string RigLinkState::*item, const std::string& text);
   void Notify(unsigned what);
+  // Shows the panel frequency; hands it on only when `ask`.
+  void ShowFrequency(bool repaintDial, bool ask);
 
   RigLinkState* m_link = nullptr;
   NoPanelScan m_noScan;
@@ -214,6 +224,8 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   MemoryScanControls m_ownMemoryScan;
   MemoryScanControls* m_memoryScan = &m_ownMemoryScan;
   std::function<void(unsigned)> m_changed;
+  std::function<void(const std::string&)> m_rangeListener;
+  std::string m_rangeNotice;
   bool m_destroyed = false;
 };
 

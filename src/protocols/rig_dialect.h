@@ -30,11 +30,38 @@ enum class SendSkip {
   kOutOfRange,     // beyond the dialect's frequency field (YAESU1/2 from 1000 MHz, ICOM from 10 GHz)
   kUnknownMode,    // the dialect has no code for the mode name, nor for a near form of it
   kNearMode,       // the mode went out in a near form ("AM-N" as "AM", "PKT-U" as "USB")
+  kBadDigitCount,  // a YAESU3 rig's digit count is none its frequency field can have
 };
 
 // What a dialect remembers between calls; each dialect derives its own.
 struct DialectState {
   virtual ~DialectState() = default;
+};
+
+// What a polled rig has been asked and not yet answered, and how many answers still to come were
+// asked before the bridge last changed the rig: those carry the rig's state from before the change
+// and are no news. Requests a rig leaves unanswered are not counted beyond a few, so a rig that
+// lost some costs no more than that many answers after a change.
+struct AskLedger {
+  static constexpr int kMostInFlight = 3;
+  int inFlight = 0;
+  int stale = 0;
+
+  void Asked() { inFlight = inFlight < kMostInFlight ? inFlight + 1 : kMostInFlight; }
+  // An answer came: true when it was asked before the last change.
+  bool Answered() {
+    if (inFlight > 0) --inFlight;
+    if (stale == 0) return false;
+    --stale;
+    return true;
+  }
+  void Changed() { stale = inFlight; }
+};
+
+// What the replies of a read rig show that the operator should know: the digit count of the
+// frequency replies it sends when that differs from its row's (0 while they fit).
+struct ReplyFindings {
+  int otherDigits = 0;
 };
 
 // The slot a dialect works on in one call: its port, its receive state, the pacer for its pauses,
@@ -47,6 +74,8 @@ struct DialectLine {
   int slot;
   ReceiveState& rx;
   DialectState* state;  // what the dialect's MakeState made; null when it makes none
+  AskLedger& asks;
+  ReplyFindings& findings;
 
   const RigRow& Row() const { return env.Row(slot); }
   bool IsOpen() const { return ports.IsOpen(slot); }
@@ -60,6 +89,8 @@ struct DialectLine {
   // The first failed write ends the message; the rest of it is dropped.
   void Write(std::span<const std::uint8_t> bytes);
   void WriteText(std::string_view text);
+  // A poll request that the rig answers with one report went out.
+  void Asked() { asks.Asked(); }
 };
 
 // A change as SendPort hands it to a dialect: the frequency already on the rig's own dial.

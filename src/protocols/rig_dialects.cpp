@@ -25,6 +25,8 @@ struct RigDialects::Impl {
   IPacer& pacer;
   const IRigEnvironment& env;
   std::array<ReceiveState, kSlotCount> rx{};
+  std::array<AskLedger, kSlotCount> asks{};
+  std::array<ReplyFindings, kSlotCount> findings{};
   // What each kind's dialect remembers, by kind number.
   std::vector<std::unique_ptr<DialectState>> states;
 
@@ -34,7 +36,8 @@ struct RigDialects::Impl {
 
   DialectLine Line(IRigDialects& link, int slot, int kind) {
     DialectState* state = IsKnownKind(kind) ? states[static_cast<std::size_t>(kind)].get() : nullptr;
-    return DialectLine{ports, pacer, env, link, slot, rx[static_cast<std::size_t>(slot)], state};
+    const auto s = static_cast<std::size_t>(slot);
+    return DialectLine{ports, pacer, env, link, slot, rx[s], state, asks[s], findings[s]};
   }
 };
 
@@ -44,18 +47,31 @@ RigDialects::RigDialects(IPortIo& ports, IPacer& pacer, const IRigEnvironment& e
 RigDialects::~RigDialects() = default;
 
 Task RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
+  if (!ReadWaiting(slot, freq, mode)) co_return;
+  const RigRow& row = m_impl->env.Row(slot);
+  const RigKindTraits& kind = KindTraits(row.kind);
+  DialectLine line = m_impl->Line(*this, slot, row.kind);
+  if (kind.reports == Reports::kPolled || kind.dialect->NeedsTicks(line)) co_await kind.dialect->Poll(line);
+}
+
+Task RigDialects::ReceiveAnswer(int slot, std::string& freq, std::string& mode) {
+  ReadWaiting(slot, freq, mode);
+  co_return;
+}
+
+bool RigDialects::ReadWaiting(int slot, std::string& freq, std::string& mode) {
   freq.clear();
   mode.clear();
-  if (!ValidSlot(slot)) co_return;
+  if (!ValidSlot(slot)) return false;
   Impl& impl = *m_impl;
   const RigRow& row = impl.env.Row(slot);
   ReceiveState& rx = impl.rx[static_cast<std::size_t>(slot)];
   if (!row.use || !row.read) {
     rx.rxCount = 0;
-    co_return;
+    return false;
   }
   const RigKindTraits& kind = KindTraits(row.kind);
-  if (kind.dialect == nullptr) co_return;
+  if (kind.dialect == nullptr) return false;
   DialectLine line = impl.Line(*this, slot, row.kind);
 
   while (line.BytesWaiting()) {
@@ -64,9 +80,24 @@ Task RigDialects::ReceivePort(int slot, std::string& freq, std::string& mode) {
       rx.civRigAddress = civ::ParseAddress(row.rigId);
       rx.civPcAddress = civ::ParseAddress(row.pcId);
     }
-    if (!kind.dialect->Receive(line, freq, mode)) break;
+    if (kind.reports != Reports::kPolled) {
+      if (!kind.dialect->Receive(line, freq, mode)) break;
+      continue;
+    }
+    // Each report answers one request; one asked before the bridge changed the rig still tells
+    // the state from before the change, and is left out.
+    std::string turnFreq = freq;
+    std::string turnMode = mode;
+    const bool more = kind.dialect->Receive(line, turnFreq, turnMode);
+    if (turnFreq != freq || turnMode != mode) {
+      if (!line.asks.Answered()) {
+        freq = std::move(turnFreq);
+        mode = std::move(turnMode);
+      }
+    }
+    if (!more) break;
   }
-  if (kind.reports == Reports::kPolled || kind.dialect->NeedsTicks(line)) co_await kind.dialect->Poll(line);
+  return true;
 }
 
 bool RigDialects::NeedsTicks(int slot) {
@@ -133,6 +164,7 @@ Task RigDialects::SendPort(int slot, std::string freq, std::string mode, bool fr
   DialectLine line = impl.Line(*this, slot, row.kind);
   const SendOrder order{DialFrequencyMHz(row, freq), std::move(mode), freqChanged, modeChanged};
   co_await dialect->Send(line, order);
+  if (row.read) impl.asks[static_cast<std::size_t>(slot)].Changed();
 }
 
 int RigDialects::RxCount(int slot) const {
@@ -140,7 +172,14 @@ int RigDialects::RxCount(int slot) const {
 }
 
 void RigDialects::ResetReceive(int slot) {
-  if (ValidSlot(slot)) m_impl->rx[static_cast<std::size_t>(slot)].rxCount = 0;
+  if (!ValidSlot(slot)) return;
+  m_impl->rx[static_cast<std::size_t>(slot)].rxCount = 0;
+  m_impl->asks[static_cast<std::size_t>(slot)] = {};
+  m_impl->findings[static_cast<std::size_t>(slot)] = {};
+}
+
+ReplyFindings RigDialects::Findings(int slot) const {
+  return ValidSlot(slot) ? m_impl->findings[static_cast<std::size_t>(slot)] : ReplyFindings{};
 }
 
 }  // namespace tavro

@@ -52,6 +52,14 @@ class IRigDialects {
   // Empties `freq` and `mode`, reads what waits on the read rig's port, decodes it and sends the
   // dialect's poll request. When the task ends `freq` and/or `mode` hold newly decoded values.
   virtual Task ReceivePort(int slot, std::string& freq, std::string& mode) = 0;
+  // As ReceivePort, without the poll request: takes the answer that arrived while the request's
+  // own pause ran, so it is relayed in the same tick instead of a tick later.
+  virtual Task ReceiveAnswer(int slot, std::string& freq, std::string& mode) {
+    (void)slot;
+    freq.clear();
+    mode.clear();
+    co_return;
+  }
   // Sends what the flags call for to the rig on `slot`, in its dialect, after its own offset.
   virtual Task SendPort(int slot, std::string freq, std::string mode, bool freqChanged, bool modeChanged) = 0;
   // Asks a rig whose kind is asked when its port opens (ICOM) once for its frequency and mode, so
@@ -65,6 +73,8 @@ class IRigDialects {
   // ever reset it.
   virtual int RxCount(int slot) const = 0;
   virtual void ResetReceive(int slot) = 0;
+  // What the read rig's replies on `slot` have shown since its receive state was last reset.
+  virtual ReplyFindings Findings(int) const { return {}; }
 };
 
 class RigDialects final : public IRigDialects {
@@ -75,14 +85,18 @@ class RigDialects final : public IRigDialects {
   RigDialects& operator=(const RigDialects&) = delete;
 
   Task ReceivePort(int slot, std::string& freq, std::string& mode) override;
+  Task ReceiveAnswer(int slot, std::string& freq, std::string& mode) override;
   Task SendPort(int slot, std::string freq, std::string mode, bool freqChanged, bool modeChanged) override;
   Task AskState(int slot) override;
   bool NeedsTicks(int slot) override;
   int RxCount(int slot) const override;
   void ResetReceive(int slot) override;
+  ReplyFindings Findings(int slot) const override;
 
  private:
   struct Impl;
+  // The receive loop both share; false when the slot is not to be read at all.
+  bool ReadWaiting(int slot, std::string& freq, std::string& mode);
   std::unique_ptr<Impl> m_impl;
 };
 

@@ -147,15 +147,14 @@ Yaesu3Message ClassifyYaesu3(std::string_view message, int digits) {
   const auto length = static_cast<long>(message.size());
   if (length >= 2 && IsLetter(message[0], 'F') && IsLetter(message[1], 'A')) {
     if (length == 3) return {Yaesu3Message::kAskFrequency, {}};
-    if (length - 3 == digits) {
-      // A rig sends digits only. Anything else (a sign, an exponent, blanks, "inf", "nan") would
-      // still read as some number and go out to the other rigs as a frequency nobody sent.
-      const std::string_view field = message.substr(2, message.size() - 3);
-      if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
-      const double hz = ParseDecimal(field);
-      return {Yaesu3Message::kFrequency, MHzText(hz / 1000000.0)};
-    }
-    return {};
+    // A rig sends digits only. Anything else (a sign, an exponent, blanks, "inf", "nan") would
+    // still read as some number and go out to the other rigs as a frequency nobody sent.
+    const std::string_view field = message.substr(2, message.size() - 3);
+    if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+    // Another digit count than the row's is dropped, but the operator should learn why.
+    if (length - 3 != digits) return {Yaesu3Message::kOtherDigits, {}, static_cast<int>(field.size())};
+    const double hz = ParseDecimal(field);
+    return {Yaesu3Message::kFrequency, MHzText(hz / 1000000.0)};
   }
   if (length >= 3 && IsLetter(message[0], 'M') && IsLetter(message[1], 'D') && message[2] == '0') {
     if (length == 5) return {Yaesu3Message::kMode, std::string(Yaesu3ReceiveName(message[3]))};

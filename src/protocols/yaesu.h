@@ -56,9 +56,10 @@ std::array<Command, 2> BuildYaesu2Clarifier(double clarifierHz, std::uint8_t cla
 int ParseDigitCount(std::string_view text);
 
 struct Yaesu3Message {
-  enum Kind { kDrop, kFrequency, kMode, kAskFrequency, kAskMode };
+  enum Kind { kDrop, kFrequency, kMode, kAskFrequency, kAskMode, kOtherDigits };
   Kind kind = kDrop;
   std::string value;  // the frequency text or the mode name
+  int fieldDigits = 0;  // kOtherDigits: the digits the rig sent, dropped as the rule says
 };
 // Classifies one complete message, ";" included.
 Yaesu3Message ClassifyYaesu3(std::string_view message, int digits);

@@ -79,6 +79,7 @@ class Yaesu1 final : public BinaryYaesu<StallingState> {
     if (rx.rxCount == 0) {
       stall = {};
       line.Write(yaesu::kYaesu1ReadRequest);
+      line.Asked();
     } else if (yaesu::CountStall(stall, rx.rxCount)) {
       rx.rxCount = 0;  // given up; the next cycle asks again
     }
@@ -131,6 +132,7 @@ class Yaesu2 final : public BinaryYaesu<Yaesu2State> {
       if (!line.IsOpen()) co_return;
       line.ports.PurgeReceive(line.slot);
       line.Write(yaesu::kYaesu2StatusRequest);
+      line.Asked();
       co_await Pause(line.pacer, yaesu::kStatusSettle);
     } else if (yaesu::CountStall(stall, rx.rxCount)) {
       // A frame that stays short would otherwise stop every further status request.
@@ -190,12 +192,16 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
     if (line.IsOpen()) {
       co_await Pause(line.pacer, yaesu::kCommandSettle);
       line.WriteText(yaesu::kYaesu3AskFrequency);
+      line.Asked();
       co_await Pause(line.pacer, yaesu::kCommandSettle);
     }
     int& count = StateOf(line).modePollCount;
     if (count >= yaesu::kModePollEvery) {
       count = 0;
-      if (line.IsOpen()) line.WriteText(yaesu::kYaesu3AskMode);
+      if (line.IsOpen()) {
+        line.WriteText(yaesu::kYaesu3AskMode);
+        line.Asked();
+      }
     }
     ++count;
   }
@@ -215,6 +221,8 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
   SendSkip FrequencySkip(const RigRow& row, double dialMHz) const override {
     const int digits = yaesu::ParseDigitCount(row.digits);
     if (yaesu::BuildYaesu3Frequency(dialMHz, digits).has_value()) return SendSkip::kNone;
+    // The count itself is at fault, whatever the frequency.
+    if (digits < 1 || digits > yaesu::kYaesu3SendMaxDigits) return SendSkip::kBadDigitCount;
     if (dialMHz < 0.0) return SendSkip::kNegative;
     // Wider than the digit count, unless it is beyond what any YAESU3 field holds.
     const std::string hertz = FormatFixed(dialMHz * 1000000.0, 0);
@@ -243,6 +251,10 @@ class Yaesu3 final : public StatefulDialect<Yaesu3State> {
     switch (message.kind) {
       case yaesu::Yaesu3Message::kFrequency:
         freq = message.value;
+        line.findings.otherDigits = 0;
+        break;
+      case yaesu::Yaesu3Message::kOtherDigits:
+        line.findings.otherDigits = message.fieldDigits;
         break;
       case yaesu::Yaesu3Message::kMode:
         mode = message.value;

@@ -121,6 +121,7 @@ class RigPortsByTransport final : public IRigPorts {
   void SetLossListener(LossListener listener) override;
   void CheckDevice(int slot) override { For(slot).CheckDevice(slot); }
   bool Reopen(int slot) override { return For(slot).Reopen(slot); }
+  PortRefusal Refusal(int slot) const override { return For(slot).Refusal(slot); }
   std::uint64_t HeardCount(int slot) override { return For(slot).HeardCount(slot); }
 
   bool IsOpen(int slot) const override { return For(slot).IsOpen(slot); }

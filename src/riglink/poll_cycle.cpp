@@ -274,14 +274,25 @@ Task PollCycle::RigStep(News& news) {
     const RigRow& row = m_l.rows[static_cast<std::size_t>(r)];
     if (!row.use || !row.read || !m_l.ports.IsOpen(r)) continue;
     s.tuneDirection = TuneDirectionFor(row.kind, m_l.panel);
-    co_await m_l.dialects.ReceivePort(r, news.freq, news.mode);
-    NoteRigTraffic();
     // lastFreq holds the rig's value with its offset added, so compare like with like; otherwise
     // a polled rig with an offset would be news on every tick, with a fan-out wait each time.
-    if (row.offsetOn && !news.freq.empty()) news.freq = AddOffset(row.offsetMHz, news.freq);
-    if (!IsNews(news.freq, s.lastFreq[static_cast<std::size_t>(r)]) &&
-        !IsNews(news.mode, s.lastMode[static_cast<std::size_t>(r)]))
-      continue;
+    const auto found = [&] {
+      m_notices.JudgeReplies(r, row, m_l.dialects.Findings(r));
+      NoteRigTraffic();
+      if (row.offsetOn && !news.freq.empty()) news.freq = AddOffset(row.offsetMHz, news.freq);
+      return IsNews(news.freq, s.lastFreq[static_cast<std::size_t>(r)]) ||
+             IsNews(news.mode, s.lastMode[static_cast<std::size_t>(r)]);
+    };
+    co_await m_l.dialects.ReceivePort(r, news.freq, news.mode);
+    bool isNews = found();
+    // A polled rig's answer usually arrives during the pause after its request: taken now, it is
+    // relayed in this tick rather than after the next tick's own request and pauses.
+    if (!isNews && KindTraits(row.kind).reports == Reports::kPolled && m_l.ports.IsOpen(r) &&
+        m_l.ports.BytesWaiting(r) > 0) {
+      co_await m_l.dialects.ReceiveAnswer(r, news.freq, news.mode);
+      isNews = found();
+    }
+    if (!isNews) continue;
     news.winner = r;
     co_return;
   }

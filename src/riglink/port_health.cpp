@@ -1,5 +1,7 @@
 #include "riglink/port_health.h"
 
+#include "protocols/rig_kinds.h"
+
 namespace tavro {
 
 namespace {
@@ -24,6 +26,14 @@ std::string ComName(int comIndex) {
 std::string PortNoticeText(const PortNotice& notice) {
   std::string text = RigName(notice.rig) + ": " + ComName(notice.com);
   if (notice.kind == PortNotice::Kind::Back) return text + " back";
+  if (notice.kind == PortNotice::Kind::Silent)
+    return text + " open, but the rig has not answered for " + std::to_string(kSilentReadRigAfter.count()) + " s";
+  if (notice.kind == PortNotice::Kind::Heard) return text + " answers again";
+  if (notice.kind == PortNotice::Kind::Refused) {
+    const std::string& path = notice.fault.path;
+    return text + (notice.refusal == PortRefusal::kHeld ? " lost: another program holds " + path
+                                                        : " lost: another device is at " + path);
+  }
   text += " lost (";
   text += notice.fault.path.empty() ? std::string("no device") : notice.fault.path;
   if (!notice.fault.reason.empty()) text += ": " + notice.fault.reason;
@@ -42,7 +52,10 @@ std::string LinkHealthText(PortState state, std::optional<std::chrono::steady_cl
 }
 
 PortHealth::PortHealth(const PortHealthLinks& links, Hooks hooks) : m_l(links), m_hooks(std::move(hooks)) {
-  for (int rig = 0; rig < kRigCount; ++rig) m_seen[static_cast<std::size_t>(rig)] = m_l.ports.State(rig);
+  for (int rig = 0; rig < kRigCount; ++rig) {
+    m_seen[static_cast<std::size_t>(rig)] = m_l.ports.State(rig);
+    m_waitingSince[static_cast<std::size_t>(rig)] = m_l.clock.Now();
+  }
   m_l.ports.SetLossListener([this](int slot) { OnLost(slot); });
 }
 
@@ -84,12 +97,23 @@ void PortHealth::Check() {
         m_l.ports.CheckDevice(rig);
         if (!m_l.ports.IsOpen(rig)) break;
         const std::uint64_t count = m_l.ports.HeardCount(rig);
-        if (count != m_heardCount[r]) m_lastHeard[r] = m_l.clock.Now();
+        const bool heardNow = count != m_heardCount[r];
+        if (heardNow) m_lastHeard[r] = m_l.clock.Now();
         m_heardCount[r] = count;
+        JudgeSilence(rig, heardNow);
         break;
       }
       case PortState::Lost:
-        if (!m_l.ports.Reopen(rig)) break;
+        if (!m_l.ports.Reopen(rig)) {
+          // Told once per cause, not at every retry; a cause that clears is told again if it returns.
+          const PortRefusal refusal = m_l.ports.Refusal(rig);
+          if (refusal != m_toldRefusal[r] && refusal != PortRefusal::kNone) Tell(PortNotice::Kind::Refused, rig);
+          m_toldRefusal[r] = refusal;
+          break;
+        }
+        m_toldRefusal[r] = PortRefusal::kNone;
+        m_toldSilent[r] = false;
+        m_waitingSince[r] = m_l.clock.Now();
         m_heardCount[r] = m_l.ports.HeardCount(rig);
         m_seen[r] = PortState::Open;
         Tell(PortNotice::Kind::Back, rig);
@@ -105,6 +129,8 @@ void PortHealth::OnLost(int rig) {
   if (rig < 0 || rig >= kRigCount) return;
   if (m_hooks.losing) m_hooks.losing(rig);
   m_seen[static_cast<std::size_t>(rig)] = PortState::Lost;
+  m_toldRefusal[static_cast<std::size_t>(rig)] = PortRefusal::kNone;
+  m_toldSilent[static_cast<std::size_t>(rig)] = false;
   Tell(PortNotice::Kind::Lost, rig);
 }
 
@@ -114,12 +140,38 @@ void PortHealth::Tell(PortNotice::Kind kind, int rig) {
   notice.kind = kind;
   notice.rig = rig;
   notice.com = m_l.rows[static_cast<std::size_t>(rig)].com;
-  if (kind == PortNotice::Kind::Lost) notice.fault = m_l.ports.Fault(rig);
+  if (kind != PortNotice::Kind::Back) notice.fault = m_l.ports.Fault(rig);
+  notice.refusal = m_l.ports.Refusal(rig);
   m_listener(notice);
+}
+
+void PortHealth::JudgeSilence(int rig, bool heardNow) {
+  const auto r = static_cast<std::size_t>(rig);
+  const RigRow& row = m_l.rows[r];
+  const RigKindTraits& kind = KindTraits(row.kind);
+  // A rig that reports only when its dial moves is quiet by right once it has answered the
+  // question its opening asked; a polled one is asked all the time.
+  if (m_toldSilent[r] && heardNow) {
+    m_toldSilent[r] = false;
+    if (row.read) Tell(PortNotice::Kind::Heard, rig);
+    return;
+  }
+  const bool asked = kind.reports == Reports::kPolled || (kind.askOnOpen != OpenAsk::kNothing && !m_lastHeard[r]);
+  if (!row.read || !asked) {
+    m_toldSilent[r] = false;
+    return;
+  }
+  if (m_toldSilent[r]) return;
+  const IClock::TimePoint since = m_lastHeard[r].value_or(m_waitingSince[r]);
+  if (m_l.clock.Now() - since < kSilentReadRigAfter) return;
+  m_toldSilent[r] = true;
+  Tell(PortNotice::Kind::Silent, rig);
 }
 
 void PortHealth::Forget(int rig) {
   const auto r = static_cast<std::size_t>(rig);
+  m_waitingSince[r] = m_l.clock.Now();
+  m_toldSilent[r] = false;
   m_lastHeard[r].reset();
   m_heardCount[r] = m_l.ports.HeardCount(rig);
 }
@@ -131,7 +183,18 @@ std::optional<std::chrono::steady_clock::duration> PortHealth::SinceHeard(int ri
   return m_l.clock.Now() - *heard;
 }
 
-std::string PortHealth::Text(int rig) const { return LinkHealthText(State(rig), SinceHeard(rig)); }
+std::string PortHealth::Text(int rig) const {
+  std::string text = LinkHealthText(State(rig), SinceHeard(rig));
+  if (State(rig) == PortState::Open && rig >= 0 && rig < kRigCount && m_toldSilent[static_cast<std::size_t>(rig)])
+    return text.insert(4, ", not answering");
+  if (State(rig) != PortState::Lost) return text;
+  switch (m_l.ports.Refusal(rig)) {
+    case PortRefusal::kHeld: return text.insert(4, " (another program holds it)");
+    case PortRefusal::kOtherDevice: return text.insert(4, " (another device is at its path)");
+    case PortRefusal::kNone: break;
+  }
+  return text;
+}
 
 std::string PortHealth::StatusLine() const {
   std::string line;

@@ -20,17 +20,27 @@ namespace tavro {
 // The panel's timers are 150..154 and the poll tick 153.
 inline constexpr int kPortHealthTimerId = 160;
 inline constexpr std::chrono::milliseconds kPortHealthPeriod{1000};
+// A read rig that is asked and has said nothing for this long is told as silent, once.
+inline constexpr std::chrono::seconds kSilentReadRigAfter{5};
 
 // One word to the operator about a rig's port.
 struct PortNotice {
-  enum class Kind { Lost, Back };
+  // Refused: the lost port's path answers, but it is not opened again (another program holds
+  // the device, or another device is there).
+  // Silent: a read rig on an open port has not answered for kSilentReadRigAfter; Heard: it has
+  // spoken again since.
+  enum class Kind { Lost, Back, Refused, Silent, Heard };
   Kind kind = Kind::Lost;
   int rig = 0;    // 0..2
   int com = 0;    // the row's COM selector index
-  PortFault fault;  // Lost only: the device and why
+  PortFault fault;  // Lost and Refused: the device and why
+  PortRefusal refusal = PortRefusal::kNone;  // Refused only
 };
 
-// "Rig2: COM2 lost (/dev/ttyUSB1: Input/output error)", "Rig2: COM2 back".
+// "Rig2: COM2 lost (/dev/ttyUSB1: Input/output error)", "Rig2: COM2 back",
+// "Rig2: COM2 lost: another device is at /dev/ttyUSB1",
+// "Rig2: COM2 lost: another program holds /dev/ttyUSB1",
+// "Rig1: COM1 open, but the rig has not answered for 5 s", "Rig1: COM1 answers again".
 std::string PortNoticeText(const PortNotice& notice);
 
 // The operator's name of a COM selector index: "COM1".."COM50"; "no port" for no selection.
@@ -88,6 +98,8 @@ class PortHealth {
   void OnLost(int rig);
   void Tell(PortNotice::Kind kind, int rig);
   void Forget(int rig);
+  // After a round's look at an open port: a read rig that is asked but silent is told once.
+  void JudgeSilence(int rig, bool heardNow);
 
   PortHealthLinks m_l;
   Hooks m_hooks;
@@ -96,6 +108,10 @@ class PortHealth {
   std::array<std::uint64_t, kRigCount> m_heardCount{};
   std::array<std::optional<IClock::TimePoint>, kRigCount> m_lastHeard{};
   std::array<PortState, kRigCount> m_seen{};  // each rig's state as the last round left it
+  std::array<PortRefusal, kRigCount> m_toldRefusal{};  // the refusal last told for each lost rig
+  // Since when each open port has been waited on: its opening, or its return.
+  std::array<IClock::TimePoint, kRigCount> m_waitingSince{};
+  std::array<bool, kRigCount> m_toldSilent{};
 };
 
 // The headless status: PortHealth's StatusLine handed to `sink` once a second, on the timer seam.

@@ -14,6 +14,13 @@ bool IsModeCause(SendSkip cause) { return cause == SendSkip::kUnknownMode || cau
 bool IsFrequencyCause(SendSkip cause) { return !IsModeCause(cause); }
 bool IsUnknownMode(SendSkip cause) { return cause == SendSkip::kUnknownMode; }
 
+// The start of a notice that the rig's row names already: "Rig2: " or "Rig2 ".
+std::size_t RigNamePrefix(const std::string& text) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string::npos || text.compare(0, 3, "Rig") != 0) return 0;
+  return space + 1;
+}
+
 }  // namespace
 
 std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode,
@@ -32,6 +39,9 @@ std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMH
     case SendSkip::kNearMode:
       if (dataDropped) return text + std::string(KindTraits(row.kind).name) + " has no data modes: " + mode + " sent as " + sentAs;
       return text + std::string(KindTraits(row.kind).name) + " has no code for mode " + mode + ": sent as " + sentAs;
+    case SendSkip::kBadDigitCount:
+      return text + "Fketa=" + TrimText(row.digits) + " is no digit count " + std::string(KindTraits(row.kind).name) +
+             " can send (1 to " + std::to_string(yaesu::kYaesu3SendMaxDigits) + ")";
     case SendSkip::kNone:
       break;
   }
@@ -58,19 +68,43 @@ void RigNotices::Judge(int rig, const RigRow& row, const SendPlan& plan, const s
   }
 }
 
+void RigNotices::JudgeReplies(int rig, const RigRow& row, const ReplyFindings& findings) {
+  if (rig < 0 || rig >= kRigCount) return;
+  auto& standing = m_standing[static_cast<std::size_t>(rig)];
+  const auto told = std::find_if(standing.begin(), standing.end(), [](const RigNotice& n) { return n.aboutReplies; });
+  if (findings.otherDigits == 0) {
+    if (told == standing.end()) return;
+    standing.erase(told);
+    if (m_changed) m_changed(rig);
+    return;
+  }
+  if (told != standing.end()) return;
+  Add({rig, SendSkip::kNone,
+       "Rig" + std::to_string(rig + 1) + " sends " + std::to_string(findings.otherDigits) + " digits; its row says " +
+           std::to_string(yaesu::ParseDigitCount(row.digits)),
+       true});
+}
+
 void RigNotices::Tell(int rig, SendSkip cause, std::string text) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
   const bool told = std::any_of(standing.begin(), standing.end(),
-                                [cause](const RigNotice& n) { return n.cause == cause; });
+                                [cause](const RigNotice& n) { return !n.aboutReplies && n.cause == cause; });
   if (told) return;
-  standing.push_back({rig, cause, std::move(text)});
+  Add({rig, cause, std::move(text)});
+}
+
+void RigNotices::Add(RigNotice notice) {
+  auto& standing = m_standing[static_cast<std::size_t>(notice.rig)];
+  const int rig = notice.rig;
+  standing.push_back(std::move(notice));
   if (m_listener) m_listener(standing.back());
   if (m_changed) m_changed(rig);
 }
 
 void RigNotices::Forget(int rig, bool (*matches)(SendSkip cause)) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
-  const auto erased = std::erase_if(standing, [matches](const RigNotice& n) { return matches(n.cause); });
+  const auto erased =
+      std::erase_if(standing, [matches](const RigNotice& n) { return !n.aboutReplies && matches(n.cause); });
   if (erased > 0 && m_changed) m_changed(rig);
 }
 
@@ -79,7 +113,7 @@ std::string RigNotices::RowText(int rig) const {
   for (const RigNotice& n : Standing(rig)) {
     if (!text.empty()) text += "; ";
     // The row already names its rig.
-    text += n.text.substr(n.text.find(": ") + 2);
+    text += n.text.substr(RigNamePrefix(n.text));
   }
   return text;
 }

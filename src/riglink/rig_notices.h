@@ -19,6 +19,9 @@ struct RigNotice {
   int rig = 0;  // 0..2 for Rig 1..3
   SendSkip cause = SendSkip::kNone;
   std::string text;  // one line, "Rig2: 144.300000 MHz does not fit 8 digits"
+  // Not about a change left out but about the rig's replies: they carry another digit count
+  // than its row says, and are dropped ("Rig1 sends 8 digits; its row says 9").
+  bool aboutReplies = false;
 
   bool operator==(const RigNotice&) const = default;
 };
@@ -38,6 +41,9 @@ class RigNotices {
   // What SendPort does with a change for `rig`: each skip not yet told is told; a half the rig
   // takes forgets the causes of that half.
   void Judge(int rig, const RigRow& row, const SendPlan& plan, const std::string& mode);
+  // What the read rig's replies showed after a receive: a digit count at odds with its row is
+  // told once, until its replies fit again.
+  void JudgeReplies(int rig, const RigRow& row, const ReplyFindings& findings);
   // The notices that stand for a rig, oldest first.
   const std::vector<RigNotice>& Standing(int rig) const { return m_standing.at(static_cast<std::size_t>(rig)); }
   // The standing notices of a rig as one text for its row; empty when none stands.
@@ -47,6 +53,7 @@ class RigNotices {
   void Tell(int rig, SendSkip cause, std::string text);
   // Forgets the standing notices of `rig` whose cause `matches`.
   void Forget(int rig, bool (*matches)(SendSkip cause));
+  void Add(RigNotice notice);
 
   std::array<std::vector<RigNotice>, kRigCount> m_standing{};
   Listener m_listener;

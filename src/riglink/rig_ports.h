@@ -17,6 +17,13 @@ namespace tavro {
 // switched off, broken); the slot was closed and is opened again when the device returns.
 enum class PortState { Closed, Open, Lost };
 
+// Why a lost port was not opened again although its path answers.
+enum class PortRefusal {
+  kNone,
+  kHeld,         // another program holds the device
+  kOtherDevice,  // another device than the one that was lost is at the path
+};
+
 // What a lost slot was: the device path it had open and the operating system's reason.
 struct PortFault {
   std::string path;
@@ -48,6 +55,8 @@ class IRigPorts : public IPortIo {
   // One quiet try to open a lost slot again with its row's present settings: no message on
   // failure. True when the slot is open afterwards.
   virtual bool Reopen(int slot) { return IsOpen(slot); }
+  // Why the last Reopen of a lost slot did not open it, where its path answered.
+  virtual PortRefusal Refusal(int /*slot*/) const { return PortRefusal::kNone; }
   // A running count of what the rig on an open slot has sent: bytes read plus bytes waiting.
   // It only ever matters whether it moved.
   virtual std::uint64_t HeardCount(int /*slot*/) { return 0; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/serial_device.h"
+#include "platform/serial_device_identity.h"
 #include "protocols/rig_kinds.h"
 #include "riglink/port_map.h"
 
@@ -23,7 +24,6 @@ int BaudFor(int speedIndex) {
 }
 
 bool IsRigSlot(int slot) { return slot >= 0 && slot < kRigCount; }
-bool IsSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
 std::string Format(const char* pattern, const std::string& name) {
   char text[128];
@@ -34,7 +34,7 @@ std::string Format(const char* pattern, const std::string& name) {
 }  // namespace
 
 PortSlots::PortSlots(std::array<RigRow, kRigCount>& rows, IMessageBox& messages, const IProfile* profile)
-    : m_rows(rows), m_messages(messages), m_profile(profile) {}
+    : m_rows(rows), m_messages(messages), m_profile(profile), m_describe(DescribeSerialDevice) {}
 
 PortSlots::~PortSlots() {
   for (int slot = 0; slot < kSlotCount; ++slot) ClosePort(slot);
@@ -57,11 +57,16 @@ bool PortSlots::OpenPort(int slot) {
   if (!IsRigSlot(slot)) return false;  // the external slot is never opened
   if (m_slots[slot]) return true;
   m_lost[slot] = false;  // opened on purpose: whatever was lost before is forgotten
+  m_refusals[slot] = PortRefusal::kNone;
   OpenFailure failure;
-  if (Open(slot, failure)) return true;
+  if (Open(slot, failure)) {
+    m_devices[slot] = m_describe ? m_describe(m_slots[slot]->Path()) : std::nullopt;
+    return true;
+  }
   const std::string path = DevicePath(m_rows[slot].com);
   std::string text = Format(failure.pattern, DeviceName(m_rows[slot].com));
   text += '\n';
+  if (!path.empty() && SerialDeviceHeldElsewhere(path)) failure.reason = "another program holds it (" + failure.reason + ")";
   text += path.empty() ? std::string("no port selected") : path + ": " + failure.reason;
   m_messages.Show(text, kCaption, MessageIcon::Error);
   return false;
@@ -105,6 +110,7 @@ bool PortSlots::Open(int slot, OpenFailure& failure) {
 void PortSlots::ClosePort(int slot) {
   if (!IsSlot(slot)) return;
   m_lost[slot] = false;  // closed on purpose: no longer waited for
+  m_refusals[slot] = PortRefusal::kNone;
   Close(slot);
 }
 
@@ -143,8 +149,23 @@ void PortSlots::CheckDevice(int slot) {
 bool PortSlots::Reopen(int slot) {
   if (IsOpen(slot)) return true;
   if (!IsRigSlot(slot) || !m_lost[slot]) return false;
+  const std::string path = DevicePath(m_rows[slot].com);
+  const std::optional<std::string>& had = m_devices[slot];
+  if (had && !had->empty() && m_describe) {
+    // The same path may now lead to any adapter that came up under it; bytes meant for the rig
+    // must not reach a GPS or another radio.
+    const std::optional<std::string> there = m_describe(path);
+    if (there && *there != *had) {
+      m_refusals[slot] = PortRefusal::kOtherDevice;
+      return false;
+    }
+  }
   OpenFailure failure;
-  if (!Open(slot, failure)) return false;
+  if (!Open(slot, failure)) {
+    m_refusals[slot] = !path.empty() && SerialDeviceHeldElsewhere(path) ? PortRefusal::kHeld : PortRefusal::kNone;
+    return false;
+  }
+  m_refusals[slot] = PortRefusal::kNone;
   m_lost[slot] = false;
   return true;
 }

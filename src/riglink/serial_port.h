@@ -5,7 +5,9 @@
 // or closed on purpose.
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/message_box.h"
@@ -34,7 +36,13 @@ class PortSlots final : public IRigPorts {
   PortFault Fault(int slot) const override;
   void SetLossListener(LossListener listener) override { m_lossListener = std::move(listener); }
   void CheckDevice(int slot) override;
+  // Opens a lost slot again, but only on the device it had: where the system describes devices,
+  // another one at the same path is left alone.
   bool Reopen(int slot) override;
+  PortRefusal Refusal(int slot) const override { return IsSlot(slot) ? m_refusals[slot] : PortRefusal::kNone; }
+  // Tells devices apart (DescribeSerialDevice unless replaced, as tests do).
+  using DeviceDescriber = std::function<std::optional<std::string>(const std::string& path)>;
+  void SetDeviceDescriber(DeviceDescriber describe) { m_describe = std::move(describe); }
   std::uint64_t HeardCount(int slot) override;
 
   // The device name as the operator knows it: "COM9:", "\\.\COM10".
@@ -68,7 +76,12 @@ class PortSlots final : public IRigPorts {
   std::array<bool, kSlotCount> m_lost{};
   std::array<PortFault, kSlotCount> m_faults{};
   std::array<std::uint64_t, kSlotCount> m_bytesRead{};
+  // What the device of each slot was when it was opened on purpose.
+  std::array<std::optional<std::string>, kSlotCount> m_devices{};
+  std::array<PortRefusal, kSlotCount> m_refusals{};
+  DeviceDescriber m_describe;
   LossListener m_lossListener;
+  static bool IsSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 };
 
 }  // namespace tavro

@@ -25,6 +25,7 @@ HeadlessLines::~HeadlessLines() { Stop(); }
 
 void HeadlessLines::Start() {
   m_station.Start();
+  m_station.Panel().SetRangeNoticeListener([this](const std::string& text) { m_sinks.notices("panel: " + text); });
   CForm1Dlg& page = m_station.RigPage();
   if (PollCycle* poll = page.Poll())
     poll->Notices().SetListener([this](const RigNotice& notice) { m_sinks.notices(notice.text); });
@@ -36,6 +37,7 @@ void HeadlessLines::Start() {
 
 void HeadlessLines::Stop() {
   m_report.reset();
+  m_station.Panel().SetRangeNoticeListener({});
   // Stopping the station ends its poll cycle and port health, and with them the listeners above.
   m_station.Stop();
 }

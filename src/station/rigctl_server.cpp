@@ -17,10 +17,12 @@ constexpr int kExtraBacklog = 4;
 
 struct RigctlServer::Client {
   Client(std::unique_ptr<ITcpConnection> c, rigctl::SessionLinks links, IClock::TimePoint now)
-      : connection(std::move(c)), session(links), connected(now) {}
+      : connection(std::move(c)), session(links), lineSince(now) {}
   std::unique_ptr<ITcpConnection> connection;
   rigctl::Session session;
-  IClock::TimePoint connected;
+  // Since when the client owes the end of a line: from its connection for the first, from the
+  // first byte of a later one; none while it is between lines.
+  std::optional<IClock::TimePoint> lineSince;
   std::string unsent;      // answers the connection has not taken yet
   bool finishing = false;  // nothing more is answered; closed once every answer is out
 };
@@ -80,16 +82,23 @@ void RigctlServer::Serve(Client& client) {
   for (;;) {
     const ITcpConnection::ReadResult read = client.connection->Read(m_buffer.data(), m_buffer.size());
     if (read.bytes == 0) {
-      // A peer that has sent its last line still gets the answers to it.
-      if (read.ended) Finish(client);
+      // A peer that has sent its last line still gets the answers to it, even to a line it
+      // left without its end.
+      if (read.ended) {
+        if (!client.finishing) client.unsent += client.session.EndOfInput();
+        Finish(client);
+      }
       return;
     }
     // After "q" nothing more is answered; what still comes is read all the same, so the close
     // does not find it unread and reset the connection with answers still on their way.
     if (client.finishing) continue;
-    const bool wasSilent = !client.session.HasSpoken();
+    const std::size_t linesBefore = client.session.LinesEnded();
+    const bool wasOwing = client.lineSince.has_value();
     client.unsent += client.session.Receive(std::string_view(m_buffer.data(), read.bytes));
-    if (wasSilent && client.session.HasSpoken()) ArmSilenceTimer();
+    if (client.session.LinesEnded() != linesBefore) client.lineSince.reset();
+    if (client.session.HasUnfinishedLine() && !client.lineSince) client.lineSince = m_clock.Now();
+    if (wasOwing != client.lineSince.has_value() || client.session.LinesEnded() != linesBefore) ArmSilenceTimer();
     if (!Flush(client)) return;
     if (Unsent(client) > m_limits.maxUnsentBytes) {
       Remove(client);
@@ -139,7 +148,7 @@ std::size_t RigctlServer::Unsent(const Client& client) const {
 void RigctlServer::ArmSilenceTimer() {
   std::optional<IClock::TimePoint> first;
   for (const auto& client : m_clients) {
-    if (!client->session.HasSpoken()) first = std::min(first.value_or(client->connected), client->connected);
+    if (client->lineSince) first = std::min(first.value_or(*client->lineSince), *client->lineSince);
   }
   if (!first) {
     m_silence.Cancel();
@@ -153,15 +162,15 @@ void RigctlServer::DropSilentClients() {
   const IClock::TimePoint now = m_clock.Now();
   std::vector<Client*> overdue;
   for (const auto& client : m_clients) {
-    if (!client->session.HasSpoken() && now - client->connected >= m_limits.silentClientTimeout)
-      overdue.push_back(client.get());
+    if (client->lineSince && now - *client->lineSince >= m_limits.silentClientTimeout) overdue.push_back(client.get());
   }
   for (Client* client : overdue) {
     // A line that arrived while the loop was busy elsewhere is not silence: whether a client spoke
     // in time must not hang on how soon the loop got round to reading it. Serving may remove it.
     if (!Holds(client)) continue;
     Serve(*client);
-    if (Holds(client) && !client->session.HasSpoken()) Remove(*client);
+    if (Holds(client) && client->lineSince && now - *client->lineSince >= m_limits.silentClientTimeout)
+      Remove(*client);
   }
   ArmSilenceTimer();
 }

@@ -29,7 +29,8 @@ struct RigctlServerLimits {
   // Answers a client has left unread beyond what the system's buffers hold; beyond this the
   // client is dropped.
   std::size_t maxUnsentBytes = 64 * 1024;
-  // A client that has not sent one line this long after connecting is dropped.
+  // A client that has not ended a line this long after connecting, or after the first byte of a
+  // later line, is dropped.
   std::chrono::milliseconds silentClientTimeout{30'000};
 };
 

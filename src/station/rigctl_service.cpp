@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "loggers/password_digest.h"
 #include "protocols/number_text.h"
 #include "riglink/rig_page.h"
 
@@ -39,17 +40,32 @@ std::string Endpoint(const std::string& address, std::uint16_t port) {
 void RigctlService::Start(const IProfile& profile, const std::optional<RigctlSettings>& override) {
   m_saved = LoadRigctlSettings(profile);
   m_loaded = true;
-  const RigctlSettings& settings = override ? *override : m_saved;
+  RigctlSettings settings = override ? *override : m_saved;
   if (!settings.use || !m_listen) return;
+  // The command line names where to listen; what a client must know stays the section's.
+  if (override) settings.password = m_saved.password;
 
-  m_server = m_listen(rigctl::SessionLinks{m_readback, m_page.Rows()});
+  const auto refuse = [this](const std::string& why) {
+    m_messages.Show("rigctl: " + why + "\nThe bridge runs on without network rig control.", "TAVRO",
+                    MessageIcon::Warning);
+  };
+  if (settings.refusedPort) {
+    refuse("Port=" + *settings.refusedPort + " in section Rigctl is not a port number (0 to 65535)");
+    return;
+  }
+  if (settings.password.empty() && !IsLoopbackAddress(settings.address)) {
+    refuse("will not listen on " + Endpoint(settings.address, settings.port) +
+           " without a password: anyone who reaches it could tune the rigs; set Password in section Rigctl");
+    return;
+  }
+
+  const std::string digest = settings.password.empty() ? std::string() : rigctl::PasswordDigest(settings.password);
+  m_server = m_listen(rigctl::SessionLinks{m_readback, m_page.Rows(), digest});
   if (!m_server) return;
   std::string error;
   if (!m_server->Listen(settings.address, settings.port, error)) {
     m_server.reset();
-    m_messages.Show("rigctl: cannot listen on " + Endpoint(settings.address, settings.port) + ": " + error +
-                        "\nThe bridge runs on without network rig control.",
-                    "TAVRO", MessageIcon::Warning);
+    refuse("cannot listen on " + Endpoint(settings.address, settings.port) + ": " + error);
     return;
   }
   const std::string endpoint = Endpoint(settings.address, m_server->Port());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "loggers/password_digest.h"
 #include "loggers/rigctl_readback.h"
 #include "protocols/rigctl_modes.h"
 
@@ -95,7 +96,7 @@ TEST_F(RigctlProtocol, AnswersEveryServedCommandInPlainAndExtendedForm) {
       {"\\chk_vfo", "0\n"},
       {"+\\chk_vfo", "ChkVFO: 0\n"},
       {";\\chk_vfo", "ChkVFO: 0\n\n"},
-      {"\\get_lock_mode", "0\n"},
+      {"\\get_lock_mode", "0\nRPRT 0\n"},  // Hamlib's server reports after the value here
       {"q", "RPRT 0\n"},
       {"+q", "RPRT 0\n"},
       {"f VFOA", "RPRT -1\n"},
@@ -300,8 +301,10 @@ TEST(RigctlModes, EveryModeAClientCanSetIsReportedBackAsTheSameHamlibMode) {
   EXPECT_EQ(SettableModeBits() & (1ull << 15), 0u);  // FAX
 }
 
-TEST_F(RigctlProtocol, DumpsCapabilitiesInTheShortFormUntilTheClientHasCheckedTheVfoMode) {
-  const std::string shortForm =
+// Hamlib's server sends the key=value part and its "done" whether or not the client checked the
+// VFO mode first; a client that reads to "done" would otherwise wait for ever.
+TEST_F(RigctlProtocol, DumpsCapabilitiesInTheLongFormWithOrWithoutAVfoCheck) {
+  const std::string numbers =
       "1\n2\n0\n"
       "0.000000 20000000000.000000 0x2e0201fff -1 -1 0x1 0x0\n0 0 0 0 0 0 0\n"
       "0.000000 20000000000.000000 0x2e0201fff -1 -1 0x1 0x0\n0 0 0 0 0 0 0\n"
@@ -309,16 +312,15 @@ TEST_F(RigctlProtocol, DumpsCapabilitiesInTheShortFormUntilTheClientHasCheckedTh
       "0 0\n"
       "0\n0\n0\n0\n\n\n"
       "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n";
-  EXPECT_EQ(Answer("\\dump_state"), shortForm);
-  EXPECT_EQ(Answer("\\chk_vfo"), "0\n");
-  const std::string longForm = Answer("\\dump_state");
-  EXPECT_EQ(longForm.substr(0, shortForm.size()), shortForm);
-  EXPECT_EQ(longForm.substr(shortForm.size()),
-            "vfo_ops=0x0\nptt_type=0x1\ntargetable_vfo=0x0\n"
-            "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
-            "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
-            "timeout=1000\nrig_model=2\nrigctld_version=TAVRO v1.03\ndone\n");
+  const std::string longForm = numbers +
+                               "vfo_ops=0x0\nptt_type=0x1\ntargetable_vfo=0x0\n"
+                               "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n"
+                               "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\n"
+                               "timeout=1000\nrig_model=2\nrigctld_version=TAVRO v1.03\ndone\n";
+  EXPECT_EQ(Answer("\\dump_state"), longForm);
   EXPECT_EQ(Answer("+\\dump_state"), "dump_state:\n" + longForm + "RPRT 0\n");
+  EXPECT_EQ(Answer("\\chk_vfo"), "0\n");
+  EXPECT_EQ(Answer("\\dump_state"), longForm);
 }
 
 class RigctlSession : public RigctlProtocol {
@@ -350,6 +352,37 @@ TEST_F(RigctlSession, RefusesBinaryLinesAndKeepsServing) {
   EXPECT_EQ(session.Receive(std::string("F 7074000\0\n", 11)), "RPRT -8\n");
   EXPECT_EQ(session.Receive("f\n"), "14074000\n");
   EXPECT_TRUE(link.freqRequests.empty());
+}
+
+// Hamlib's client sends the MD5 of the secret in hexadecimal, as rigctld -A expects it.
+TEST(RigctlPassword, DigestIsTheMd5OfTheSecretInHex) {
+  const std::pair<const char*, const char*> vectors[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"secret", "5ebe2294ecd0e0f08eab7690d2a6ee69"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& [text, digest] : vectors) EXPECT_EQ(PasswordDigest(text), digest) << text;
+}
+
+TEST_F(RigctlProtocol, WithAPasswordOnlyTheHandshakeIsServedUntilTheClientSendsIt) {
+  Session session{SessionLinks{link, rows, PasswordDigest("secret")}};
+  EXPECT_EQ(session.Receive("f\nF 7074000\nm\n"), "RPRT -19\nRPRT -19\nRPRT -19\n");
+  EXPECT_TRUE(link.freqRequests.empty());
+  EXPECT_EQ(session.Receive("\\chk_vfo\n"), "0\n");
+  EXPECT_EQ(session.Receive("\\dump_state\n").substr(0, 6), "1\n2\n0\n");
+  EXPECT_EQ(session.Receive("\\password secret\n"), "RPRT -1\n");  // the secret itself is not its digest
+  EXPECT_EQ(session.Receive("\\password 5ebe2294ecd0e0f08eab7690d2a6ee6\n"), "RPRT -1\n");
+  EXPECT_EQ(session.Receive("f\n"), "RPRT -19\n");
+  EXPECT_EQ(session.Receive("\\password 5ebe2294ecd0e0f08eab7690d2a6ee69\n"), "RPRT 0\n");
+  EXPECT_EQ(session.Receive("f\nF 7074000\n"), "14074000\nRPRT 0\n");
+  EXPECT_EQ(link.freqRequests.size(), 1u);
+
+  // Without a password every client is served, and the command is taken as done.
+  Session open{SessionLinks{link, rows}};
+  EXPECT_EQ(open.Receive("\\password anything\nf\n"), "RPRT 0\n14074000\n");
 }
 
 TEST_F(RigctlSession, ReadsNothingAfterQuit) {

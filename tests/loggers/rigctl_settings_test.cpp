@@ -25,8 +25,18 @@ TEST(RigctlSettings, LoadsSectionRigctlWithLoopbackDefaultsAndSavesItBack) {
   profile.Set("Rigctl", "Port", "70000");
   profile.Set("Rigctl", "Address", "");
   settings = LoadRigctlSettings(profile);
-  EXPECT_EQ(settings.port, 4532);
+  EXPECT_EQ(settings.refusedPort, "70000");  // told, not listened on elsewhere, and kept
   EXPECT_EQ(settings.address, "127.0.0.1");
+  testing::MemoryProfile kept;
+  SaveRigctlSettings(kept, settings);
+  EXPECT_EQ(kept.GetString("Rigctl", "Port", ""), "70000");
+  for (const char* refused : {"-1", "65536", "45x", "", "1e3"}) {
+    profile.Set("Rigctl", "Port", refused);
+    EXPECT_EQ(LoadRigctlSettings(profile).refusedPort, refused) << refused;
+  }
+  profile.Set("Rigctl", "Port", " 4534 ");
+  EXPECT_EQ(LoadRigctlSettings(profile).refusedPort, std::nullopt);
+  EXPECT_EQ(LoadRigctlSettings(profile).port, 4534);
 
   testing::MemoryProfile saved;
   SaveRigctlSettings(saved, RigctlSettings{true, 4600, "::1"});

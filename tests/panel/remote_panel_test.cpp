@@ -182,6 +182,34 @@ TEST_F(RemotePanel, FrequencyTextFromTheLinkSetsThePanelFrequency) {
   }
 }
 
+// Regression: 24004.1 MHz from a transverter's read rig was shown as 20000 MHz and handed on as
+// the panel's request, so the next tick relayed 20000 MHz to HAMLOG and every rig, the read rig
+// included.
+TEST_F(RemotePanel, FrequencyBeyondThePanelIsShownAtItsEndButNeverAskedOfTheLink) {
+  std::vector<std::string> told;
+  panel.SetRangeNoticeListener([&](const std::string& text) { told.push_back(text); });
+  int wakes = 0;
+  state.changeRequested = [&] { ++wakes; };
+  state.currentFreq = "14.123450";  // what the link holds while the tick relays the news
+  for (const char* beyond : {"24004.100000", "24004.200000"}) {
+    panel.SetFrequencyFromText(beyond);
+    EXPECT_EQ(panel.DisplayText(), "20000.000000");
+    EXPECT_EQ(state.currentFreq, "14.123450");
+  }
+  EXPECT_EQ(wakes, 0);
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "24004.100000 MHz is beyond the panel (0 to 20000 MHz); it shows 20000.000000"}));
+  panel.SetFrequencyFromText("-3.000000");  // below zero after an offset: the same
+  EXPECT_EQ(state.currentFreq, "14.123450");
+
+  panel.SetFrequencyFromText("20000.000000");  // the panel's own end is a value it holds
+  EXPECT_EQ(panel.RangeNotice(), "");
+  panel.SetFrequencyFromText("144.100000");
+  EXPECT_EQ(state.currentFreq, "  144.100000");
+  panel.SetFrequencyFromText("24004.100000");  // beyond again: told again
+  EXPECT_EQ(told.size(), 2u);
+}
+
 TEST_F(RemotePanel, NewsFromTheLinkMakesTheSourceExternalAndShowsEveryDigit) {
   panel.SelectStep(StepColumn::DownUp, 3);  // 20 kHz
   panel.ShowRigState("7.012340", "CW");

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tavro {
 namespace {
@@ -25,8 +27,8 @@ struct SendCase {
 const SendCase kSendCases[] = {
     {"LSB", 7.0, IcomModeCode{0x00, {}}, Cmd{0, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x00, 0x0C}, "MD01;"},
     {"USB", 14.0, IcomModeCode{0x01, {}}, Cmd{1, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x01, 0x0C}, "MD02;"},
-    {"CW", 7.0, IcomModeCode{0x03, {}}, Cmd{2, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x03, 0x0C}, "MD03;"},
-    {"CW-R", 7.0, IcomModeCode{0x07, {}}, Cmd{3, 0, 0, 2, 7}, Cmd{0, 0, 0, 0x02, 0x0C}, "MD07;"},
+    {"CW", 7.0, IcomModeCode{0x03, {}}, Cmd{2, 0, 0, 0, 7}, Cmd{0, 0, 0, 0x02, 0x0C}, "MD03;"},
+    {"CW-R", 7.0, IcomModeCode{0x07, {}}, Cmd{3, 0, 0, 2, 7}, Cmd{0, 0, 0, 0x03, 0x0C}, "MD07;"},
     {"AM", 7.0, IcomModeCode{0x02, {}}, Cmd{4, 0, 0, 4, 7}, Cmd{0, 0, 0, 0x04, 0x0C}, "MD05;"},
     {"AM-S", 7.0, IcomModeCode{0x02, {}}, Cmd{4, 0, 0, 4, 7}, Cmd{0, 0, 0, 0x05, 0x0C}, std::nullopt},
     {"AM-N", 7.0, std::nullopt, std::nullopt, std::nullopt, "MD0D;"},
@@ -84,6 +86,21 @@ TEST(ModeSendTables, Yaesu1SendsTheCodeItReadsBack) {
     const auto cmd = Yaesu1SendCommand(name, 14.0);
     ASSERT_TRUE(cmd.has_value()) << name;
     EXPECT_EQ(Yaesu1ReceiveName((*cmd)[0]), std::optional<std::string_view>(name)) << name;
+  }
+}
+
+// Regression: YAESU2 sent "CW" as the 1000MP's lower-side CW (03) and "CW-R" as its upper-side
+// CW (02). The radio's mode command numbers its modes in this order.
+TEST(ModeSendTables, Yaesu2SendsTheRadiosOwnModeNumbers) {
+  const std::pair<const char*, std::uint8_t> radio[] = {
+      {"LSB", 0x00}, {"USB", 0x01}, {"CW", 0x02},     {"CW-R", 0x03},   {"AM", 0x04},    {"AM-S", 0x05},
+      {"FM", 0x06},  {"RTTY", 0x08}, {"RTTY-R", 0x09}, {"PKT-L", 0x0A}, {"PKT-F", 0x0B},
+  };
+  for (const auto& [name, code] : radio) {
+    const auto cmd = Yaesu2SendCommand(name, 14.0);
+    ASSERT_TRUE(cmd.has_value()) << name;
+    EXPECT_EQ((*cmd)[3], code) << name;
+    EXPECT_EQ((*cmd)[4], 0x0C) << name;
   }
 }
 

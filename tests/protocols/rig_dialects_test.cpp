@@ -612,6 +612,41 @@ TEST_F(RigDialectsTest, Yaesu3PollPausesWhileTuning) {
   EXPECT_EQ(port.WrittenText(0).substr(30), "FA;MD0;");
 }
 
+// Regression: the answer to a request sent just before the bridge set the read rig arrived after
+// the set and was taken as the rig's news, so every follower was sent the old value again.
+TEST_F(RigDialectsTest, AnswersAskedBeforeAChangeToTheReadRigAreNoNews) {
+  struct Case {
+    const char* what;
+    int kind;
+    int asksBefore;            // poll rounds between the last answer and the change
+    std::string staleAnswers;  // what the rig answers to them: its state before the change
+    std::string freshAnswer;   // its answer to a request sent after the change
+    Reading fresh;
+  };
+  const std::string y1Old("\x01\x40\x74\x00\x01", 5);  // 14.074000 USB
+  const std::string y1New("\x01\x41\x00\x00\x01", 5);  // 14.100000 USB
+  const Case cases[] = {
+      {"YAESU3, one request in flight", kKindYaesu3, 1, "FA014074000;", "FA014100000;", {"14.100000", ""}},
+      {"YAESU3, two in flight, answered in one call", kKindYaesu3, 2, "FA014074000;FA014074000;",
+       "FA014100000;", {"14.100000", ""}},
+      {"YAESU1", kKindYaesu1, 1, y1Old, y1New, {"14.100000", "USB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseReadRig(c.kind);
+    dialects.ResetReceive(0);
+    for (int i = 0; i < c.asksBefore; ++i) Receive();
+    Send(0, "14.1", "", true, false);
+    port.FeedText(0, c.staleAnswers);
+    EXPECT_EQ(Receive(), (Reading{"", ""}));
+    port.FeedText(0, c.freshAnswer);
+    EXPECT_EQ(Receive(), c.fresh);
+    // Without a change in between, every answer is the rig's own news again.
+    port.FeedText(0, c.staleAnswers.substr(0, c.freshAnswer.size()));
+    EXPECT_NE(Receive().freq, "");
+  }
+}
+
 TEST_F(RigDialectsTest, Yaesu3SendWritesTextWithoutPurge) {
   UseReadRig(kKindYaesu3);
   struct Case {

@@ -147,7 +147,8 @@ TEST(Yaesu3Messages, Classification) {
       {"FA014074000;", 9, K::kFrequency, "14.074000"},
       {"fa014074000;", 9, K::kFrequency, "14.074000"},
       {"fA014074000;", 9, K::kFrequency, "14.074000"},
-      {"FA14074000;", 9, K::kDrop, ""},
+      {"FA14074000;", 9, K::kOtherDigits, ""},  // dropped all the same
+      {"FA0014074000;", 9, K::kOtherDigits, ""},
       {"FA14074000;", 8, K::kFrequency, "14.074000"},
       {"FA00000123;", 8, K::kFrequency, "0.000120"},  // five decimals, then a constant 0
       {"FA;", 9, K::kAskFrequency, ""},
@@ -168,6 +169,8 @@ TEST(Yaesu3Messages, Classification) {
     EXPECT_EQ(m.kind, c.kind) << c.message;
     EXPECT_EQ(m.value, c.value) << c.message;
   }
+  EXPECT_EQ(ClassifyYaesu3("FA14074000;", 9).fieldDigits, 8);
+  EXPECT_EQ(ClassifyYaesu3("FA0014074000;", 9).fieldDigits, 10);
 }
 
 // Only digits make a frequency: every other field of the right length used to be read as a

@@ -18,6 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 using PollCycleWireTest = testing::WiredPollCycleFixture<>;
 
@@ -146,6 +147,21 @@ TEST_F(PollCycleWireTest, PolledYaesu3ReadRigIsAskedEveryTickAndRelaysItsAnswer)
   RunTick();
   EXPECT_EQ(ports.rig.Written(1), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x21, 0x00, 0xFD}));
   EXPECT_EQ(state.lastFreq[0], "21.074000");
+}
+
+// Regression: the answer to "FA;" arrived during the pause after it but was read only at the next
+// tick, after that tick's own request and pauses, some 20 ms late.
+TEST_F(PollCycleWireTest, AnswerArrivingDuringTheRequestsPauseIsRelayedInTheSameTick) {
+  UseRig(0, kKindYaesu3, /*read=*/true);
+  UseRig(1, kKindIcom);
+  cycle.PollTick();
+  ASSERT_TRUE(timers.Fire(kPauseTimerId));  // the pause before the request
+  ASSERT_EQ(ports.rig.WrittenText(0), "FA;");
+  ports.rig.FeedText(0, "FA021074000;");  // the rig answers while the pause after it runs
+  FinishPauses();
+  EXPECT_FALSE(cycle.TickInFlight());
+  EXPECT_EQ(ports.rig.Written(1), (Bytes{0xFE, 0xFE, 0x00, 0x6E, 0x00, 0x00, 0x40, 0x07, 0x21, 0x00, 0xFD}));
+  EXPECT_EQ(ports.rig.WrittenText(0), "FA;") << "one request per tick, as before";
 }
 
 // A tick's pauses are awaited on the timer seam, yet the bytes and pauses come out as a blocking
@@ -335,6 +351,53 @@ TEST_F(PollCycleWireTest, FollowerThatCannotTakeAValueIsToldOncePerCauseUntilItT
   EXPECT_EQ(told.size(), 3u);
   EXPECT_EQ(told.back(), "Rig2: 144.300000 MHz does not fit 8 digits");
   EXPECT_THAT(cycle.Notices().Standing(0), IsEmpty());
+}
+
+// Regression: a digit count no YAESU3 field can have was told as the frequency being out of range.
+TEST_F(PollCycleWireTest, FollowerWithADigitCountItCannotHaveIsToldThatCountAsTheCause) {
+  UseRig(0, kKindIcom, /*read=*/true);
+  RigRow& follower = UseRig(1, kKindYaesu3);
+  std::vector<std::string> told;
+  cycle.Notices().SetListener([&](const RigNotice& n) { told.push_back(n.text); });
+  for (const char* digits : {"-5", "200", "0"}) {
+    SCOPED_TRACE(digits);
+    told.clear();
+    follower.digits = digits;
+    for (const Bytes& report : {kReport1443, kReport14074}) {
+      ports.rig.Feed(0, report);
+      RunTick();
+    }
+    EXPECT_THAT(told, ElementsAre("Rig2: Fketa=" + std::string(digits) +
+                                  " is no digit count YAESU3(FTDX5K) can send (1 to 124)"));
+    EXPECT_EQ(follower.digits, digits);  // the row keeps what the operator typed
+    follower.digits = "9";
+    ports.rig.Feed(0, kReport14431);  // taken: the notice is over
+    RunTick();
+  }
+}
+
+// Regression: a YAESU3 read rig answering with another digit count than its row was dropped
+// without a word, and the followers stayed where they were.
+TEST_F(PollCycleWireTest, ReadRigWhoseRepliesCarryAnotherDigitCountIsToldOnceUntilTheyFit) {
+  UseRig(0, kKindYaesu3, /*read=*/true);
+  UseRig(1, kKindIcom);
+  std::vector<std::string> told;
+  cycle.Notices().SetListener([&](const RigNotice& n) { told.push_back(n.text); });
+  for (int i = 0; i < 5; ++i) {
+    ports.rig.FeedText(0, "FA14074000;");
+    RunTick();
+  }
+  EXPECT_THAT(ports.rig.Written(1), IsEmpty());  // the rule stays
+  EXPECT_THAT(told, ElementsAre("Rig1 sends 8 digits; its row says 9"));
+  EXPECT_EQ(cycle.Notices().RowText(0), "sends 8 digits; its row says 9");
+
+  ports.rig.FeedText(0, "FA014074000;");  // fits again: the notice is over
+  RunTick();
+  EXPECT_THAT(cycle.Notices().Standing(0), IsEmpty());
+  EXPECT_THAT(ports.rig.Written(1), Not(IsEmpty()));
+  ports.rig.FeedText(0, "FA0014074000;");
+  RunTick();
+  EXPECT_EQ(told.back(), "Rig1 sends 10 digits; its row says 9");
 }
 
 // A polled read rig on timers that keep time with the clock, so how often the rig is asked is the

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
+using ::testing::StartsWith;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::PseudoTerminal;
@@ -297,6 +299,54 @@ TEST_F(PortHealthTest, DeviceBackUnderAnotherNameStaysLostUntilTheNameReturns) {
   HealthRound();
   EXPECT_EQ(StateOf(2), PortState::Closed);
   EXPECT_EQ(notices.size(), 3u);
+}
+
+// Regression: a port that another program (a logger that opened the radio's port itself) holds
+// was shown only as lost.
+TEST_F(PortHealthTest, PortHeldByAnotherProgramIsToldOnceAsHeldAndBackWhenFreed) {
+  Rig(2).Unplug();
+  HealthRound();
+  Rig(2).Plug();
+  const int other = ::open(Rig(2).Link().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // as this program itself claims a port
+  for (int i = 0; i < 3; ++i) HealthRound();
+  EXPECT_THAT(notices, ElementsAre(Lost(2, "the device hung up"),
+                                   "Rig3: COM3 lost: another program holds " + Rig(2).Link()));
+  EXPECT_EQ(StateOf(2), PortState::Lost);
+  EXPECT_EQ(page.Health()->Text(2).substr(0, 31), "lost (another program holds it)");
+  ::close(other);
+  HealthRound();
+  EXPECT_EQ(notices.back(), "Rig3: COM3 back");
+  EXPECT_THAT(page.Health()->Text(2), StartsWith("open"));
+  EXPECT_THAT(box.messages, IsEmpty());
+}
+
+// Regression: a read rig that never answered, or stopped, was shown only by its row's time.
+TEST_F(PortHealthTest, ReadRigThatDoesNotAnswerIsToldOnceAndAgainWhenItSpeaks) {
+  for (int i = 0; i < 4; ++i) {
+    clock.Advance(1s);
+    HealthRound();
+  }
+  EXPECT_THAT(notices, IsEmpty());
+  clock.Advance(1s);
+  HealthRound();  // five seconds since its port opened and it was asked
+  for (int i = 0; i < 5; ++i) {
+    clock.Advance(1s);
+    HealthRound();
+  }
+  EXPECT_THAT(notices, ElementsAre("Rig1: COM1 open, but the rig has not answered for 5 s"));
+  EXPECT_EQ(page.Health()->Text(0), "open, not answering, nothing heard yet");
+  Report(FreqReport(14.074));
+  HealthRound();
+  EXPECT_EQ(notices.back(), "Rig1: COM1 answers again");
+  // An ICOM rig that has answered reports only when its dial moves: its quiet is no silence, and
+  // the followers, never read, are never told.
+  for (int i = 0; i < 10; ++i) {
+    clock.Advance(1s);
+    HealthRound();
+  }
+  EXPECT_EQ(notices.size(), 2u);
 }
 
 TEST(LinkHealthTextTest, StateAndTimeSinceHeard) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <grp.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,7 +194,8 @@ TEST_F(PortSlotsOnPty, OpenFailuresTellTheOperatorAndLeaveTheRigOutOfUse) {
       {"directory", kCom5, dir, head + dir + ": " + std::strerror(EISDIR)},
       {"regular file", kCom5, regular, head + regular + ": not a serial device"},
       {"fifo", kCom5, fifo, head + fifo + ": not a serial device"},
-      {"held", kCom5, pty.DevicePath(), head + pty.DevicePath() + ": " + std::strerror(EBUSY)},
+      {"held", kCom5, pty.DevicePath(),
+       head + pty.DevicePath() + ": another program holds it (" + std::strerror(EBUSY) + ")"},
       {"COM10", 9, missing, "\\\\.\\COM10 open error        \n" + missing + ": " + std::strerror(ENOENT)},
       {"no port chosen", -1, "", "COM0: open error        \nno port selected"},
   };
@@ -308,6 +311,63 @@ TEST_F(PortSlotsOnPty, VanishedFarSideLosesTheSlotOnceWhicheverCallFindsIt) {
     EXPECT_EQ(slots.State(0), PortState::Closed);
     EXPECT_FALSE(slots.Reopen(0));
   }
+}
+
+// Regression: a lost port's path that another adapter took was opened as "back" and written to.
+// Where the system describes devices, only the device that was lost is opened again; one it
+// cannot describe is opened by its path, as before.
+TEST_F(PortSlotsOnPty, LostPortIsOpenedAgainOnlyOnTheDeviceItHad) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> lostDevice;  // what the describer says of the first device
+    std::optional<std::string> nextDevice;  // ... and of the one at the path afterwards
+    bool reopened;
+  };
+  const Case cases[] = {
+      {"the same adapter", "usb 10c4:ea60 serial 0001 interface 00", "usb 10c4:ea60 serial 0001 interface 00", true},
+      {"another adapter", "usb 10c4:ea60 serial 0001 interface 00", "usb 067b:2303 serial  interface 00", false},
+      {"another port of the same adapter", "usb 0403:6011 serial FT1 interface 00", "usb 0403:6011 serial FT1 interface 01",
+       false},
+      {"a device that cannot be described now", "usb 10c4:ea60 serial 0001 interface 00", "", false},
+      {"a device that could never be described", "", "", true},
+      {"a system that describes nothing", std::nullopt, std::nullopt, true},
+  };
+  const std::string link = ::testing::TempDir() + "tavro-identity-link";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PseudoTerminal first;
+    ASSERT_TRUE(first.Ok());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(first.DevicePath().c_str(), link.c_str()), 0);
+    profile.Set("Ports", "COM5", link);
+    std::optional<std::string> described = c.lostDevice;
+    slots.SetDeviceDescriber([&](const std::string& path) {
+      EXPECT_EQ(path, link);
+      return described;
+    });
+    ASSERT_TRUE(Use(0, true));
+    first.CloseFarSide();
+    slots.CheckDevice(0);
+    ASSERT_EQ(slots.State(0), PortState::Lost);
+
+    PseudoTerminal next;  // what now answers at the path
+    ASSERT_TRUE(next.Ok());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(next.DevicePath().c_str(), link.c_str()), 0);
+    described = c.nextDevice;
+    EXPECT_EQ(slots.Reopen(0), c.reopened);
+    EXPECT_EQ(slots.State(0), c.reopened ? PortState::Open : PortState::Lost);
+    EXPECT_EQ(slots.Refusal(0), c.reopened ? PortRefusal::kNone : PortRefusal::kOtherDevice);
+    if (c.reopened) {
+      EXPECT_EQ(slots.WriteByte(0, 0x46), 0);
+      EXPECT_EQ(next.Receive(1), (Bytes{0x46}));
+    } else {
+      EXPECT_FALSE(slots.IsOpen(0)) << "nothing can reach the other device";
+    }
+    Use(0, false);
+    EXPECT_EQ(slots.Refusal(0), PortRefusal::kNone);
+  }
+  ::unlink(link.c_str());
 }
 
 TEST(SerialDeviceTest, WriteGivesUpWhenTheLineStaysFull) {

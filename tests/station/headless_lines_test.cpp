@@ -100,6 +100,15 @@ TEST_F(HeadlessLinesTest, FanOutsGoOutAndNoticesLossReturnAndStatusGoToTheOperat
   EXPECT_THAT(testing::ReadFile(path), ::testing::HasSubstr("[DialScan]"));
 }
 
+TEST_F(HeadlessLinesTest, AFrequencyBeyondThePanelIsToldToTheOperator) {
+  auto lines = Lines(/*status=*/false);
+  lines->Start();
+  station->Panel().SetFrequencyFromText("24004.100000");
+  EXPECT_THAT(notices,
+              ElementsAre("panel: 24004.100000 MHz is beyond the panel (0 to 20000 MHz); it shows 20000.000000"));
+  lines->Stop();
+}
+
 TEST_F(HeadlessLinesTest, NoStatusReportUnlessAskedAndEndingWithoutStopStillStopsTheStation) {
   auto lines = Lines(/*status=*/false);
   lines->Start();

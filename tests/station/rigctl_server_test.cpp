@@ -281,6 +281,35 @@ TEST_F(RigctlServerPolicy, DropsAClientThatSendsNoCompleteLineWithinTheTimeout) 
   }
 }
 
+// A client that sends a line and then a byte now and then, never ending the next line, holds a
+// place as surely as one that never speaks.
+TEST_F(RigctlServerPolicy, DropsAClientWhoseLaterLineStaysUnfinished) {
+  Start();
+  const auto peer = Connect();
+  peer->Send("f\n");
+  timers->Elapse(5'000ms);  // a quiet client between lines is left alone
+  EXPECT_FALSE(timers->IsRunning(RigctlServer::kSilenceTimer));
+  for (int second = 0; second < 29; ++second) {
+    peer->Send("x");
+    timers->Elapse(1'000ms);
+  }
+  EXPECT_FALSE(peer->closed);
+  EXPECT_TRUE(timers->IsRunning(RigctlServer::kSilenceTimer));
+  timers->Elapse(999ms);
+  EXPECT_FALSE(peer->closed);
+  timers->Elapse(1ms);  // 30 s after the first byte of the unfinished line
+  EXPECT_TRUE(peer->closed);
+  EXPECT_EQ(server->ClientCount(), 0);
+
+  // Lines that end keep a client served however long it talks.
+  const auto talker = Connect();
+  for (int second = 0; second < 100; ++second) {
+    talker->Send(second % 2 == 0 ? "f" : "\n");
+    timers->Elapse(1'000ms);
+  }
+  EXPECT_FALSE(talker->closed);
+}
+
 TEST_F(RigctlServerPolicy, TimesEachSilentClientFromItsOwnConnection) {
   Start();
   const auto first = Connect();
@@ -364,14 +393,17 @@ TEST_F(RigctlServerPolicy, AnswersTheSameWhereverTheBytesAreCut) {
   EXPECT_EQ(bytewise->received, whole->received);
 }
 
-TEST_F(RigctlServerPolicy, AClientThatLeavesInTheMiddleOfALineGetsTheAnswersToItsWholeLines) {
+// As Hamlib's server does, the end of the client's sending side ends its last line too.
+TEST_F(RigctlServerPolicy, AClientThatEndsItsSendingSideGetsTheAnswerToItsLastLineWithoutALineEnd) {
   struct Case {
     const char* sent;
     const char* answered;
   };
   const Case cases[] = {
-      {"f\nm", "14074000\n"},
-      {"f", ""},
+      {"f\nm", "14074000\nUSB\n0\n"},
+      {"f", "14074000\n"},
+      {"f\n", "14074000\n"},
+      {"q\nf", "RPRT 0\n"},
       {"", ""},
   };
   for (const Case& c : cases) {

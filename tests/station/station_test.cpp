@@ -299,6 +299,27 @@ TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection
        "[Rigctl]\nUse=1\nPort=4532"},
       {"front end without sockets", "[Rigctl]\nUse=1\n", std::nullopt, false, false, {}, false, {},
        "[Rigctl]\nUse=1\nPort=4532"},
+      // Regression: a port out of range listened on 4532 without a word and saved 4532 over it.
+      {"port out of range", "[Rigctl]\nUse=1\nPort=70000\n", std::nullopt, false, true, {}, false,
+       {"rigctl: Port=70000 in section Rigctl is not a port number (0 to 65535)\n"
+        "The bridge runs on without network rig control."},
+       "[Rigctl]\nUse=1\nPort=70000"},
+      // Beyond this machine a server without a password would serve anyone who reaches it.
+      {"beyond loopback without a password", "[Rigctl]\nUse=1\nAddress=0.0.0.0\n", std::nullopt, false, true,
+       {}, false,
+       {"rigctl: will not listen on 0.0.0.0:4532 without a password: anyone who reaches it could tune the "
+        "rigs; set Password in section Rigctl\nThe bridge runs on without network rig control."},
+       "[Rigctl]\nUse=1\nAddress=0.0.0.0\nPort=4532"},
+      {"override beyond loopback without a password", "[Rigctl]\nUse=0\n", Override(4533, "192.168.1.5"), false,
+       true, {}, false,
+       {"rigctl: will not listen on 192.168.1.5:4533 without a password: anyone who reaches it could tune the "
+        "rigs; set Password in section Rigctl\nThe bridge runs on without network rig control."},
+       "[Rigctl]\nUse=0\nPort=4532"},
+      {"beyond loopback with a password", "[Rigctl]\nUse=1\nAddress=0.0.0.0\nPassword=secret\n", std::nullopt,
+       false, true, {"0.0.0.0:4532"}, true, {}, "[Rigctl]\nUse=1\nAddress=0.0.0.0\nPassword=secret\nPort=4532"},
+      {"override beyond loopback with the section's password", "[Rigctl]\nUse=0\nPassword=secret\n",
+       Override(4533, "192.168.1.5"), false, true, {"192.168.1.5:4533"}, true, {},
+       "[Rigctl]\nUse=0\nPassword=secret\nPort=4532"},
   };
   for (const RigctlCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,8 +21,8 @@ constexpr std::array kYaesu1Modes{
 };
 
 constexpr std::array kYaesu2SetModes{
-    ByteModeCode{0x00, "LSB"},  ByteModeCode{0x01, "USB"},    ByteModeCode{0x02, "CW-R"},
-    ByteModeCode{0x03, "CW"},   ByteModeCode{0x04, "AM"},     ByteModeCode{0x05, "AM-S"},
+    ByteModeCode{0x00, "LSB"},  ByteModeCode{0x01, "USB"},    ByteModeCode{0x02, "CW"},
+    ByteModeCode{0x03, "CW-R"}, ByteModeCode{0x04, "AM"},     ByteModeCode{0x05, "AM-S"},
     ByteModeCode{0x06, "FM"},   ByteModeCode{0x07, "FM-N"},   ByteModeCode{0x08, "RTTY"},
     ByteModeCode{0x09, "RTTY-R"}, ByteModeCode{0x0A, "PKT-L"}, ByteModeCode{0x0B, "PKT-F"},
 };
