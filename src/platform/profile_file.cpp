@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_file_io.h"
 #include "platform/settings_path.h"
+#include "platform/text_encoding.h"
 
 namespace tavro {
 namespace {
@@ -143,13 +144,33 @@ void ProfileFile::Load() {
   }
   m_endsWithNewline = data.empty() || data.back() == '\n';
 
-  std::size_t pos = 0;
-  while (pos < data.size()) {
+  std::vector<std::string> raws;
+  for (std::size_t pos = 0; pos < data.size();) {
     auto end = data.find('\n', pos);
     if (end == std::string::npos) end = data.size();
-    std::string text = data.substr(pos, end - pos);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::string raw = data.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    raws.push_back(std::move(raw));
     pos = end + 1;
+  }
+  // Lines are cut before decoding: no code page 932 character holds a line feed byte, while its
+  // second bytes do include '[', ']' and '\\', which only the decoded text tells apart.
+  std::vector<std::string> texts = raws;
+  m_encoding = Encoding::Utf8;
+  if (!m_byteOrderMark && !IsValidUtf8(data)) {
+    const bool allDecode = std::all_of(texts.begin(), texts.end(), [](std::string& text) {
+      std::string decoded;
+      if (!Cp932ToUtf8(text, decoded)) return false;
+      text = std::move(decoded);
+      return true;
+    });
+    // Neither UTF-8 nor code page 932: the bytes are kept as they are, as they always were.
+    if (allDecode) m_encoding = Encoding::Cp932;
+    else texts = raws;
+  }
+
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::string text = std::move(texts[i]);
 
     Line line;
     const std::string_view trimmed = Trim(text);
@@ -167,8 +188,15 @@ void ProfileFile::Load() {
       }
     }
     line.text = std::move(text);
+    line.raw = std::move(raws[i]);
     m_lines.push_back(std::move(line));
   }
+}
+
+bool ProfileFile::Encodable(std::string_view text) const {
+  if (m_encoding == Encoding::Utf8) return true;
+  std::string encoded;
+  return Utf8ToCp932(text, encoded);
 }
 
 long ProfileFile::FindSection(std::string_view section) const {
@@ -233,6 +261,8 @@ bool ProfileFile::Store(std::string_view section, std::string_view key, std::str
       key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';') {
     return false;
   }
+  // A text the file's code page cannot hold is refused rather than saved as something else.
+  if (!Encodable(section) || !Encodable(key) || !Encodable(value)) return false;
 
   long s = FindSection(section);
   if (s < 0) {
@@ -263,6 +293,7 @@ bool ProfileFile::Store(std::string_view section, std::string_view key, std::str
     if (line.value == stored) return true;  // unchanged: the line keeps its own spelling
     line.value = stored;
     line.text = line.name + "=" + stored;  // keeps the key's spelling from the file
+    line.raw.reset();
   } else {
     // New keys go after the section's last non-blank line, so the blank line that separates it
     // from the next section stays where it was.
@@ -298,7 +329,15 @@ bool ProfileFile::Save() {
   std::string data;
   if (m_byteOrderMark) data += kUtf8Bom;
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
-    data += m_lines[i].text;
+    const Line& line = m_lines[i];
+    std::string encoded;
+    if (line.raw) {
+      data += *line.raw;
+    } else if (m_encoding == Encoding::Cp932 && Utf8ToCp932(line.text, encoded)) {
+      data += encoded;
+    } else {
+      data += line.text;  // Store let in only what the encoding holds
+    }
     if (i + 1 < m_lines.size() || m_endsWithNewline) data += m_newline;
   }
 
