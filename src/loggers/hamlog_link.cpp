@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panel/panel_types.h"
+#include "platform/folder_name.h"
 #include "protocols/mode_table.h"
 #include "protocols/number_text.h"
 
@@ -108,7 +109,7 @@ void HamlogLink::OnCopyData(const CopyDataView& message) {
 bool HamlogLink::FindHamlogWindow(WindowHandle window) {
   const auto process = m_bus.ProcessOf(window);
   if (!process || process->pid == 0) return true;
-  if (FolderOf(process->executable) != m_group->folder) return true;
+  if (!SameFolderName(FolderOf(process->executable), m_group->folder)) return true;
   m_hamlogWindow = window;
   return false;
 }
