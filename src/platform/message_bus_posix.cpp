@@ -669,7 +669,7 @@ class PosixOfferedWindow final : public IOfferedWindow {
   int m_listen = -1;
   std::string m_path;
   ino_t m_inode = 0;
-  bool m_visible = true;
+  std::atomic<bool> m_visible{true};  // set from any thread, answered by the one that serves
   std::vector<Client> m_clients;
 };
 

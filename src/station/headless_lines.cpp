@@ -26,6 +26,7 @@ HeadlessLines::~HeadlessLines() { Stop(); }
 void HeadlessLines::Start() {
   m_station.Start();
   CForm1Dlg& page = m_station.RigPage();
+  m_station.Hamlog().SetNoticeListener([this](const std::string& text) { m_sinks.notices(text); });
   if (PollCycle* poll = page.Poll())
     poll->Notices().SetListener([this](const RigNotice& notice) { m_sinks.notices(notice.text); });
   if (PortHealth* health = page.Health()) {
@@ -36,6 +37,7 @@ void HeadlessLines::Start() {
 
 void HeadlessLines::Stop() {
   m_report.reset();
+  m_station.Hamlog().SetNoticeListener({});
   // Stopping the station ends its poll cycle and port health, and with them the listeners above.
   m_station.Stop();
 }

@@ -84,6 +84,7 @@ class StationTest : public ::testing::Test {
                              .listen = withListener ? listeners.Factory() : RigctlListenerFactory{}};
     bindings.clock = &clock;
     bindings.bus = std::move(bus);
+    bindings.loggerWorker = false;
     bindings.makePorts = [this](std::array<RigRow, kRigCount>&, const IProfile&) {
       auto p = std::make_unique<testing::FakeRigPorts>();
       ports = p.get();
@@ -207,6 +208,7 @@ TEST_F(StationTest, HamlogLinkFollowsThePagesHamlogGroup) {
     station->Start();
     station->Panel().RequestFrequency(Freq10Hz{1407400});
     station->RigPage().Poll()->PollTick();
+    station->Hamlog().RunJobs();
     EXPECT_EQ(!bus->searches.empty(), use);
   }
 }
