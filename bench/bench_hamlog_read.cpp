@@ -30,6 +30,7 @@
 #include <time.h>
 
 #include "loggers/hamlog_link.h"
+#include "loggers/paced_hamlog_link.h"
 #include "platform/message_bus.h"
 
 #include "bench_support.h"
@@ -111,8 +112,21 @@ bool Run(const char* name, tavro::HamlogLink& link, int calls) {
   return pass;
 }
 
-// Reads at the tick's pace and measures what they cost this process: its CPU time over the wall
-// time, the share of one core that reading HAMLOG takes from the bridge.
+// What ticking at 200 a second costs this process with nothing to do: the pacing's own wake-ups,
+// subtracted so that what is left is the reading's.
+double IdleTickCpuUs(int calls) {
+  const auto cpuStart = ProcessCpuTime();
+  auto next = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) {
+    next += kTick;
+    std::this_thread::sleep_until(next);
+  }
+  return Micros(ProcessCpuTime() - cpuStart).count() / calls;
+}
+
+// Reads at the tick's pace and measures what they cost this process: its CPU time, less what the
+// ticking alone costs, over the wall time: the share of one core that reading HAMLOG takes from
+// the bridge.
 bool RunPaced(const char* name, tavro::HamlogLink& link, int calls) {
   std::string freq, mode;
   int lost = 0;
@@ -127,12 +141,54 @@ bool RunPaced(const char* name, tavro::HamlogLink& link, int calls) {
     next += kTick;
     std::this_thread::sleep_until(next);
   }
-  const double cpuUs = Micros(ProcessCpuTime() - cpuStart).count();
   const double wallUs = Micros(std::chrono::steady_clock::now() - wallStart).count();
+  const double idleUs = IdleTickCpuUs(calls / 4 + 1);
+  const double rawUs = Micros(ProcessCpuTime() - cpuStart).count() - idleUs * (calls / 4 + 1);
+  const double cpuUs = rawUs - idleUs * calls;
   const double share = 100.0 * cpuUs / wallUs;
   const bool pass = share < kCoreShareGoalPercent && lost == 0;
-  std::printf("%-24s reads %5d at 200/s  lost %d  cpu %6.1f us/read  %5.2f%% of a core  goal < %.0f%%  %s\n", name,
-              calls, lost, cpuUs / calls, share, kCoreShareGoalPercent, pass ? "PASS" : "FAIL");
+  std::printf("%-24s reads %5d at 200/s  lost %d  cpu %6.1f us/read (%6.1f with the ticking)  %5.2f%% of a core  goal < %.0f%%  %s\n",
+              name, calls, lost, cpuUs / calls, rawUs / calls, share, kCoreShareGoalPercent, pass ? "PASS" : "FAIL");
+  return pass;
+}
+
+// The poll cycle's side as the bridge runs it: each tick asks the link's worker for a reading and
+// takes the last one finished; the worker's exchanges are counted in, as they run in this process.
+bool RunPacedWorker(const char* name, const std::string& folder, int calls) {
+  auto bus = tavro::MakeMessageBus(tavro::PacedLoggerBusOptions());
+  tavro::HamlogGroup group;
+  group.use = group.read = true;
+  group.folder = folder;
+  tavro::PacedHamlogLink link(*bus, tavro::RealClock());
+  link.Attach(&group);
+  std::string freq, mode;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (freq.empty() && std::chrono::steady_clock::now() < deadline) {
+    link.ReadHamlog(freq, mode);
+    std::this_thread::sleep_for(kTick);
+  }
+  if (freq != "14.074000") {
+    std::printf("%-24s HAMLOG never answered (%s %s)\n", name, mode.c_str(), freq.c_str());
+    link.Attach(nullptr);
+    return false;
+  }
+  const auto cpuStart = ProcessCpuTime();
+  const auto wallStart = std::chrono::steady_clock::now();
+  auto next = wallStart;
+  for (int i = 0; i < calls; ++i) {
+    link.ReadHamlog(freq, mode);
+    next += kTick;
+    std::this_thread::sleep_until(next);
+  }
+  const double wallUs = Micros(std::chrono::steady_clock::now() - wallStart).count();
+  const double idleUs = IdleTickCpuUs(calls / 4 + 1);
+  const double rawUs = Micros(ProcessCpuTime() - cpuStart).count() - idleUs * (calls / 4 + 1);
+  const double cpuUs = rawUs - idleUs * calls;
+  link.Attach(nullptr);
+  const double share = 100.0 * cpuUs / wallUs;
+  const bool pass = share < kCoreShareGoalPercent;
+  std::printf("%-24s ticks %5d at 200/s  cpu %6.1f us/tick (%6.1f with the ticking)  %5.2f%% of a core  goal < %.0f%%  %s\n",
+              name, calls, cpuUs / calls, rawUs / calls, share, kCoreShareGoalPercent, pass ? "PASS" : "FAIL");
   return pass;
 }
 
@@ -163,6 +219,7 @@ int main(int argc, char** argv) {
     std::printf("ReadHamlog: search, mode request, frequency request against %s\n", StandInPath().c_str());
     bool pass = Run("one HAMLOG", link, calls);
     pass = RunPaced("one HAMLOG", link, paced) && pass;
+    pass = RunPacedWorker("one HAMLOG, worker", group.folder, paced) && pass;
 
     std::vector<std::unique_ptr<tavro::IOfferedWindow>> decoys;
     for (int i = 0; i < 50; ++i) decoys.push_back(tavro::OfferWindow("Decoy" + std::to_string(i % 5), {}));
