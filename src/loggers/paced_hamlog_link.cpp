@@ -1,5 +1,6 @@
 #include "loggers/paced_hamlog_link.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "protocols/number_text.h"
@@ -222,6 +223,7 @@ void PacedHamlogLink::JudgeReading(const Job& job, HamlogLink::ReadResult result
 void PacedHamlogLink::JudgePace(int messages, std::chrono::steady_clock::duration took) {
   const bool slow = took > m_options.slowMessage * std::max(messages, 1);
   m_slowRun = slow ? m_slowRun + 1 : 0;
+  if (took >= m_options.stalled) m_slowRun = std::max(m_slowRun, m_options.slowAfter);
   m_promptRun = slow ? 0 : m_promptRun + 1;
   if (!m_slow && m_slowRun >= m_options.slowAfter) {
     m_slow = true;

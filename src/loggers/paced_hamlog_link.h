@@ -47,6 +47,8 @@ class PacedHamlogLink final : public IHamlogLink {
     // A message answered slower than this counts as slow, and so does one left unanswered.
     std::chrono::milliseconds slowMessage{20};
     int slowAfter = 3;    // exchanges in a row that were slow before the operator is told
+    // One exchange this long (HAMLOG kept it waiting to the bus's bound, or near it) is told at once.
+    std::chrono::milliseconds stalled{900};
     int promptAfter = 10;  // exchanges in a row that were prompt before the operator is told again
     // Off: no worker runs; RunJobs runs what is waiting, on the caller's thread (for tests).
     bool worker = true;

@@ -182,6 +182,13 @@ TEST_F(PacedHamlogLinkTest, TellsOnceThatHamlogIsSlowAndOnceThatItIsPromptAgain)
   for (int i = 0; i < 15; ++i) Tick();
   EXPECT_THAT(notices, ElementsAre(std::string(kHamlogSlowNotice), std::string(kHamlogWellNotice)));
   EXPECT_FALSE(link.Slow());
+
+  // One reading that kept the worker waiting for a second (a HAMLOG that hangs) is told at once.
+  answerTakes = 1000ms;
+  Tick();
+  Tick();
+  EXPECT_EQ(notices.size(), 3u);
+  EXPECT_TRUE(link.Slow());
 }
 
 }  // namespace
