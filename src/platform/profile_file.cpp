@@ -144,6 +144,11 @@ void ProfileFile::Load() {
   }
   m_endsWithNewline = data.empty() || data.back() == '\n';
 
+  ParseLines(data);
+}
+
+void ProfileFile::ParseLines(const std::string& data) {
+  m_lines.clear();
   std::vector<std::string> raws;
   for (std::size_t pos = 0; pos < data.size();) {
     auto end = data.find('\n', pos);
@@ -158,6 +163,7 @@ void ProfileFile::Load() {
   std::vector<std::string> texts = raws;
   m_encoding = Encoding::Utf8;
   if (!m_byteOrderMark && !IsValidUtf8(data)) {
+    m_encoding = Encoding::Bytes;
     const bool allDecode = std::all_of(texts.begin(), texts.end(), [](std::string& text) {
       std::string decoded;
       if (!Cp932ToUtf8(text, decoded)) return false;
@@ -194,9 +200,34 @@ void ProfileFile::Load() {
 }
 
 bool ProfileFile::Encodable(std::string_view text) const {
-  if (m_encoding == Encoding::Utf8) return true;
   std::string encoded;
-  return Utf8ToCp932(text, encoded);
+  switch (m_encoding) {
+    case Encoding::Utf8:
+      // Bytes that are no UTF-8 would make the file read as another encoding next time.
+      return IsValidUtf8(text);
+    case Encoding::Cp932:
+      return Utf8ToCp932(text, encoded);
+    case Encoding::Bytes:
+      break;
+  }
+  return true;
+}
+
+std::string ProfileFile::Compose(bool asText) const {
+  std::string data;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const Line& line = m_lines[i];
+    std::string encoded;
+    if (!asText && line.raw) {
+      data += *line.raw;
+    } else if (!asText && m_encoding == Encoding::Cp932 && Utf8ToCp932(line.text, encoded)) {
+      data += encoded;
+    } else {
+      data += line.text;  // Store let in only what the encoding holds
+    }
+    if (i + 1 < m_lines.size() || m_endsWithNewline) data += m_newline;
+  }
+  return data;
 }
 
 long ProfileFile::FindSection(std::string_view section) const {
@@ -261,8 +292,14 @@ bool ProfileFile::Store(std::string_view section, std::string_view key, std::str
       key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';') {
     return false;
   }
-  // A text the file's code page cannot hold is refused rather than saved as something else.
-  if (!Encodable(section) || !Encodable(key) || !Encodable(value)) return false;
+  // A text the file's encoding cannot hold is refused rather than saved as something else; a
+  // value the file already holds is no change.
+  {
+    const long s0 = FindSection(section);
+    const long e0 = s0 < 0 ? -1 : FindEntry(s0, key);
+    const bool unchanged = e0 >= 0 && m_lines[static_cast<std::size_t>(e0)].value == Trim(value);
+    if (!unchanged && (!Encodable(section) || !Encodable(key) || !Encodable(value))) return false;
+  }
 
   long s = FindSection(section);
   if (s < 0) {
@@ -326,20 +363,17 @@ bool ProfileFile::Save() {
     return false;
   }
 
-  std::string data;
-  if (m_byteOrderMark) data += kUtf8Bom;
-  for (std::size_t i = 0; i < m_lines.size(); ++i) {
-    const Line& line = m_lines[i];
-    std::string encoded;
-    if (line.raw) {
-      data += *line.raw;
-    } else if (m_encoding == Encoding::Cp932 && Utf8ToCp932(line.text, encoded)) {
-      data += encoded;
-    } else {
-      data += line.text;  // Store let in only what the encoding holds
-    }
-    if (i + 1 < m_lines.size() || m_endsWithNewline) data += m_newline;
+  std::string body = Compose(false);
+  // Code page 932 bytes that happen to read as UTF-8 (the lines that did not were rewritten)
+  // would be read as UTF-8 next time, every Japanese text turned into another: the file is
+  // written in UTF-8 then, so it reads back as the program holds it.
+  bool becomesUtf8 = false;
+  if (m_encoding == Encoding::Cp932 && IsValidUtf8(body) &&
+      std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    body = Compose(true);
+    becomesUtf8 = true;
   }
+  const std::string data = (m_byteOrderMark ? std::string(kUtf8Bom) : std::string()) + body;
 
   // Replace the file a symbolic link points to, not the link, and create it when the link
   // dangles.
@@ -366,6 +400,14 @@ bool ProfileFile::Save() {
   m_state = LoadState::Loaded;
   m_dirty = false;
   m_lastError.clear();
+  if (becomesUtf8) {
+    m_encoding = Encoding::Utf8;
+    for (Line& line : m_lines) line.raw = line.text;
+  } else if (m_encoding == Encoding::Bytes) {
+    // Rewritten lines may have taken the bytes that kept the file from reading as UTF-8 or code
+    // page 932: what is held now is what the next reading of the file will give.
+    ParseLines(body);
+  }
   return true;
 }
 

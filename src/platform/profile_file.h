@@ -57,7 +57,11 @@ class ProfileFile final : public IProfile {
   void BeginUpdate() override;
   bool EndUpdate() override;
 
-  enum class Encoding { Utf8, Cp932 };
+  enum class Encoding {
+    Utf8,   // valid UTF-8 (or marked so): written values must be UTF-8 too
+    Cp932,  // not UTF-8, read whole as code page 932; written back in it
+    Bytes,  // neither: the bytes are taken as they are, as they always were
+  };
 
   const std::string& Path() const { return m_path; }
   LoadState State() const { return m_state; }
@@ -84,6 +88,11 @@ class ProfileFile final : public IProfile {
   };
 
   void Load();
+  // Cuts the file's bytes (without a byte order mark) into lines, decoding them as detected.
+  void ParseLines(const std::string& data);
+  // The lines as the file is written: unchanged lines as they were read, the others in the file's
+  // encoding; `asText`: every line as the program holds it (UTF-8).
+  std::string Compose(bool asText) const;
   bool Save();
   bool Store(std::string_view section, std::string_view key, std::string_view value);
   // Whether `text` can stand in the file in its encoding.
