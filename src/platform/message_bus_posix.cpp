@@ -495,7 +495,13 @@ class PosixMessageBus final : public IMessageBus {
         return std::nullopt;
       }
       if (status == bus::FrameReader::Status::Ready) {
-        if (frame.type == bus::FrameType::Result) return frame.result;
+        if (frame.type == bus::FrameType::Result) {
+          // Nothing behind the answer: the next exchange need not look for unasked bytes first.
+          // What the window sends after this is the window's own answer to that exchange, as it
+          // would be had it come a moment later.
+          if (entry->reader.Pending() == 0) entry->lookedQuiet = true;
+          return frame.result;
+        }
         if (frame.type != bus::FrameType::CopyData) {
           Penalise(*entry);
           return std::nullopt;
