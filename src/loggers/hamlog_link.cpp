@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panel/panel_types.h"
+#include "platform/folder_name.h"
 #include "protocols/mode_table.h"
 #include "protocols/number_text.h"
 
@@ -108,7 +109,7 @@ void HamlogLink::OnCopyData(const CopyDataView& message) {
 bool HamlogLink::FindHamlogWindow(WindowHandle window) {
   const auto process = m_bus.ProcessOf(window);
   if (!process || process->pid == 0) return true;
-  if (FolderOf(process->executable) != m_group->folder) return true;
+  if (!SameFolderName(FolderOf(process->executable), m_group->folder)) return true;
   m_hamlogWindow = window;
   return false;
 }
@@ -121,21 +122,25 @@ WindowHandle HamlogLink::FindHamlogWindow() {
   return m_hamlogWindow;
 }
 
-void HamlogLink::ReadHamlog(std::string& freq, std::string& mode) {
-  if (m_group == nullptr || TrimText(m_group->folder).empty()) return;
+void HamlogLink::ReadHamlog(std::string& freq, std::string& mode) { Read(freq, mode); }
+
+HamlogLink::ReadResult HamlogLink::Read(std::string& freq, std::string& mode, const std::function<bool()>& abandon) {
+  if (m_group == nullptr || TrimText(m_group->folder).empty()) return ReadResult::Absent;
   const WindowHandle window = FindHamlogWindow();
-  if (window == kNoWindow) return;
+  if (window == kNoWindow) return ReadResult::Absent;
 
   m_buffer[0] = '\0';
-  if (!Usable(window)) return;
+  if (!Usable(window)) return ReadResult::Absent;
   std::string newMode = mode;
   if (Send(window, kHamlogAskMode, 0) != 0) newMode = TrimText(BufferText());
+  if (abandon && abandon()) return ReadResult::Abandoned;
 
   // From here a HAMLOG that vanishes, hangs, declines or answers no number gives nothing read:
   // both texts empty, so neither can pass for news, and never an unchecked mode or a 0 MHz.
   const auto nothingRead = [&] {
     freq.clear();
     mode.clear();
+    return ReadResult::Answered;
   };
   m_buffer[0] = '\0';
   if (!Usable(window) || Send(window, kHamlogAskFreq, 0) == 0) return nothingRead();
@@ -151,21 +156,26 @@ void HamlogLink::ReadHamlog(std::string& freq, std::string& mode) {
 
   freq = text;
   mode = std::string(ResolveSideband(newMode, f, kLoggerUpperSidebandFromMHz));
-  if (!IsAcceptedHamlogMode(mode)) nothingRead();
+  if (!IsAcceptedHamlogMode(mode)) return nothingRead();
+  return ReadResult::Answered;
 }
 
-void HamlogLink::WriteHamlog(std::string& freq, const std::string& mode) {
-  if (m_group == nullptr || TrimText(m_group->folder).empty()) return;
+void HamlogLink::WriteHamlog(std::string& freq, const std::string& mode) { Write(freq, mode); }
+
+bool HamlogLink::Write(std::string& freq, const std::string& mode) {
+  if (m_group == nullptr || TrimText(m_group->folder).empty()) return false;
   const WindowHandle window = FindHamlogWindow();
-  if (window == kNoWindow) return;
+  if (window == kNoWindow) return false;
 
   std::size_t length = CopyToBuffer(HamlogModeFor(mode, LogSsbAsLsbUsb()));
-  if (!Usable(window)) return;
+  if (!Usable(window)) return false;
   if (!m_group->modeOff) Send(window, kHamlogSetMode, length);
 
   freq = TrimText(freq);
   length = CopyToBuffer(freq);
-  if (Usable(window)) Send(window, kHamlogSetFreq, length);
+  if (!Usable(window)) return !m_group->modeOff;
+  Send(window, kHamlogSetFreq, length);
+  return true;
 }
 
 void HamlogLink::UpdateKMWpc(const std::string& freq, const std::string& mode) {

@@ -54,6 +54,18 @@ class HamlogLink final : public IHamlogLink {
 
   void ReadHamlog(std::string& freq, std::string& mode) override;
   void WriteHamlog(std::string& freq, const std::string& mode) override;
+
+  // What a reading came to.
+  enum class ReadResult {
+    Absent,     // no folder, no HAMLOG of it, or not visible: nothing was asked, nothing changed
+    Answered,   // HAMLOG was asked; the texts hold what it gave (both empty when nothing usable)
+    Abandoned,  // given up between the requests, as asked; the texts are as they were
+  };
+  // ReadHamlog, telling what became of it. `abandon`, asked between the mode and the frequency
+  // request, gives the reading up when it returns true.
+  ReadResult Read(std::string& freq, std::string& mode, const std::function<bool()>& abandon = {});
+  // WriteHamlog; whether HAMLOG was found, visible, and sent the mode or the frequency.
+  bool Write(std::string& freq, const std::string& mode);
   void UpdateKMWpc(const std::string& freq, const std::string& mode) override;
 
   // Searches the windows of HAMLOG's class for the one whose executable lies in the folder box's

@@ -45,8 +45,10 @@ class IMessageBus {
  public:
   virtual ~IMessageBus() = default;
   // The windows of class `className` that can be reached now. Only that class's windows are
-  // looked at. A new search of a class ends the handles an earlier search of it gave. A search
-  // also starts a round: every exchange with the windows it found shares one time bound.
+  // looked at. A new search of a class ends the handles an earlier search of it gave (what the
+  // bus learnt of a window it finds again, its connection and its program, carries over to the
+  // new handle). A search also starts a round: every exchange with the windows it found shares
+  // one time bound.
   virtual std::vector<WindowHandle> FindWindows(std::string_view className) = 0;
   // The process that offers `window`; nullopt when it cannot be learnt or belongs to another user.
   virtual std::optional<WindowProcess> ProcessOf(WindowHandle window) = 0;
@@ -82,11 +84,11 @@ struct MessageBusOptions {
   std::chrono::milliseconds replyBound{250};
   // Longest a sender waits for all the exchanges of one round (from one search of a class to the
   // next) together. A slow peer answering every message just inside replyBound would otherwise
-  // hold the caller once per message; the poll cycle searches each peer's class at most twice a
-  // tick, so no peer holds a tick for more than two rounds.
+  // hold the caller once per message.
   std::chrono::milliseconds roundBound{125};
   // How long a window that missed a bound or broke the protocol is left alone, and with it every
-  // other window of the same process.
+  // other window of the same process. A window that missed a bound after its message went out is
+  // sent nothing more, past its penalty too, until the answer it owes has come in (POSIX).
   std::chrono::milliseconds penalty{std::chrono::seconds(5)};
   // Measures the penalty; null: the real clock.
   IClock* clock = nullptr;

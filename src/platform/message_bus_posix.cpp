@@ -32,20 +32,40 @@ constexpr std::size_t kMaxClients = 64;
 std::atomic<std::uint64_t> g_nextHandle{1};
 std::atomic<std::uint64_t> g_nextWindow{1};
 
+// This program never changes its user, so asking once is enough.
+uid_t Me() {
+  static const uid_t uid = ::geteuid();
+  return uid;
+}
+
 bool Fail(std::string* why, std::string reason) {
   if (why) *why = std::move(reason);
   return false;
 }
 
-// A folder that is no link, owned by us and closed to group and others.
-bool IsPrivateFolder(const std::string& folder, std::string* why) {
-  struct stat st {};
+// A folder that is no link, owned by us and closed to group and others; `st` gets its status.
+bool IsPrivateFolder(const std::string& folder, std::string* why, struct stat& st) {
   if (::lstat(folder.c_str(), &st) != 0) return Fail(why, folder + ": " + std::strerror(errno));
   if (!S_ISDIR(st.st_mode)) return Fail(why, folder + " is not a folder");
-  if (st.st_uid != ::geteuid()) return Fail(why, folder + " belongs to another user");
+  if (st.st_uid != Me()) return Fail(why, folder + " belongs to another user");
   if ((st.st_mode & 0077) != 0) return Fail(why, folder + " is open to other users");
   return true;
 }
+
+bool IsPrivateFolder(const std::string& folder, std::string* why) {
+  struct stat st {};
+  return IsPrivateFolder(folder, why, st);
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// A folder's time of change is kept at the grain of the kernel's coarse clock, so a change in
+// the same few milliseconds as a look at the folder may leave that time as it was. A listing is
+// taken as still true while the folder's time is unchanged only when that time was at least this
+// much older than the look itself.
+constexpr long long kFolderTimeGrainNs = 50'000'000;
+
+long long Nanos(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
 
 bool MakePrivateFolder(const std::string& folder, std::string* why) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -113,9 +133,17 @@ IoResult SendAll(int fd, std::span<const std::uint8_t> bytes, Steady::time_point
   return IoResult::Done;
 }
 
-// Reads what is there (waiting until `deadline` for the first byte) into the reader.
-IoResult ReceiveSome(int fd, bus::FrameReader& reader, Steady::time_point deadline) {
+// Reads what is there (waiting until `deadline` for the first byte) into the reader. `waitFirst`:
+// nothing can be there yet (a request has just gone out), so it waits before it reads.
+IoResult ReceiveSome(int fd, bus::FrameReader& reader, Steady::time_point deadline, bool waitFirst = false) {
   for (;;) {
+    if (waitFirst) {
+      waitFirst = false;
+      pollfd p{fd, POLLIN, 0};
+      const int ready = ::poll(&p, 1, RemainingMs(deadline));
+      if (ready == 0) return IoResult::TimedOut;
+      if (ready < 0 && errno != EINTR) return IoResult::Failed;
+    }
     std::uint8_t buffer[4096];
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
@@ -149,35 +177,51 @@ class PosixMessageBus final : public IMessageBus {
   }
 
   std::vector<WindowHandle> FindWindows(std::string_view className) override {
-    ForgetClass(className);
+    // The connections of the last search are carried over to the windows found again, so a search
+    // costs a look at the folder, not a connection and a peer check per window every time.
+    std::map<std::string, Entry> carried = TakeClass(className);
     m_roundSpent[std::string(className)] = Steady::duration::zero();
     std::vector<WindowHandle> found;
-    if (!IsBusClassName(className) || !CheckBusFolder(m_folder, false)) return found;
+    const auto closeCarried = [&] {
+      for (auto& [key, entry] : carried) Close(entry);
+    };
+    if (!IsBusClassName(className) || !CheckBusFolder(m_folder, false)) return closeCarried(), found;
     const std::string classFolder = m_folder + "/" + std::string(className);
-    if (!IsPrivateFolder(classFolder, nullptr)) return found;
-    DIR* dir = ::opendir(classFolder.c_str());
-    if (dir == nullptr) return found;
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(dir)) {
-      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
+    struct stat folderStat {};
+    if (!IsPrivateFolder(classFolder, nullptr, folderStat)) return closeCarried(), found;
+    const Listing& listing = ListingOf(std::string(className), classFolder, folderStat);
 
     const auto now = m_clock.Now();
     std::erase_if(m_penalised, [&](const auto& item) { return item.second <= now; });
     std::erase_if(m_penalisedProcesses, [&](const auto& item) { return item.second <= now; });
-    for (const std::string& name : names) {
+    std::map<std::string, Entry> resting;
+    for (const auto& [path, inode] : listing.sockets) {
       Entry entry;
       entry.className = std::string(className);
-      entry.path = classFolder + "/" + name;
-      struct stat st {};
-      if (::lstat(entry.path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) continue;
-      entry.inode = st.st_ino;
-      if (m_penalised.count(PenaltyKey(entry)) != 0) continue;
+      entry.path = path;
+      entry.inode = inode;
+      const std::string key = PenaltyKey(entry);
+      if (auto it = carried.find(key); it != carried.end()) {
+        // The peer was checked when it was connected: the kernel's word on its user and program
+        // holds for the connection, which its process alone can answer on.
+        entry = std::move(it->second);
+        carried.erase(it);
+      }
+      if (m_penalised.count(key) != 0) {
+        // Left alone for now; a connection that still owes an answer is kept, so the late answer
+        // can be taken in without waiting once the window is looked at again.
+        if (entry.fd >= 0 && entry.owed) resting.emplace(key, std::move(entry));
+        continue;
+      }
       const WindowHandle handle = g_nextHandle++;
       m_windows.emplace(handle, std::move(entry));
       found.push_back(handle);
+    }
+    closeCarried();
+    for (auto& [key, entry] : resting) {
+      const WindowHandle handle = g_nextHandle++;
+      entry.resting = true;
+      m_windows.emplace(handle, std::move(entry));
     }
     return found;
   }
@@ -192,7 +236,7 @@ class PosixMessageBus final : public IMessageBus {
     Entry* entry = Connected(window);
     if (entry == nullptr) return false;
     pollfd p{entry->fd, POLLIN | POLLRDHUP, 0};
-    if (::poll(&p, 1, 0) <= 0) return true;
+    if (::poll(&p, 1, 0) <= 0) return entry->lookedQuiet = true;
     if (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
       Close(*entry);
       return false;
@@ -203,7 +247,7 @@ class PosixMessageBus final : public IMessageBus {
   }
 
   bool IsWindowVisible(WindowHandle window) override {
-    if (!IsWindow(window)) return false;
+    if (!LookedQuiet(window) && !IsWindow(window)) return false;
     const auto result = Exchange(window, bus::BuildVisibleQuery(), {});
     return result.has_value() && *result != 0;
   }
@@ -211,7 +255,7 @@ class PosixMessageBus final : public IMessageBus {
   std::int64_t SendCopyData(WindowHandle window, std::uint32_t code, std::span<const std::uint8_t> bytes,
                             const CopyDataHandler& replies) override {
     const std::vector<std::uint8_t> frame = bus::BuildCopyData(code, bytes);
-    if (frame.empty() || !IsWindow(window)) return 0;
+    if (frame.empty() || (!LookedQuiet(window) && !IsWindow(window))) return 0;
     return Exchange(window, frame, replies).value_or(0);
   }
 
@@ -222,21 +266,78 @@ class PosixMessageBus final : public IMessageBus {
     ino_t inode = 0;
     int fd = -1;
     bool tried = false;  // a connection was attempted; a closed one is not made again
+    // Nothing has arrived unasked since IsWindow last looked, and no exchange ran since: the
+    // exchange that follows need not look again.
+    bool lookedQuiet = false;
+    // An exchange ran out of time after its request had gone out: the window's answer to it has
+    // not been taken in yet. Nothing else is asked of the window until it has.
+    bool owed = false;
+    bool resting = false;  // kept only for its connection; no search gave it out
     std::optional<WindowProcess> process;
     bus::FrameReader reader;
   };
 
+  // The sockets of a class folder, as a look at it found them.
+  struct Listing {
+    ino_t folder = 0;
+    timespec changed{};
+    bool settled = false;  // `changed` was well before the look: a later change will show in it
+    std::vector<std::pair<std::string, ino_t>> sockets;  // ours only, by name
+  };
+
+  // The folder is read again only when it may have changed since it was last read; windows come
+  // and go seldom, while the class is searched on every reading.
+  const Listing& ListingOf(const std::string& className, const std::string& classFolder, const struct stat& st) {
+    Listing& listing = m_listings[className];
+    if (listing.settled && listing.folder == st.st_ino && SameTime(listing.changed, st.st_mtim)) return listing;
+    timespec looked{};
+    ::clock_gettime(CLOCK_REALTIME, &looked);
+    listing = Listing{};
+    listing.folder = st.st_ino;
+    listing.changed = st.st_mtim;
+    listing.settled = Nanos(looked) - Nanos(st.st_mtim) >= kFolderTimeGrainNs;
+    DIR* dir = ::opendir(classFolder.c_str());
+    if (dir == nullptr) {
+      listing.settled = false;
+      return listing;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::string path = classFolder + "/" + name;
+      struct stat entry {};
+      if (::lstat(path.c_str(), &entry) != 0 || !S_ISSOCK(entry.st_mode) || entry.st_uid != Me()) continue;
+      listing.sockets.emplace_back(path, entry.st_ino);
+    }
+    return listing;
+  }
+
   static std::string PenaltyKey(const Entry& entry) { return entry.path + "#" + std::to_string(entry.inode); }
 
-  void ForgetClass(std::string_view className) {
+  // Removes the entries of a class, handing back by window the ones whose connection is open.
+  std::map<std::string, Entry> TakeClass(std::string_view className) {
+    std::map<std::string, Entry> open;
     for (auto it = m_windows.begin(); it != m_windows.end();) {
       if (it->second.className != className) {
         ++it;
         continue;
       }
-      Close(it->second);
+      Entry& entry = it->second;
+      if (entry.fd >= 0 && !entry.reader.Broken()) {
+        const std::string key = PenaltyKey(entry);
+        entry.resting = false;
+        entry.lookedQuiet = false;
+        open.emplace(key, std::move(entry));
+      } else {
+        Close(entry);
+      }
       it = m_windows.erase(it);
     }
+    return open;
   }
 
   static void Close(Entry& entry) {
@@ -258,11 +359,68 @@ class PosixMessageBus final : public IMessageBus {
     return it != m_penalisedProcesses.end() && it->second > m_clock.Now();
   }
 
+  // Leaves the window alone for a while without closing its connection: the answer it owes is
+  // taken in when it comes, and then the window is as good as before.
+  void Owe(Entry& entry) {
+    entry.owed = true;
+    const auto until = m_clock.Now() + m_penalty;
+    m_penalised[PenaltyKey(entry)] = until;
+    if (entry.process) m_penalisedProcesses[entry.process->pid] = until;
+  }
+
+  enum class Late { Answered, StillOwed, Broken, Gone };
+
+  // Takes in, without waiting, what a window that owes an answer has sent since. Its replies are
+  // dropped: nobody waits for them any more.
+  Late TakeLateAnswer(Entry& entry) {
+    for (;;) {
+      bus::Frame frame;
+      const auto status = entry.reader.Next(frame);
+      if (status == bus::FrameReader::Status::Broken) return Late::Broken;
+      if (status == bus::FrameReader::Status::Ready) {
+        if (frame.type == bus::FrameType::Result) {
+          entry.owed = false;
+          // More behind the answer than was asked for: the window does not keep to the protocol.
+          return entry.reader.Pending() == 0 ? Late::Answered : Late::Broken;
+        }
+        if (frame.type != bus::FrameType::CopyData) return Late::Broken;
+        continue;
+      }
+      std::uint8_t buffer[4096];
+      const ssize_t n = ::recv(entry.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        entry.reader.Feed({buffer, static_cast<std::size_t>(n)});
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Late::StillOwed;
+      return Late::Gone;
+    }
+  }
+
   // The entry of `window` with its connection made and its peer checked; null when it cannot be.
   Entry* Connected(WindowHandle window) {
     const auto it = m_windows.find(window);
-    if (it == m_windows.end()) return nullptr;
+    if (it == m_windows.end() || it->second.resting) return nullptr;
     Entry& entry = it->second;
+    if (entry.fd >= 0 && entry.owed) {
+      // Still silent, gone or broken: whichever, it costs no wait of ours.
+      switch (TakeLateAnswer(entry)) {
+        case Late::Answered:
+          break;
+        case Late::StillOwed:
+          Owe(entry);
+          return nullptr;
+        case Late::Broken:
+          Penalise(entry);
+          return nullptr;
+        case Late::Gone:
+          Close(entry);
+          return nullptr;
+      }
+    }
+    // Another window of a process that is left alone is not asked either.
+    if (entry.fd >= 0 && ProcessPenalised(entry.process->pid)) return nullptr;
     if (entry.tried) return entry.fd >= 0 ? &entry : nullptr;
     entry.tried = true;
     if (m_penalised.count(PenaltyKey(entry)) != 0) return nullptr;
@@ -279,7 +437,7 @@ class PosixMessageBus final : public IMessageBus {
       return nullptr;
     }
     const auto cred = PeerCredentials(fd);
-    if (!cred || cred->uid != ::geteuid() || cred->pid <= 0 || ProcessPenalised(cred->pid)) {
+    if (!cred || cred->uid != Me() || cred->pid <= 0 || ProcessPenalised(cred->pid)) {
       ::close(fd);
       return nullptr;
     }
@@ -302,10 +460,17 @@ class PosixMessageBus final : public IMessageBus {
     if (::lstat(entry.path.c_str(), &st) == 0 && st.st_ino == entry.inode) ::unlink(entry.path.c_str());
   }
 
+  // Whether IsWindow has just found the window quiet, with no exchange since.
+  bool LookedQuiet(WindowHandle window) {
+    const auto it = m_windows.find(window);
+    return it != m_windows.end() && it->second.fd >= 0 && it->second.lookedQuiet;
+  }
+
   std::optional<std::int64_t> Exchange(WindowHandle window, const std::vector<std::uint8_t>& request,
                                        const CopyDataHandler& replies) {
     Entry* entry = Connected(window);
     if (entry == nullptr) return std::nullopt;
+    entry->lookedQuiet = false;
     // What the round has left, spent only while waiting here: the caller's own work between
     // exchanges is not the peer's doing.
     Steady::duration& spent = m_roundSpent[entry->className];
@@ -321,6 +486,7 @@ class PosixMessageBus final : public IMessageBus {
       return std::nullopt;
     }
     if (!Proceed(*entry, SendAll(entry->fd, request, deadline))) return std::nullopt;
+    bool justSent = true;
     for (;;) {
       bus::Frame frame;
       const auto status = entry->reader.Next(frame);
@@ -329,7 +495,13 @@ class PosixMessageBus final : public IMessageBus {
         return std::nullopt;
       }
       if (status == bus::FrameReader::Status::Ready) {
-        if (frame.type == bus::FrameType::Result) return frame.result;
+        if (frame.type == bus::FrameType::Result) {
+          // Nothing behind the answer: the next exchange need not look for unasked bytes first.
+          // What the window sends after this is the window's own answer to that exchange, as it
+          // would be had it come a moment later.
+          if (entry->reader.Pending() == 0) entry->lookedQuiet = true;
+          return frame.result;
+        }
         if (frame.type != bus::FrameType::CopyData) {
           Penalise(*entry);
           return std::nullopt;
@@ -342,7 +514,14 @@ class PosixMessageBus final : public IMessageBus {
         }
         continue;
       }
-      if (!Proceed(*entry, ReceiveSome(entry->fd, entry->reader, deadline))) return std::nullopt;
+      const IoResult io = ReceiveSome(entry->fd, entry->reader, deadline, justSent);
+      justSent = false;
+      if (io == IoResult::TimedOut) {
+        // The request is out: the answer may still come, and is then taken in unwaited.
+        Owe(*entry);
+        return std::nullopt;
+      }
+      if (!Proceed(*entry, io)) return std::nullopt;
     }
   }
 
@@ -363,6 +542,7 @@ class PosixMessageBus final : public IMessageBus {
   std::map<std::string, IClock::TimePoint> m_penalised;
   std::map<int, IClock::TimePoint> m_penalisedProcesses;
   std::map<std::string, Steady::duration> m_roundSpent;  // by class: time waited in its round so far
+  std::map<std::string, Listing> m_listings;             // by class
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -431,7 +611,7 @@ class PosixOfferedWindow final : public IOfferedWindow {
       if (fd < 0) return;
       const auto cred = PeerCredentials(fd);
       // Only senders of our own user may talk to us.
-      if (!cred || cred->uid != ::geteuid() || m_clients.size() >= kMaxClients) {
+      if (!cred || cred->uid != Me() || m_clients.size() >= kMaxClients) {
         ::close(fd);
         continue;
       }
@@ -495,7 +675,7 @@ class PosixOfferedWindow final : public IOfferedWindow {
   int m_listen = -1;
   std::string m_path;
   ino_t m_inode = 0;
-  bool m_visible = true;
+  std::atomic<bool> m_visible{true};  // set from any thread, answered by the one that serves
   std::vector<Client> m_clients;
 };
 
@@ -504,7 +684,7 @@ class PosixOfferedWindow final : public IOfferedWindow {
 std::string DefaultBusFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/') return std::string(runtime) + "/" + std::string(kFolderName);
-  return "/tmp/" + std::string(kFolderName) + "-" + std::to_string(::geteuid());
+  return "/tmp/" + std::string(kFolderName) + "-" + std::to_string(Me());
 }
 
 bool CheckBusFolder(const std::string& folder, bool create, std::string* why) {

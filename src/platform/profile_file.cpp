@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/settings_file_io.h"
 #include "platform/settings_path.h"
+#include "platform/text_encoding.h"
 
 namespace tavro {
 namespace {
@@ -143,13 +144,39 @@ void ProfileFile::Load() {
   }
   m_endsWithNewline = data.empty() || data.back() == '\n';
 
-  std::size_t pos = 0;
-  while (pos < data.size()) {
+  ParseLines(data);
+}
+
+void ProfileFile::ParseLines(const std::string& data) {
+  m_lines.clear();
+  std::vector<std::string> raws;
+  for (std::size_t pos = 0; pos < data.size();) {
     auto end = data.find('\n', pos);
     if (end == std::string::npos) end = data.size();
-    std::string text = data.substr(pos, end - pos);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::string raw = data.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    raws.push_back(std::move(raw));
     pos = end + 1;
+  }
+  // Lines are cut before decoding: no code page 932 character holds a line feed byte, while its
+  // second bytes do include '[', ']' and '\\', which only the decoded text tells apart.
+  std::vector<std::string> texts = raws;
+  m_encoding = Encoding::Utf8;
+  if (!m_byteOrderMark && !IsValidUtf8(data)) {
+    m_encoding = Encoding::Bytes;
+    const bool allDecode = std::all_of(texts.begin(), texts.end(), [](std::string& text) {
+      std::string decoded;
+      if (!Cp932ToUtf8(text, decoded)) return false;
+      text = std::move(decoded);
+      return true;
+    });
+    // Neither UTF-8 nor code page 932: the bytes are kept as they are, as they always were.
+    if (allDecode) m_encoding = Encoding::Cp932;
+    else texts = raws;
+  }
+
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::string text = std::move(texts[i]);
 
     Line line;
     const std::string_view trimmed = Trim(text);
@@ -167,8 +194,40 @@ void ProfileFile::Load() {
       }
     }
     line.text = std::move(text);
+    line.raw = std::move(raws[i]);
     m_lines.push_back(std::move(line));
   }
+}
+
+bool ProfileFile::Encodable(std::string_view text) const {
+  std::string encoded;
+  switch (m_encoding) {
+    case Encoding::Utf8:
+      // Bytes that are no UTF-8 would make the file read as another encoding next time.
+      return IsValidUtf8(text);
+    case Encoding::Cp932:
+      return Utf8ToCp932(text, encoded);
+    case Encoding::Bytes:
+      break;
+  }
+  return true;
+}
+
+std::string ProfileFile::Compose(bool asText) const {
+  std::string data;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const Line& line = m_lines[i];
+    std::string encoded;
+    if (!asText && line.raw) {
+      data += *line.raw;
+    } else if (!asText && m_encoding == Encoding::Cp932 && Utf8ToCp932(line.text, encoded)) {
+      data += encoded;
+    } else {
+      data += line.text;  // Store let in only what the encoding holds
+    }
+    if (i + 1 < m_lines.size() || m_endsWithNewline) data += m_newline;
+  }
+  return data;
 }
 
 long ProfileFile::FindSection(std::string_view section) const {
@@ -233,6 +292,14 @@ bool ProfileFile::Store(std::string_view section, std::string_view key, std::str
       key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';') {
     return false;
   }
+  // A text the file's encoding cannot hold is refused rather than saved as something else; a
+  // value the file already holds is no change.
+  {
+    const long s0 = FindSection(section);
+    const long e0 = s0 < 0 ? -1 : FindEntry(s0, key);
+    const bool unchanged = e0 >= 0 && m_lines[static_cast<std::size_t>(e0)].value == Trim(value);
+    if (!unchanged && (!Encodable(section) || !Encodable(key) || !Encodable(value))) return false;
+  }
 
   long s = FindSection(section);
   if (s < 0) {
@@ -263,6 +330,7 @@ bool ProfileFile::Store(std::string_view section, std::string_view key, std::str
     if (line.value == stored) return true;  // unchanged: the line keeps its own spelling
     line.value = stored;
     line.text = line.name + "=" + stored;  // keeps the key's spelling from the file
+    line.raw.reset();
   } else {
     // New keys go after the section's last non-blank line, so the blank line that separates it
     // from the next section stays where it was.
@@ -295,12 +363,17 @@ bool ProfileFile::Save() {
     return false;
   }
 
-  std::string data;
-  if (m_byteOrderMark) data += kUtf8Bom;
-  for (std::size_t i = 0; i < m_lines.size(); ++i) {
-    data += m_lines[i].text;
-    if (i + 1 < m_lines.size() || m_endsWithNewline) data += m_newline;
+  std::string body = Compose(false);
+  // Code page 932 bytes that happen to read as UTF-8 (the lines that did not were rewritten)
+  // would be read as UTF-8 next time, every Japanese text turned into another: the file is
+  // written in UTF-8 then, so it reads back as the program holds it.
+  bool becomesUtf8 = false;
+  if (m_encoding == Encoding::Cp932 && IsValidUtf8(body) &&
+      std::any_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    body = Compose(true);
+    becomesUtf8 = true;
   }
+  const std::string data = (m_byteOrderMark ? std::string(kUtf8Bom) : std::string()) + body;
 
   // Replace the file a symbolic link points to, not the link, and create it when the link
   // dangles.
@@ -327,6 +400,14 @@ bool ProfileFile::Save() {
   m_state = LoadState::Loaded;
   m_dirty = false;
   m_lastError.clear();
+  if (becomesUtf8) {
+    m_encoding = Encoding::Utf8;
+    for (Line& line : m_lines) line.raw = line.text;
+  } else if (m_encoding == Encoding::Bytes) {
+    // Rewritten lines may have taken the bytes that kept the file from reading as UTF-8 or code
+    // page 932: what is held now is what the next reading of the file will give.
+    ParseLines(body);
+  }
   return true;
 }
 

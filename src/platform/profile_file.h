@@ -11,9 +11,15 @@
 // next load or save. A file that exists but cannot be read as settings (no read
 // permission, not a regular file, binary, far too large) is never written: the program runs on
 // defaults and says so once.
+//
+// Files are UTF-8, or, as Japanese Windows tools write them, code page 932 (Shift-JIS): a file
+// that is not valid UTF-8 but reads whole as code page 932 is taken as such. Its texts are held as
+// UTF-8, and a save writes it back in code page 932, every line the program did not change with
+// its bytes as they were.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +57,16 @@ class ProfileFile final : public IProfile {
   void BeginUpdate() override;
   bool EndUpdate() override;
 
+  enum class Encoding {
+    Utf8,   // valid UTF-8 (or marked so): written values must be UTF-8 too
+    Cp932,  // not UTF-8, read whole as code page 932; written back in it
+    Bytes,  // neither: the bytes are taken as they are, as they always were
+  };
+
   const std::string& Path() const { return m_path; }
   LoadState State() const { return m_state; }
+  // The encoding the file was read in, and is written back in.
+  Encoding FileEncoding() const { return m_encoding; }
   // Why the file could not be read or saved last, for messages; empty when all went well.
   const std::string& LastError() const { return m_lastError; }
 
@@ -64,15 +78,25 @@ class ProfileFile final : public IProfile {
  private:
   struct Line {
     enum class Kind { Other, Section, Entry };
-    std::string text;  // as it stands in the file, without the line end
+    std::string text;  // as it stands in the file (as UTF-8), without the line end
+    // The line's bytes as read, while the program has not changed the line; empty when it has
+    // (or made it), then it is written as `text` in the file's encoding.
+    std::optional<std::string> raw;
     Kind kind = Kind::Other;
     std::string name;   // section or key name, trimmed
     std::string value;  // entry value, trimmed, quotes still on
   };
 
   void Load();
+  // Cuts the file's bytes (without a byte order mark) into lines, decoding them as detected.
+  void ParseLines(const std::string& data);
+  // The lines as the file is written: unchanged lines as they were read, the others in the file's
+  // encoding; `asText`: every line as the program holds it (UTF-8).
+  std::string Compose(bool asText) const;
   bool Save();
   bool Store(std::string_view section, std::string_view key, std::string_view value);
+  // Whether `text` can stand in the file in its encoding.
+  bool Encodable(std::string_view text) const;
   // Index of the section header, or -1.
   long FindSection(std::string_view section) const;
   // Index of the key's line in the section starting at `sectionIndex`, or -1.
@@ -87,6 +111,7 @@ class ProfileFile final : public IProfile {
   std::vector<Line> m_lines;
   std::string m_newline;  // the file's own line end, else the system's
   bool m_byteOrderMark = false;
+  Encoding m_encoding = Encoding::Utf8;
   bool m_endsWithNewline = true;
   int m_updateDepth = 0;
   bool m_dirty = false;

@@ -27,6 +27,7 @@ void HeadlessLines::Start() {
   m_station.Start();
   m_station.Panel().SetRangeNoticeListener([this](const std::string& text) { m_sinks.notices("panel: " + text); });
   CForm1Dlg& page = m_station.RigPage();
+  m_station.Hamlog().SetNoticeListener([this](const std::string& text) { m_sinks.notices(text); });
   if (PollCycle* poll = page.Poll())
     poll->Notices().SetListener([this](const RigNotice& notice) { m_sinks.notices(notice.text); });
   if (PortHealth* health = page.Health()) {
@@ -38,6 +39,7 @@ void HeadlessLines::Start() {
 void HeadlessLines::Stop() {
   m_report.reset();
   m_station.Panel().SetRangeNoticeListener({});
+  m_station.Hamlog().SetNoticeListener({});
   // Stopping the station ends its poll cycle and port health, and with them the listeners above.
   m_station.Stop();
 }

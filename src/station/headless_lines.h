@@ -1,8 +1,8 @@
 #pragma once
 // What the run without a window tells, whichever front end runs it: every fan-out as one line on
 // standard output for whoever reads the bridge, and on standard error what the window would show
-// beside the rig rows: a value a rig cannot take, a port lost or back again, and when asked,
-// every rig's link health once a second.
+// beside the rig rows: a value a rig cannot take, a port lost or back again, HAMLOG answering
+// slowly or promptly again, and when asked, every rig's link health once a second.
 
 #include <functional>
 #include <memory>

@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "loggers/hamlog_link.h"
+#include "loggers/paced_hamlog_link.h"
 #include "loggers/rigctl_settings.h"
 #include "memories/memory_panel.h"
 #include "memories/scan_panel.h"
@@ -62,6 +62,9 @@ struct StationBindings {
   // the real dialects.
   IClock* clock = nullptr;
   std::unique_ptr<IMessageBus> bus = {};
+  // Off (tests only): the logger exchanges run when the test calls Hamlog().RunJobs(), on its
+  // own thread, instead of on the link's worker.
+  bool loggerWorker = true;
   PortsFactory makePorts = {};
   DialectsFactory makeDialects = {};
   CatLineOpener openCatLine = {};
@@ -89,7 +92,7 @@ class Station {
   CForm1Dlg& RigPage() { return m_page; }
   CMyProjectDlg& Panel() { return m_panel; }
   CMemoryPanel& Memories() { return m_memories; }
-  HamlogLink& Hamlog() { return m_hamlog; }
+  PacedHamlogLink& Hamlog() { return m_hamlog; }
   RigctlService& Rigctl() { return m_rigctl; }
   CatPortService& CatPorts() { return m_catPorts; }
   bool Started() const { return m_started; }
@@ -113,7 +116,7 @@ class Station {
   // the panel's section is loaded, so that section lands in the one copy the memories show.
   CMemoryPanel m_memories;
   std::unique_ptr<IMessageBus> m_bus;
-  HamlogLink m_hamlog;
+  PacedHamlogLink m_hamlog;
   CForm1Dlg m_page;
   RigctlService m_rigctl;
   CatPortService m_catPorts;

@@ -240,6 +240,30 @@ TEST_F(HamlogEndToEnd, ReadRigReachesHamlogAndKmwpcAndHamlogReachesTheFollower) 
   EXPECT_TRUE(messages.messages.empty());
 }
 
+// HAMLOG missed a change while hidden; shown again it still shows the frequency before it, which
+// must not turn the rigs back. It is told the present state first.
+TEST_F(HamlogEndToEnd, HamlogShownAgainIsToldThePresentStateAndDoesNotRetuneTheRigs) {
+  StartHamlog(hamlogFolder, {"--freq", "14.074", "--mode", "USB"});
+  StartBridge(false);
+  ASSERT_TRUE(RunUntil([&] { return yaesu->FrequencyHz() == 14'074'000; })) << yaesu->FrequencyHz();
+  icom->SetFrequency(14'100'000);
+  ASSERT_TRUE(RunUntil([&] { return hamlog->Printed("set-freq 14.100000"); })) << hamlog->Text();
+
+  hamlog->Type("hide");
+  ASSERT_TRUE(RunUntil([&] { return hamlog->Printed("hidden"); }));
+  icom->SetFrequency(14'200'000);
+  ASSERT_TRUE(RunUntil([&] { return yaesu->FrequencyHz() == 14'200'000; })) << yaesu->FrequencyHz();
+  const std::size_t linesBefore = lines.size();
+
+  hamlog->Type("show");
+  EXPECT_TRUE(RunUntil([&] { return hamlog->Printed("set-freq 14.200000"); })) << hamlog->Text();
+  // A later change proves the readings after HAMLOG's return have been judged.
+  icom->SetFrequency(14'300'000);
+  EXPECT_TRUE(RunUntil([&] { return hamlog->Printed("set-freq 14.300000") && yaesu->FrequencyHz() == 14'300'000; }));
+  EXPECT_FALSE(LineSince(linesBefore, "HAMLOG .*")) << ::testing::PrintToString(lines);
+  EXPECT_EQ(icom->FrequencyHz(), 14'300'000);
+}
+
 TEST_F(HamlogEndToEnd, HamlogRunningFromAnotherFolderIsLeftAlone) {
   StartHamlog(CopyHamlogInto("elsewhere"), {"--freq", "3.5", "--mode", "CW"});
   StartBridge(false);

@@ -23,6 +23,11 @@ constexpr std::uint32_t kKmwpcModeAndFreq = 1234;
 
 constexpr const char* kFolder = "/opt/hamlog/";
 constexpr const char* kExecutable = "/opt/hamlog/Hamlogw.exe";
+#ifdef _WIN32
+constexpr bool kFoldersFoldCase = true;  // Windows names files without regard to letter case
+#else
+constexpr bool kFoldersFoldCase = false;
+#endif
 
 FakeMessageBus::Window Hamlog(std::string mode, std::string freq, std::string executable = kExecutable) {
   FakeMessageBus::Window w;
@@ -71,7 +76,7 @@ void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class HamlogFolder : public HamlogLinkTest, public ::testing::WithParamInterface<FolderCase> {};
 
-TEST_P(HamlogFolder, MatchesOnlyTheExactFolderOfTheExecutable) {
+TEST_P(HamlogFolder, MatchesOnlyTheFolderOfTheExecutableAsTheSystemComparesNames) {
   const FolderCase& c = GetParam();
   group.folder = c.folder;
   bus.Add(Hamlog("CW", "7.074"));
@@ -90,7 +95,7 @@ TEST_P(HamlogFolder, MatchesOnlyTheExactFolderOfTheExecutable) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, HamlogFolder,
     ::testing::Values(FolderCase{"Exact", kFolder, true}, FolderCase{"NoTrailingSlash", "/opt/hamlog", false},
-                      FolderCase{"LetterCase", "/opt/HAMLOG/", false},
+                      FolderCase{"LetterCase", "/opt/HAMLOG/", kFoldersFoldCase},
                       // The box is compared as typed: blanks around it never match.
                       FolderCase{"Untrimmed", " /opt/hamlog/", false}, FolderCase{"Parent", "/opt/", false}));
 

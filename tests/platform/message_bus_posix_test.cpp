@@ -278,6 +278,56 @@ TEST_F(MessageBusTest, HungWindowCostsOneBoundedWaitThenIsLeftAloneForAWhile) {
   release.notify_all();
 }
 
+// Many silent windows, each of its own program, would otherwise cost a bound each every time
+// their penalty ran out. A window is not asked again until it has answered what it was asked; once
+// that answer is in, it is as good as before.
+TEST_F(MessageBusTest, SilentWindowCostsOneWaitUntilItAnswersAndIsThenAskedAgain) {
+  options.replyBound = 250ms;
+  bus = MakeMessageBus(options);
+  std::mutex mutex;
+  std::condition_variable release;
+  bool released = false;
+  std::atomic<int> calls{0};
+  ServedWindow served("KMWpcOperateClass",
+                      [&](const CopyDataView&, const ReplyToSender&) -> std::int64_t {
+                        if (calls++ == 0) {
+                          std::unique_lock lock(mutex);
+                          release.wait(lock, [&] { return released; });
+                        }
+                        return 7;
+                      },
+                      options);
+  auto windows = bus->FindWindows("KMWpcOperateClass");
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(bus->SendCopyData(windows[0], 1234, AsBytes("USB 14.074000"), {}), 0);  // the one wait
+
+  // Its penalty over, it is found again but not sent anything while its answer is owed: a second
+  // message would have reached it (and been handled after the first) had it been sent.
+  for (int round = 0; round < 3; ++round) {
+    clock.Advance(options.penalty);
+    windows = bus->FindWindows("KMWpcOperateClass");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(bus->SendCopyData(windows[0], 1234, AsBytes("USB 14.075000"), {}), 0);
+  }
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  release.notify_all();
+
+  // Once the late answer has come in, the window is asked again on the connection it answered on.
+  std::int64_t result = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + kNeverThisLong;
+  while (result == 0 && std::chrono::steady_clock::now() < giveUp) {
+    clock.Advance(options.penalty);
+    windows = bus->FindWindows("KMWpcOperateClass");
+    if (windows.size() == 1) result = bus->SendCopyData(windows[0], 1234, AsBytes("USB 14.076000"), {});
+    if (result == 0) std::this_thread::yield();
+  }
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(calls.load(), 2);
+}
+
 TEST_F(MessageBusTest, ExchangesOfOneRoundShareOneBoundAndAnOverrunLeavesTheWholeProcessAlone) {
   // Every message is answered well inside the bound of one message; the second of a round is not
   // inside what the first left of the round's bound. The window takes its time with sleeps, as a

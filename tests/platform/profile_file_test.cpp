@@ -479,5 +479,67 @@ TEST(ProfileFile, ASaveKeepsTheFilesPermissions) {
 #endif
 }
 
+// As a Japanese Windows tool leaves the file: code page 932, where the second byte of "ソ" is a
+// backslash and half-width katakana are single bytes above 0x80.
+TEST(ProfileFile, AShiftJisFileIsReadAsCodePage932AndWrittenBackInIt) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  const std::string comment = "; \x83\x6E\x83\x80\x83\x8D\x83\x4F\x82\xCC\x90\xDD\x92\xE8";  // ; ハムログの設定
+  const std::string folder = "C:\\\x83\x5C\x83\x74\x83\x67\\HAMLOG\\";                       // C:\ソフト\HAMLOG\ .
+  const std::string label = "\xCC\xAB\xD9\xC0\xDE";                                        // ﾌｫﾙﾀﾞ
+  WriteFile(path, comment + "\r\n[Hamlog]\r\nFolder=" + folder + "\r\nNote=" + label + "\r\nUse=1\r\n");
+  {
+    ProfileFile profile(path);
+    EXPECT_EQ(profile.FileEncoding(), ProfileFile::Encoding::Cp932);
+    EXPECT_EQ(profile.GetString("Hamlog", "Folder", ""), "C:\\ソフト\\HAMLOG\\");
+    EXPECT_EQ(profile.GetString("Hamlog", "Note", ""), "ﾌｫﾙﾀﾞ");
+    EXPECT_EQ(profile.GetInt("Hamlog", "Use", 0), 1);
+    ASSERT_TRUE(profile.WriteString("Hamlog", "Folder", "D:\\ハムログ\\"));
+    ASSERT_TRUE(profile.WriteInt("Hamlog", "Use", 0));
+    // No code page 932 bytes stand for it: refused, not saved as something else.
+    EXPECT_FALSE(profile.WriteString("Hamlog", "Note", "\xF0\x9F\x93\xBB"));
+    EXPECT_EQ(profile.GetString("Hamlog", "Note", ""), "ﾌｫﾙﾀﾞ");
+  }
+  EXPECT_EQ(ReadFile(path), comment + "\r\n[Hamlog]\r\nFolder=D:\\\x83\x6E\x83\x80\x83\x8D\x83\x4F\\\r\nNote=" + label +
+                                "\r\nUse=0\r\n");
+
+  // Bytes that are neither UTF-8 nor code page 932 are kept as they were, as before.
+  WriteFile(path, "[Hamlog]\nFolder=C:\\ハムログ\\\nOdd=\xFF\xFE\n");
+  {
+    ProfileFile bytes(path);
+    EXPECT_EQ(bytes.FileEncoding(), ProfileFile::Encoding::Bytes);
+    EXPECT_EQ(bytes.GetString("Hamlog", "Folder", ""), "C:\\ハムログ\\");
+    EXPECT_EQ(bytes.GetString("Hamlog", "Odd", ""), "\xFF\xFE");
+    ASSERT_TRUE(bytes.WriteString("Hamlog", "Use", "1"));
+  }
+  EXPECT_EQ(ReadFile(path), "[Hamlog]\nFolder=C:\\ハムログ\\\nOdd=\xFF\xFE\nUse=1\n");
+
+  // UTF-8 stays UTF-8: a value that is not is refused, as it would make the file read otherwise.
+  WriteFile(path, "[Hamlog]\nFolder=C:\\ハムログ\\\n");
+  ProfileFile utf8(path);
+  EXPECT_EQ(utf8.FileEncoding(), ProfileFile::Encoding::Utf8);
+  EXPECT_FALSE(utf8.WriteString("Hamlog", "Note", "\x82\xA0"));
+  ASSERT_TRUE(utf8.WriteString("Hamlog", "Folder", "D:\\ログ\\"));
+  EXPECT_EQ(ReadFile(path), "[Hamlog]\nFolder=D:\\ログ\\\n");
+}
+
+// Code page 932 bytes can read as UTF-8 too (half-width katakana pairs do). Once the lines that
+// told the file apart are rewritten, the file is saved in UTF-8, so it reads back as it was held.
+TEST(ProfileFile, ACodePage932FileThatWouldReadBackAsUtf8IsSavedInUtf8) {
+  ScratchFolder dir;
+  const std::string path = dir.File("t.ini");
+  WriteFile(path, "[S]\nk=\x82\xA0\nn=\xC3\xA9\n");  // あ, then ﾃｩ (also UTF-8 for é)
+  {
+    ProfileFile profile(path);
+    ASSERT_EQ(profile.FileEncoding(), ProfileFile::Encoding::Cp932);
+    EXPECT_EQ(profile.GetString("S", "n", ""), "ﾃｩ");
+    ASSERT_TRUE(profile.WriteString("S", "k", "x"));
+    EXPECT_EQ(profile.FileEncoding(), ProfileFile::Encoding::Utf8);
+  }
+  const ProfileFile again(path);
+  EXPECT_EQ(again.GetString("S", "n", ""), "ﾃｩ");
+  EXPECT_EQ(ReadFile(path), "[S]\nk=x\nn=ﾃｩ\n");
+}
+
 }  // namespace
 }  // namespace tavro

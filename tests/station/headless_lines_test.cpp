@@ -33,6 +33,7 @@ class HeadlessLinesTest : public ::testing::Test {
     StationBindings bindings{.messages = messages, .timers = timers};
     bindings.clock = &clock;
     bindings.bus = std::make_unique<testing::FakeMessageBus>();
+    bindings.loggerWorker = false;
     bindings.makePorts = [this](std::array<RigRow, kRigCount>&, const IProfile&) {
       auto p = std::make_unique<testing::FakeRigPorts>();
       ports = p.get();

@@ -137,6 +137,7 @@ class StationTest : public ::testing::Test {
     bindings.clock = &clock;
     bindings.bus = std::move(bus);
     bindings.openCatLine = catLines.Opener();
+    bindings.loggerWorker = false;
     bindings.makePorts = [this](std::array<RigRow, kRigCount>&, const IProfile&) {
       auto p = std::make_unique<testing::FakeRigPorts>();
       ports = p.get();
@@ -261,6 +262,7 @@ TEST_F(StationTest, HamlogLinkFollowsThePagesHamlogGroup) {
     station->Start();
     station->Panel().RequestFrequency(Freq10Hz{1407400});
     station->RigPage().Poll()->PollTick();
+    station->Hamlog().RunJobs();
     EXPECT_EQ(!bus->searches.empty(), use);
   }
 }

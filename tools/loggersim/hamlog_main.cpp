@@ -9,6 +9,7 @@
 // Standard input, one command a line:
 //   freq X    the operator types a frequency (MHz) into the log
 //   mode Y    the operator picks a mode
+//   hide      the window is hidden ("hidden"), show: shown again ("shown")
 //   quit
 // --hidden: the window is not visible. --hang: it never answers. --answer-bytes N: answers are
 // padded with blanks to N bytes. --delay MS: every message is handled that many milliseconds late,

@@ -21,7 +21,8 @@ struct StandInOptions {
 void PrintLine(const std::string& line);
 
 // Offers a window of `className` handled by `proc`, prints "window <className>" and runs until
-// told to stop. `onLine` gets every input line but "quit". Returns the exit status.
+// told to stop. `onLine` gets every input line but "quit" and, on POSIX, "hide" and "show", which
+// hide and show the window and answer "hidden" and "shown". Returns the exit status.
 int RunStandIn(const std::string& programName, const std::string& className, CopyDataProc proc,
                const StandInOptions& options, const std::function<void(const std::string& line)>& onLine);
 

@@ -64,6 +64,12 @@ int RunStandIn(const std::string& programName, const std::string& className, Cop
         open = false;
         break;
       }
+      // The operator hides the program's window, or shows it again.
+      if (line == "hide" || line == "show") {
+        window->SetVisible(line == "show");
+        PrintLine(line == "show" ? "shown" : "hidden");
+        continue;
+      }
       if (!line.empty()) onLine(line);
     }
   }
