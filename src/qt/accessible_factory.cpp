@@ -1,6 +1,8 @@
 #include "qt/accessible_factory.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
 #include <QTabBar>
 
 #include "qt/jog_dial_accessible.h"
@@ -17,6 +19,9 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     return new JogDialAccessible(dial);
   if (auto* bar = qobject_cast<QTabBar*>(object); bar && className == QLatin1String("QTabBar"))
     return new PageTabsAccessible(bar);
+  if (auto* label = qobject_cast<QLabel*>(object);
+      label && className == QLatin1String("QLabel") && label->property(kAlertProperty).toBool())
+    return new QAccessibleWidget(label, QAccessible::AlertMessage);
   return nullptr;
 }
 

@@ -4,6 +4,10 @@
 
 namespace tavro {
 
+// A widget with this property set (before it is first asked for) reads as an alert, which a
+// screen reader speaks as it appears.
+inline constexpr char kAlertProperty[] = "tavroAlert";
+
 void InstallAccessibleFactory();
 
 }  // namespace tavro

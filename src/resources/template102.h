@@ -75,13 +75,18 @@ inline constexpr int kExtCom = 1216;
 inline constexpr int kExtId = 1217;
 inline constexpr int kDualCivUse = 1209;
 
-// Not in the template: the notice line each rig's group carries on its top edge, right of its
-// caption, for what the rig could not be sent (Rig 1's place; the others are shifted by
-// kRowShiftDu), and the numbers a front end gives those lines.
-inline constexpr DialogRect kRigNoticeRectDu = {40, 2, 280, 9};
+// Not in the template: two lines on the top edge of each rig's group, each in its own place (Rig 1's
+// place; the others are shifted by kRowShiftDu): right of the caption, the notice of what the rig
+// could not be sent; at the right end, how its port stands. A line covers the frame only as far as
+// its text reaches. Then the numbers a front end gives those lines.
+inline constexpr DialogRect kRigNoticeRectDu = {40, 2, 176, 9};
+inline constexpr DialogRect kRigHealthRectDu = {220, 2, 98, 9};
 inline constexpr std::array<int, 3> kRigNoticeIds = {2001, 2002, 2003};
-// Not in the template either: the line in each rig's frame telling how its port stands.
 inline constexpr std::array<int, 3> kRigHealthIds = {1900, 1901, 1902};
+// Below the HAMLOG group: the last word on a rig's port (lost, back) while it is fresh, which a
+// screen reader is told as an alert.
+inline constexpr DialogRect kPortAnnouncementRectDu = {8, 172, 312, 9};
+inline constexpr int kPortAnnouncementId = 1903;
 
 // Every control of the template, in creation (and so keyboard) order.
 std::span<const ControlSpec> Controls();

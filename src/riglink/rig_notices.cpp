@@ -5,6 +5,7 @@
 #include "protocols/number_text.h"
 #include "protocols/yaesu.h"
 #include "protocols/rig_kinds.h"
+#include "resources/operator_texts.h"
 
 namespace tavro {
 
@@ -32,6 +33,20 @@ std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMH
   return text;
 }
 
+std::string RowNoticeText(const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode) {
+  const std::string mhz = FormatFixed(dialMHz, 6);
+  const std::string kind(KindTraits(row.kind).name);
+  switch (cause) {
+    case SendSkip::kTooManyDigits:
+      return Format(OperatorText::kNoticeTooManyDigits, {mhz, std::to_string(yaesu::ParseDigitCount(row.digits))});
+    case SendSkip::kOutOfRange: return Format(OperatorText::kNoticeOutOfRange, {mhz, kind});
+    case SendSkip::kNegative: return Format(OperatorText::kNoticeNegative, {mhz});
+    case SendSkip::kUnknownMode: return Format(OperatorText::kNoticeUnknownMode, {kind, mode});
+    case SendSkip::kNone: break;
+  }
+  return {};
+}
+
 void RigNotices::Judge(int rig, const RigRow& row, const SendPlan& plan, const std::string& mode) {
   if (rig < 0 || rig >= kRigCount) return;
   if (plan.freqTried) {
@@ -49,7 +64,8 @@ void RigNotices::Tell(int rig, const RigRow& row, SendSkip cause, double dialMHz
   const bool told = std::any_of(standing.begin(), standing.end(),
                                 [cause](const RigNotice& n) { return n.cause == cause; });
   if (told) return;
-  standing.push_back({rig, cause, NoticeText(rig, row, cause, dialMHz, mode)});
+  standing.push_back(
+      {rig, cause, NoticeText(rig, row, cause, dialMHz, mode), RowNoticeText(row, cause, dialMHz, mode)});
   if (m_listener) m_listener(standing.back());
   if (m_changed) m_changed(rig);
 }
@@ -64,9 +80,8 @@ void RigNotices::Forget(int rig, bool frequencyCauses) {
 std::string RigNotices::RowText(int rig) const {
   std::string text;
   for (const RigNotice& n : Standing(rig)) {
-    if (!text.empty()) text += "; ";
-    // The row already names its rig.
-    text += n.text.substr(n.text.find(": ") + 2);
+    if (!text.empty()) text += JapaneseText(OperatorText::kNoticeJoin);
+    text += n.rowText;
   }
   return text;
 }

@@ -18,13 +18,16 @@ namespace tavro {
 struct RigNotice {
   int rig = 0;  // 0..2 for Rig 1..3
   SendSkip cause = SendSkip::kNone;
-  std::string text;  // one line, "Rig2: 144.300000 MHz does not fit 8 digits"
+  std::string text;     // one line, "Rig2: 144.300000 MHz does not fit 8 digits"
+  std::string rowText;  // the same in the window's words, without the rig, which the row names
 
   bool operator==(const RigNotice&) const = default;
 };
 
 // The line told for a skip.
 std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode);
+// What the rig's row in the window says of the skip.
+std::string RowNoticeText(const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode);
 
 class RigNotices {
  public:
@@ -39,7 +42,8 @@ class RigNotices {
   void Judge(int rig, const RigRow& row, const SendPlan& plan, const std::string& mode);
   // The notices that stand for a rig, oldest first.
   const std::vector<RigNotice>& Standing(int rig) const { return m_standing.at(static_cast<std::size_t>(rig)); }
-  // The standing notices of a rig as one text for its row; empty when none stands.
+  // The standing notices of a rig as one text for its row, in the window's words; empty when none
+  // stands.
   std::string RowText(int rig) const;
 
  private:

@@ -50,8 +50,8 @@ TEST(RigLinkHealthViewTest, RowsShowTheirLinkAndSelectorsTheDeviceBehindEachMapp
     return std::vector<SerialPortEntry>{{"/dev/ttyUSB4", "/dev/serial/by-id/usb-Other-if00-port0"}};
   });
 
-  EXPECT_EQ(health->HealthLabel(0)->text(), "closed");
-  EXPECT_EQ(health->HealthLabel(1)->text(), "open, nothing heard yet");
+  EXPECT_EQ(health->HealthLabel(0)->text(), "ｸﾛｰｽﾞ");
+  EXPECT_EQ(health->HealthLabel(1)->text(), "ｵｰﾌﾟﾝ (未受信)");
   EXPECT_EQ(view.findChild<QLabel*>("1901"), health->HealthLabel(1));
 
   auto* com = qobject_cast<QComboBox*>(view.Control(t102::kRigRowIds[1].com));
