@@ -24,7 +24,8 @@ enum class OperatorText {
   kHeardMinutes,      // {1}: minutes
   kHeardHours,        // {1}: hours
   kNothingHeard,      // open, nothing received yet
-  kHealthWithDetail,  // {1}: state, {2}: when heard or why lost
+  kHealthWithDetail,  // {1}: state, {2}: when heard
+  kLostWithReason,    // {1}: the lost state, {2}: why (first, so a cut line still says it)
   kLostReason,        // {1}: device, {2}: the system's reason
   kNoDevice,          // a lost port with no device behind its COM name
   // Said once to a screen reader when a rig's port is lost or back.

@@ -79,8 +79,8 @@ inline constexpr int kDualCivUse = 1209;
 // place; the others are shifted by kRowShiftDu): right of the caption, the notice of what the rig
 // could not be sent; at the right end, how its port stands. A line covers the frame only as far as
 // its text reaches. Then the numbers a front end gives those lines.
-inline constexpr DialogRect kRigNoticeRectDu = {40, 2, 176, 9};
-inline constexpr DialogRect kRigHealthRectDu = {220, 2, 98, 9};
+inline constexpr DialogRect kRigNoticeRectDu = {40, 5, 150, 8};
+inline constexpr DialogRect kRigHealthRectDu = {194, 5, 124, 8};
 inline constexpr std::array<int, 3> kRigNoticeIds = {2001, 2002, 2003};
 inline constexpr std::array<int, 3> kRigHealthIds = {1900, 1901, 1902};
 // Below the HAMLOG group: the last word on a rig's port (lost, back) while it is fresh, which a

@@ -30,7 +30,7 @@ HealthLine WordHealth(PortState state, const PortFault& fault,
   switch (state) {
     case PortState::Closed: return {std::string(JapaneseText(OperatorText::kPortClosed)), false};
     case PortState::Lost:
-      return {Format(OperatorText::kHealthWithDetail, {JapaneseText(OperatorText::kPortLost), WordFault(fault)}), true};
+      return {Format(OperatorText::kLostWithReason, {JapaneseText(OperatorText::kPortLost), WordFault(fault)}), true};
     case PortState::Open: break;
   }
   const OperatorText word = back ? OperatorText::kPortBack : OperatorText::kPortOpen;

@@ -21,7 +21,7 @@ namespace tavro {
 inline constexpr std::chrono::seconds kBackShownFor{10};
 
 struct HealthLine {
-  std::string text;      // "ｵｰﾌﾟﾝ (3秒前に受信)", "切断 (/dev/ttyUSB1: Input/output error)"
+  std::string text;      // "ｵｰﾌﾟﾝ (3秒前に受信)", "切断: Input/output error (/dev/ttyUSB1)"
   bool warning = false;  // shown in the warning colour
   bool operator==(const HealthLine&) const = default;
 };

@@ -37,8 +37,8 @@ TEST(WordHealthTest, EachStateInTheWindowsWords) {
       {PortState::Open, {}, 7200s, false, {"ｵｰﾌﾟﾝ (2時間前に受信)", false}},
       {PortState::Open, {}, 1s, true, {"復帰 (1秒前に受信)", false}},
       {PortState::Lost, {"/dev/ttyUSB1", "Input/output error"}, 4s, false,
-       {"切断 (/dev/ttyUSB1: Input/output error)", true}},
-      {PortState::Lost, {"", ""}, std::nullopt, false, {"切断 (ﾃﾞﾊﾞｲｽなし)", true}},
+       {"切断: Input/output error (/dev/ttyUSB1)", true}},
+      {PortState::Lost, {"", ""}, std::nullopt, false, {"切断: ﾃﾞﾊﾞｲｽなし", true}},
   };
   for (const Case& c : cases) EXPECT_EQ(WordHealth(c.state, c.fault, c.since, c.back), c.line) << c.line.text;
 }
@@ -89,15 +89,15 @@ TEST_F(RigHealthLinesTest, ALossAndAReturnAreSaidOnceAndBackShowsForAWhile) {
   changed.clear();
   ports.Unplug(1, "/dev/ttyUSB1", "the device hung up");
   Second();
-  EXPECT_THAT(said, ElementsAre(std::pair(1, "Rig 2 COM2 切断 (/dev/ttyUSB1: the device hung up)")));
-  EXPECT_EQ(lines.Line(1), (HealthLine{"切断 (/dev/ttyUSB1: the device hung up)", true}));
+  EXPECT_THAT(said, ElementsAre(std::pair(1, "Rig 2 COM2 切断: the device hung up (/dev/ttyUSB1)")));
+  EXPECT_EQ(lines.Line(1), (HealthLine{"切断: the device hung up (/dev/ttyUSB1)", true}));
   for (int i = 0; i < 3; ++i) Second();  // still lost, tried again quietly
   EXPECT_EQ(said.size(), 1u);
   EXPECT_EQ(changed.size(), 1u);
 
   ports.Replug(1);
   Second();
-  EXPECT_THAT(said, ElementsAre(std::pair(1, "Rig 2 COM2 切断 (/dev/ttyUSB1: the device hung up)"),
+  EXPECT_THAT(said, ElementsAre(std::pair(1, "Rig 2 COM2 切断: the device hung up (/dev/ttyUSB1)"),
                                 std::pair(1, "Rig 2 COM2 復帰")));
   EXPECT_EQ(lines.Line(1), (HealthLine{"復帰 (未受信)", false}));
   for (int i = 1; i < kBackShownFor / 1s; ++i) {
