@@ -1,6 +1,6 @@
 #pragma once
 // Screen-reader interfaces of our own for widgets whose stock ones say too little or too much:
-// the jog dial and the page tabs. Installing more than once is harmless.
+// the jog dial, the page tabs, the named drop-down lists and the alert line. Installing more than once is harmless.
 
 namespace tavro {
 

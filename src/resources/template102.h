@@ -99,7 +99,14 @@ std::span<const std::string> Items(ItemList list);
 
 // What a screen reader calls a control: its caption (lines joined by a blank); one without, the
 // label in front of it (`previous`, the control before it in the table), else its tooltip, else
-// the caption of the control in front of it.
-std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous);
+// the caption of the control in front of it with the label behind it (`next`). A control inside a rig's or HAMLOG's group is named
+// after the group first ("Rig 2 使用する"), so the four "使用する" boxes are told apart; a name
+// is what every screen-reader interface carries, where a group relation is not.
+std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next = nullptr);
+
+// The shown group whose frame holds `def`, or nullptr.
+const ControlSpec* GroupOf(const ControlSpec& def);
+// A group's caption without the blanks it starts with: "Rig 1", "HAMLOG".
+std::string GroupName(const ControlSpec& group);
 
 }  // namespace tavro::template102

@@ -422,7 +422,7 @@ void ExpectPlacedAsTemplate(HWND page, const Row& def, int widthDu, int heightDu
 
 bool AddedByTheRigPage(int id) {
   const auto in = [id](const auto& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-  return in(t102::kRigNoticeIds) || in(t102::kRigHealthIds);
+  return in(t102::kRigNoticeIds) || in(t102::kRigHealthIds) || id == t102::kPortAnnouncementId;
 }
 
 // The page's controls from its template: the rig page adds its notice and port lines of its own.
