@@ -133,7 +133,7 @@ void RigPageView::BuildControls() {
       widget->setToolTip(QString::fromUtf8(def.tooltip.data(), static_cast<qsizetype>(def.tooltip.size())));
     }
     widget->setAccessibleName(accessibleName);
-    widget->setAccessibleDescription(widget->toolTip());
+    widget->setAccessibleDescription(QString::fromStdString(t102::AccessibleDescription(def)));
     if (def.disabled) widget->setEnabled(false);
     if (def.hidden) widget->setHidden(true);
   }

@@ -1,5 +1,7 @@
 #include "resources/template102.h"
 
+#include "resources/operator_texts.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -159,6 +161,15 @@ const ControlSpec* GroupOf(const ControlSpec& def) {
 std::string GroupName(const ControlSpec& group) {
   const auto first = group.caption.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string() : std::string(group.caption.substr(first));
+}
+
+std::string AccessibleDescription(const ControlSpec& def) {
+  std::string text(def.tooltip);
+  if (def.items == ItemList::ComPorts && !def.hidden) {
+    if (!text.empty()) text += ' ';
+    text += JapaneseText(OperatorText::kComSelectorKeys);
+  }
+  return text;
 }
 
 std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next) {

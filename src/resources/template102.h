@@ -104,6 +104,10 @@ std::span<const std::string> Items(ItemList list);
 // is what every screen-reader interface carries, where a group relation is not.
 std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next = nullptr);
 
+// What a screen reader is told after the name: the tooltip, then the keys the control takes (a
+// COM selector's menu keys).
+std::string AccessibleDescription(const ControlSpec& def);
+
 // The shown group whose frame holds `def`, or nullptr.
 const ControlSpec* GroupOf(const ControlSpec& def);
 // A group's caption without the blanks it starts with: "Rig 1", "HAMLOG".

@@ -388,8 +388,10 @@ TEST_F(RigPageViewTest, EveryControlHasAnAccessibleNameAndItsTooltipAsDescriptio
     QWidget* widget = view->Control(def.id);
     ASSERT_NE(widget, nullptr) << def.id;
     EXPECT_FALSE(widget->accessibleName().isEmpty()) << def.id;
-    EXPECT_EQ(widget->accessibleDescription(), widget->toolTip()) << def.id;
+    // The tooltip, then the keys the control takes (a COM selector's menu keys).
+    EXPECT_TRUE(widget->accessibleDescription().startsWith(widget->toolTip())) << def.id;
   }
+  EXPECT_TRUE(view->Control(t102::kRigRowIds[0].com)->accessibleDescription().contains("Shift+F10"));
   const t102::RigRowIds& rig2 = t102::kRigRowIds[1];
   struct Case { int id; const char* name; };
   // Edits and selectors without a caption take the label in front of them, else their tooltip;
