@@ -23,9 +23,13 @@ cmake --build "$build" -j "$(nproc)"
 # library's functions in use.
 for program in tavro tavro-rigsim tavro-hamlog tavro-kmwpc; do
   binary="$build/bin/$program"
-  readelf -lW "$binary" | grep -q GNU_RELRO || { echo "$program: no RELRO" >&2; exit 1; }
-  readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || { echo "$program: not bound now" >&2; exit 1; }
-  readelf -sW --dyn-syms "$binary" | grep -q '__[a-z_]*_chk' || { echo "$program: no fortified functions" >&2; exit 1; }
+  # Read whole first: grep -q ending early would fail the pipe under pipefail.
+  headers=$(readelf -lW "$binary")
+  dynamic=$(readelf -dW "$binary")
+  symbols=$(readelf -sW --dyn-syms "$binary")
+  grep -q GNU_RELRO <<<"$headers" || { echo "$program: no RELRO" >&2; exit 1; }
+  grep -Eq 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || { echo "$program: not bound now" >&2; exit 1; }
+  grep -Eq '__[a-z_]+_chk@' <<<"$symbols" || { echo "$program: no fortified functions" >&2; exit 1; }
 done
 
 mkdir -p "$out"

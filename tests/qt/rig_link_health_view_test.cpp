@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -170,6 +171,19 @@ TEST_F(RigLinesOnThePage, ALostPortIsAWarningWithItsReasonAnnouncedOnceAndBackFo
   EXPECT_NE(port->palette().color(QPalette::WindowText), normal);
   QLabel* alert = health->AnnouncementLabel();
   EXPECT_TRUE(alert->isVisible());
+  // TAVRO_SHOT_DIR keeps a picture of the page as it stands now, a notice beside the loss.
+  if (const char* dir = std::getenv("TAVRO_SHOT_DIR")) {
+    RigRow row;
+    row.kind = 3;
+    row.digits = "8";
+    SendPlan plan;
+    plan.freqTried = true;
+    plan.freqSkip = SendSkip::kTooManyDigits;
+    plan.dialMHz = 144.3;
+    standing.Judge(1, row, plan, "");
+    notices->Refresh(1);
+    view->grab().save(QString::fromUtf8(dir) + "/rig-page-lost.png");
+  }
   EXPECT_EQ(alert->accessibleName(), "Rig 2 COM2 切断: the device hung up (/dev/serial/by-id/usb-Rig_1234-if00-port0)");
   EXPECT_EQ(QAccessible::queryAccessibleInterface(alert)->role(), QAccessible::AlertMessage);
 
