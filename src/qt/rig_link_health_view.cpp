@@ -45,9 +45,17 @@ RigLinkHealthView::RigLinkHealthView(RigPageView& view, CForm1Dlg& page, IProfil
     label->setAutoFillBackground(true);
     label->setGeometry(Pixels(view, t102::kRigHealthRectDu, rig));
     label->setAccessibleName(Text(Format(OperatorText::kPortLineName, {RowName(rig)})));
-    // A stop of the Tab walk right after its row's last control, so the state is heard in turn.
+    // A stop of the Tab walk just before its row's controls, so a row is heard with its state.
     label->setFocusPolicy(Qt::TabFocus);
-    if (QWidget* last = view.Control(id.digits)) QWidget::setTabOrder(last, label);
+    if (QWidget* first = view.Control(id.use)) {
+      // Qt orders only widgets that take the focus; the walk is a ring, so the one before may be
+      // the page's last.
+      QWidget* before = first->previousInFocusChain();
+      while (before != first && before != label && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+      if (before != first && before != label) QWidget::setTabOrder(before, label);
+      QWidget::setTabOrder(label, first);
+    }
     label->show();
     m_labels[static_cast<std::size_t>(rig)] = label;
 

@@ -45,6 +45,7 @@ constexpr std::array kJapanese = std::to_array<Row>({
     {K::kSetupError4, "{1} 設定ｴﾗｰ4"},
     {K::kSetupError5, "{1} 設定ｴﾗｰ5"},
     {K::kNoPortSelected, "ﾎﾟｰﾄ未選択"},
+    {K::kRigctlCannotListen, "rigctl: {1} で待受できません: {2}\nﾈｯﾄﾜｰｸ経由のﾘｸﾞ制御なしで動作を続けます"},
     {K::kDialKeys, "←→↑↓: ﾀﾞｲｱﾙのｽﾃｯﾌﾟで同調、PageUp/PageDown: Down/Upのｽﾃｯﾌﾟで同調 (押し続けでﾘﾋﾟｰﾄ)"},
     {K::kMemoryKeys, "Space: 呼出、Ctrl+Space: 書込、Ctrl+Shift+Space: 消去"},
     {K::kModeButtonKeys, "Space: ﾓｰﾄﾞ選択、Shift+F10/ﾒﾆｭｰｷｰ: 入替・名前消去ﾒﾆｭｰ"},

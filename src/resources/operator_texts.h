@@ -50,6 +50,8 @@ enum class OperatorText {
   kSetupError4,       // reading the line settings
   kSetupError5,       // writing the line settings
   kNoPortSelected,
+  // The network rig-control server cannot listen.
+  kRigctlCannotListen,  // {1}: address:port, {2}: the system's reason
   // The keys a control takes, as its accessible description tells them.
   kDialKeys,
   kMemoryKeys,

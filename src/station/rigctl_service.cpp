@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "protocols/number_text.h"
+#include "resources/operator_texts.h"
 #include "riglink/rig_page.h"
 
 namespace tavro {
@@ -47,9 +48,11 @@ void RigctlService::Start(const IProfile& profile, const std::optional<RigctlSet
   std::string error;
   if (!m_server->Listen(settings.address, settings.port, error)) {
     m_server.reset();
-    m_messages.Show("rigctl: cannot listen on " + Endpoint(settings.address, settings.port) + ": " + error +
-                        "\nThe bridge runs on without network rig control.",
-                    "TAVRO", MessageIcon::Warning);
+    const std::string endpoint = Endpoint(settings.address, settings.port);
+    OperatorMessage message;
+    message.window = Format(OperatorText::kRigctlCannotListen, {endpoint, error});
+    message.console = "rigctl: cannot listen on " + endpoint + ": " + error + "\nThe bridge runs on without network rig control.";
+    m_messages.ShowMessage(message, "TAVRO", MessageIcon::Warning);
     return;
   }
   const std::string endpoint = Endpoint(settings.address, m_server->Port());

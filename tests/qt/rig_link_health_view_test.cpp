@@ -161,6 +161,12 @@ TEST_F(RigLinesOnThePage, ALostPortIsAWarningWithItsReasonAnnouncedOnceAndBackFo
   QLabel* port = health->HealthLabel(1);
   const QColor normal = port->palette().color(QPalette::WindowText);
   EXPECT_EQ(port->focusPolicy(), Qt::TabFocus);  // a stop of the Tab walk, read with its state
+  QWidget* next = port->nextInFocusChain();
+  while (next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+  EXPECT_EQ(next, view->Control(t102::kRigRowIds[1].use)) << "Tab goes from the port line to its row";
+  QWidget* previous = port->previousInFocusChain();
+  while (previous->focusPolicy() == Qt::NoFocus) previous = previous->previousInFocusChain();
+  EXPECT_EQ(previous, view->Control(t102::kRigRowIds[0].digits)) << "and comes to it from the row above";
   EXPECT_EQ(port->accessibleName(), "Rig 2 ﾎﾟｰﾄ");
   EXPECT_EQ(port->accessibleDescription(), "ｵｰﾌﾟﾝ (未受信)");
   ports->Unplug(1, "/dev/serial/by-id/usb-Rig_1234-if00-port0", "the device hung up");
