@@ -4,7 +4,8 @@
 # a port that cannot be opened (the box: its text, and nothing but OK holding the focus), then the
 # rig page itself (every list named by the page with its item as the value, every control named
 # after its rig or HAMLOG and none alike, the port lines reachable by Tab with their state).
-# Usage: rig_page_test.sh TAVRO_EXECUTABLE. Skips (77) where Xvfb, the bus or python3-dbus is missing.
+# Last, a rig whose simulated radio goes away: the alert a reader speaks, and the warning line.
+# Usage: rig_page_test.sh TAVRO_EXECUTABLE (tavro-rigsim beside it). Skips (77) where Xvfb, the bus or python3-dbus is missing.
 set -uo pipefail
 tavro=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -87,5 +88,45 @@ check "every rig-page control says its rig or HAMLOG, and none is called alike" 
   "(lambda names: len(names) > 40 and len(names) == len(set(names)) and all(n.startswith(('Rig 1 ', 'Rig 2 ', 'Rig 3 ', 'HAMLOG ')) for n in names))([r['name'] for r in rows if FOCUSABLE in r['states'] and SHOWING in r['states'] and r['role'] in (7, 11, 61)])"
 check "the port lines are Tab stops that carry their state" \
   "all(any(r['name'] == 'Rig %d ﾎﾟｰﾄ' % n and FOCUSABLE in r['states'] and r['description'] == 'ｸﾛｰｽﾞ' for r in rows) for n in (1, 2, 3))"
+
+# A rig in use whose radio goes away: the loss is raised as an alert with its reason, and the
+# port line says it.
+rigsim="$(dirname "$tavro")/tavro-rigsim"
+if [ -x "$rigsim" ]; then
+  mkfifo "$work/sim-in"
+  "$rigsim" --kind icom --link "$work/rig" <"$work/sim-in" >"$work/sim-out" 2>&1 &
+  sim=$!
+  pids+=($sim)
+  exec 8>"$work/sim-in"
+  for _ in $(seq 100); do [ -L "$work/rig" ] && break; sleep 0.1; done
+  cat >"$work/lost.ini" <<INI
+[Rig1]
+Use=1
+Read=1
+Com=0
+[Ports]
+COM1=$work/rig
+INI
+  # Only this shell holds the radio's input open, so closing it switches the radio off.
+  "$tavro" --settings "$work/lost.ini" >"$work/out" 2>&1 8>&- &
+  app=$!
+  pids+=($app)
+  /usr/bin/python3 "$here/atspi_dump.py" TAVRO "Rig 1 ﾎﾟｰﾄ" 30 >"$work/dump" 2>"$work/dump.err" 8>&- ||
+    cat "$work/dump.err"
+  exec 8>&-  # the radio is switched off
+  for _ in $(seq 100); do kill -0 "$sim" 2>/dev/null || break; sleep 0.1; done
+  # The reason is the system's own words; the alert is looked for by its start.
+  for _ in $(seq 100); do
+    /usr/bin/python3 "$here/atspi_dump.py" TAVRO "Rig 1 ﾎﾟｰﾄ" 5 >"$work/dump" 2>/dev/null
+    grep -q '^[0-9]*|2|Rig 1 COM1 切断' "$work/dump" && break
+    sleep 0.2
+  done
+  if [ -n "${TAVRO_ATSPI_SHOT:-}" ] && command -v import >/dev/null; then import -window root "$TAVRO_ATSPI_SHOT-lost.png"; fi
+  check "a lost rig is raised as an alert with its reason" \
+    "any(r['role'] == 2 and r['name'].startswith('Rig 1 COM1 切断: ') for r in rows)"
+  check "the port line says the loss with its reason" \
+    "any(r['name'] == 'Rig 1 ﾎﾟｰﾄ' and r['description'].startswith('切断: ') for r in rows)"
+  kill "$app" 2>/dev/null
+fi
 
 [ "$failures" = 0 ]
