@@ -39,7 +39,8 @@ add_executable(tavro-render-icons tools/iconrender/render_icons.cpp)
 target_link_libraries(tavro-render-icons PRIVATE tavro_qt)
 set(_icon_root ${PROJECT_BINARY_DIR}/icons/hicolor)
 set(_icon_files)
-foreach(_size IN ITEMS 16 20 24 32 48 64 128 256)
+# The sizes hicolor's index names (20x20 is not among them, so a desktop would never look there).
+foreach(_size IN ITEMS 16 24 32 48 64 128 256)
   list(APPEND _icon_files ${_icon_root}/${_size}x${_size}/apps/tavro.png)
 endforeach()
 add_custom_command(OUTPUT ${_icon_files}
@@ -48,7 +49,11 @@ add_custom_command(OUTPUT ${_icon_files}
   DEPENDS tavro-render-icons
   COMMENT "Drawing the program icon for the hicolor theme")
 add_custom_target(tavro-icons ALL DEPENDS ${_icon_files})
-install(DIRECTORY ${_icon_root} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
+# Size by size, so nothing else the folder may hold from an older build goes along.
+foreach(_size IN ITEMS 16 24 32 48 64 128 256)
+  install(FILES ${_icon_root}/${_size}x${_size}/apps/tavro.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${_size}x${_size}/apps)
+endforeach()
 
 # The manual page is the program's own --help, with the notes on ports and files beside it.
 find_program(TAVRO_HELP2MAN help2man)
@@ -69,6 +74,20 @@ if(TAVRO_HELP2MAN)
 else()
   message(STATUS "help2man not found: no manual page (scripts/deps.sh installs it)")
 endif()
+
+# The helper programs' manual pages are written by hand: their usage lines are all they print.
+set(_helper_pages)
+foreach(_helper IN ITEMS tavro-rigsim tavro-hamlog tavro-kmwpc)
+  set(_page ${PROJECT_BINARY_DIR}/man/${_helper}.1.gz)
+  add_custom_command(OUTPUT ${_page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/man/${_helper}.1 ${PROJECT_BINARY_DIR}/man/${_helper}.1
+    COMMAND ${TAVRO_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/${_helper}.1
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/man/${_helper}.1)
+  list(APPEND _helper_pages ${_page})
+endforeach()
+add_custom_target(tavro-helper-manpages ALL DEPENDS ${_helper_pages})
+install(FILES ${_helper_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # --- Debian package ---
 set(CPACK_GENERATOR DEB)

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing TAVRO need, when missing.
-#   scripts/deps.sh           the Linux build and its tests
+#   scripts/deps.sh           the Linux build and its tests (the window read through the
+#                             accessibility bus on a virtual display among them)
 #   scripts/deps.sh windows   also the Windows cross-build and Wine to test it (about 1 GB)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev fonts-noto-cjk libhamlib-utils
-          help2man dpkg-dev lintian)
+          help2man dpkg-dev lintian
+          xvfb dbus at-spi2-core python3-dbus)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
 fi

@@ -99,8 +99,12 @@ void CModeButtons::Swap(int clicked, int other) {
   // the operator's choice.
   ShowMode(m_lastModeText);
   if (m_focus) {
+    // A keyboard user stays where the menu was opened: the cycle moves the focus on to a
+    // neighbour, so it is handed back to whichever of the two held it.
+    const int focused = m_focus->HasFocus(clicked) ? clicked : m_focus->HasFocus(other) ? other : -1;
     m_focus->CycleEnabled(clicked);
     m_focus->CycleEnabled(other);
+    if (focused >= 0) m_focus->GiveFocus(focused);
   }
   m_modeMenuBusy = false;
 }

@@ -45,6 +45,8 @@ class IModeButtonFocus {
   virtual bool HasFocus(int position) const = 0;
   // Disables the button and enables it again, so it lets go of the focus after a swap.
   virtual void CycleEnabled(int position) = 0;
+  // Gives the button the keyboard focus back, where the cycle took it away.
+  virtual void GiveFocus(int position) = 0;
 };
 
 // The buttons on screen: their focus, and how each one looks.

@@ -129,10 +129,11 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   // One of the ten step edits lost the focus. Returns as ApplyStepSettings.
   int OnStepEditFocusLost() { return ApplyStepSettings(); }
   // A key pressed on the dial: the arrows tune by the Dial step, Page Up and Page Down by the
-  // Down/Up step.
-  void OnTuningKey(TuningKey key);
-  // One Down/Up step up (positive) or down without a repeat, as a click on the pad would make.
-  void StepDownUp(int direction);
+  // Down/Up step and, held, repeat as a held pad press does (`autoRepeat`: the keyboard's own
+  // repeat of a held key, which the panel's repeat stands in for).
+  void OnTuningKey(TuningKey key, bool autoRepeat = false);
+  // A key let go on the dial (or the dial lost the focus while it was held): a page key's repeat ends.
+  void OnTuningKeyReleased(TuningKey key);
 
   // ---- Options, clicked by the operator ----
   void OnFollowOutsideClicked(bool checked);

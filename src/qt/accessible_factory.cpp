@@ -1,8 +1,12 @@
 #include "qt/accessible_factory.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLabel>
 #include <QTabBar>
 
+#include "qt/combo_accessible.h"
 #include "qt/jog_dial_accessible.h"
 #include "qt/jog_dial_widget.h"
 #include "qt/page_tabs_accessible.h"
@@ -17,6 +21,12 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
     return new JogDialAccessible(dial);
   if (auto* bar = qobject_cast<QTabBar*>(object); bar && className == QLatin1String("QTabBar"))
     return new PageTabsAccessible(bar);
+  // Asked for as the list is made, before it has a name; one without a name reads as Qt's does.
+  if (auto* combo = qobject_cast<QComboBox*>(object); combo && className == QLatin1String("QComboBox"))
+    return new ComboAccessible(combo);
+  if (auto* label = qobject_cast<QLabel*>(object);
+      label && className == QLatin1String("QLabel") && label->property(kAlertProperty).toBool())
+    return new QAccessibleWidget(label, QAccessible::AlertMessage);
   return nullptr;
 }
 

@@ -89,19 +89,39 @@ void JogDialWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+namespace {
+
+constexpr std::pair<int, TuningKey> kTuningKeys[] = {
+    {Qt::Key_Up, TuningKey::Up},         {Qt::Key_Down, TuningKey::Down},
+    {Qt::Key_Left, TuningKey::Left},     {Qt::Key_Right, TuningKey::Right},
+    {Qt::Key_PageUp, TuningKey::PageUp}, {Qt::Key_PageDown, TuningKey::PageDown}};
+
+}  // namespace
+
 void JogDialWidget::keyPressEvent(QKeyEvent* event) {
-  static constexpr std::pair<int, TuningKey> kKeys[] = {
-      {Qt::Key_Up, TuningKey::Up},         {Qt::Key_Down, TuningKey::Down},
-      {Qt::Key_Left, TuningKey::Left},     {Qt::Key_Right, TuningKey::Right},
-      {Qt::Key_PageUp, TuningKey::PageUp}, {Qt::Key_PageDown, TuningKey::PageDown}};
-  for (const auto& [qtKey, key] : kKeys) {
+  for (const auto& [qtKey, key] : kTuningKeys) {
     if (event->key() == qtKey) {
-      m_panel.OnTuningKey(key);
+      m_panel.OnTuningKey(key, event->isAutoRepeat());
       event->accept();
       return;
     }
   }
   QWidget::keyPressEvent(event);
+}
+
+void JogDialWidget::keyReleaseEvent(QKeyEvent* event) {
+  // The keyboard's own repeat sends a release before each repeated press: only the last counts.
+  if (!event->isAutoRepeat()) {
+    for (const auto& [qtKey, key] : kTuningKeys)
+      if (event->key() == qtKey) m_panel.OnTuningKeyReleased(key);
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+void JogDialWidget::focusOutEvent(QFocusEvent* event) {
+  // A page key held as the focus went: its release comes to another widget.
+  m_panel.OnTuningKeyReleased(TuningKey::PageUp);
+  QWidget::focusOutEvent(event);
 }
 
 void JogDialWidget::AnnounceFrequency() {

@@ -121,6 +121,10 @@ void ModeButtonsView::CycleEnabled(int position) {
   button->setEnabled(true);
 }
 
+void ModeButtonsView::GiveFocus(int position) {
+  m_buttons.at(static_cast<std::size_t>(position))->setFocus(Qt::OtherFocusReason);
+}
+
 int ModeButtonsView::PositionOf(const QObject* object) const {
   for (int i = 0; i < kModeButtonCount; ++i)
     if (m_buttons[static_cast<std::size_t>(i)] == object) return i;

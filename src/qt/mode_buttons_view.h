@@ -58,6 +58,7 @@ class ModeButtonsView final : public QObject, private IModeButtonsView {
  private:
   bool HasFocus(int position) const override;
   void CycleEnabled(int position) override;
+  void GiveFocus(int position) override;
   void ShowButton(int position, const std::string& caption, bool lit) override;
   int PositionOf(const QObject* object) const;
 

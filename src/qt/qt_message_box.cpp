@@ -1,5 +1,6 @@
 #include "qt/qt_message_box.h"
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
 
 namespace tavro {
@@ -14,6 +15,9 @@ void QtMessageBox::Show(const std::string& text, const std::string& caption, Mes
                                                                   : QMessageBox::Information;
   QMessageBox box(qtIcon, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::Ok, m_parent);
+  // The row of buttons hands its focus on to OK and so reported the focus as well, a panel
+  // without a name beside OK; the button alone holds it.
+  for (QDialogButtonBox* buttons : box.findChildren<QDialogButtonBox*>()) buttons->setFocusProxy(nullptr);
   box.exec();
 }
 

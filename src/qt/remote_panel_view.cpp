@@ -105,10 +105,8 @@ void RemotePanelView::BuildControls() {
       m_controls[def.id] = widget;
     }
     const QString tooltip = Utf8(def.tooltip);
-    if (!tooltip.isEmpty()) {
-      widget->setToolTip(tooltip);
-      widget->setAccessibleDescription(tooltip);
-    }
+    if (!tooltip.isEmpty()) widget->setToolTip(tooltip);
+    widget->setAccessibleDescription(Utf8(t103::AccessibleDescription(def)));
     widget->setAccessibleName(Utf8(t103::AccessibleName(def)));
     if (def.hidden) widget->setHidden(true);
     if (def.kind == t103::ControlKind::Dial) m_dial = static_cast<JogDialWidget*>(widget);

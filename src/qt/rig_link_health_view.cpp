@@ -1,5 +1,6 @@
 #include "qt/rig_link_health_view.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -7,11 +8,15 @@
 #include <map>
 
 #include "protocols/rig_kinds.h"
+#include "resources/operator_texts.h"
 #include "resources/template102.h"
 #include "riglink/port_health.h"
 #include "riglink/network_ports.h"
 #include "riglink/port_map.h"
 #include "riglink/rig_page.h"
+#include "qt/accessible_factory.h"
+#include "qt/dialog_units.h"
+#include "qt/edge_line.h"
 #include "qt/rig_page_view.h"
 
 namespace tavro {
@@ -24,6 +29,14 @@ constexpr int kHealthLabelBase = t102::kRigHealthIds[0];  // object names of the
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+QRect Pixels(const QWidget& page, DialogRect du, int rig) {
+  if (rig >= 0) du.y += t102::kRowShiftDu[static_cast<std::size_t>(rig)];
+  return DialogRectToPixels(page.font(), QRect(du.x, du.y, du.width, du.height));
+}
+
+// The warning colour of the notices, so a lost port reads as the same kind of news.
+const QColor kWarning(0xb0, 0x00, 0x00);
+
 }  // namespace
 
 RigLinkHealthView::RigLinkHealthView(RigPageView& view, CForm1Dlg& page, IProfile& profile, PortLister listPorts)
@@ -31,18 +44,22 @@ RigLinkHealthView::RigLinkHealthView(RigPageView& view, CForm1Dlg& page, IProfil
   if (!m_listPorts) m_listPorts = [] { return ListSerialPorts(); };
   for (int rig = 0; rig < kRigCount; ++rig) {
     const t102::RigRowIds& id = t102::kRigRowIds[static_cast<std::size_t>(rig)];
-    // On the upper right of the row's frame, where the frame line leaves room beside its title.
-    QWidget* frame = view.Control(id.group);
     auto* label = new QLabel(&view);
     label->setObjectName(QString::number(kHealthLabelBase + rig));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setAutoFillBackground(true);
-    if (frame != nullptr) {
-      const QRect r = frame->geometry();
-      const int height = label->fontMetrics().height();
-      label->setGeometry(r.x() + r.width() / 3, r.y(), r.width() - r.width() / 3 - height / 2, height);
+    label->setGeometry(Pixels(view, t102::kRigHealthRectDu, rig));
+    label->setAccessibleName(Text(Format(OperatorText::kPortLineName, {RowName(rig)})));
+    // A stop of the Tab walk just before its row's controls, so a row is heard with its state.
+    label->setFocusPolicy(Qt::TabFocus);
+    if (QWidget* first = view.Control(id.use)) {
+      // Qt orders only widgets that take the focus; the walk is a ring, so the one before may be
+      // the page's last.
+      QWidget* before = first->previousInFocusChain();
+      while (before != first && before != label && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+      if (before != first && before != label) QWidget::setTabOrder(before, label);
+      QWidget::setTabOrder(label, first);
     }
-    label->setAccessibleName(QStringLiteral("Rig%1 port").arg(rig + 1));
     label->show();
     m_labels[static_cast<std::size_t>(rig)] = label;
 
@@ -52,7 +69,18 @@ RigLinkHealthView::RigLinkHealthView(RigPageView& view, CForm1Dlg& page, IProfil
               [this, rig, combo](const QPoint& at) { ShowMapMenu(rig, combo->mapToGlobal(at)); });
     }
   }
-  if (PortHealth* health = m_page.Health()) health->SetNoticeListener([this](const PortNotice&) { Refresh(); });
+  m_announcement = new QLabel(&view);
+  m_announcement->setObjectName(QString::number(t102::kPortAnnouncementId));
+  // Asked for before Qt first builds the label's accessible object, which then reads as an alert.
+  m_announcement->setProperty(kAlertProperty, true);
+  m_announcement->setGeometry(Pixels(view, t102::kPortAnnouncementRectDu, -1));
+  m_announcement->hide();
+  if (PortHealth* health = m_page.Health()) {
+    m_lines = std::make_unique<RigHealthLines>(*health, health->Clock());
+    m_lines->SetListeners([this](int rig, const HealthLine& line) { ShowLine(rig, line); },
+                          [this](int, const std::string& text) { Announce(text); });
+    health->SetNoticeListener([this](const PortNotice& notice) { m_lines->OnNotice(notice); });
+  }
   connect(&m_clock, &QTimer::timeout, this, &RigLinkHealthView::Refresh);
   m_clock.start(1000);
   Refresh();
@@ -63,18 +91,37 @@ RigLinkHealthView::~RigLinkHealthView() {
 }
 
 void RigLinkHealthView::Refresh() {
-  const PortHealth* health = m_page.Health();
-  for (int rig = 0; rig < kRigCount; ++rig) {
-    QLabel* label = m_labels[static_cast<std::size_t>(rig)];
-    if (health != nullptr) {
-      label->setText(Text(health->Text(rig)));
-      const PortFault fault = health->Fault(rig);
-      const bool lost = health->State(rig) == PortState::Lost;
-      label->setToolTip(lost ? Text(fault.path + ": " + fault.reason) : QString());
-      label->setAccessibleDescription(label->text() + (lost ? QStringLiteral(" (") + label->toolTip() + ")" : ""));
-    }
-    RefreshComItems(rig);
+  if (m_lines) m_lines->Refresh();
+  for (int rig = 0; rig < kRigCount; ++rig) RefreshComItems(rig);
+}
+
+void RigLinkHealthView::ShowLine(int rig, const HealthLine& line) {
+  QLabel* label = m_labels[static_cast<std::size_t>(rig)];
+  const QString text = Text(line.text);
+  ShowEdgeLine(*label, text, Pixels(m_view, t102::kRigHealthRectDu, rig), Qt::AlignRight);
+  QPalette palette = m_view.palette();
+  if (line.warning) palette.setColor(QPalette::WindowText, kWarning);
+  label->setPalette(palette);
+  // Qt tells a reader of every description set, changed or not; this is called on changes only.
+  label->setAccessibleDescription(text);
+  label->raise();
+}
+
+void RigLinkHealthView::Announce(const std::string& text) {
+  if (text.empty()) {
+    m_announcement->hide();
+    return;
   }
+  QPalette palette = m_view.palette();
+  palette.setColor(QPalette::WindowText, kWarning);
+  m_announcement->setPalette(palette);
+  m_announcement->setText(Text(text));
+  m_announcement->setAccessibleName(Text(text));
+  // A reader speaks an alert as it appears; one already shown appears anew.
+  m_announcement->hide();
+  m_announcement->show();
+  QAccessibleEvent alert(m_announcement, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }
 
 void RigLinkHealthView::RefreshComItems(int rig) {
@@ -97,7 +144,7 @@ void RigLinkHealthView::ShowMapMenu(int rig, const QPoint& at) {
   const int com = m_page.Row(rig).com;
   if (com < 0) return;
   QMenu menu(&m_view);
-  menu.setTitle(Text("Map " + ComName(com) + " to"));
+  menu.setTitle(Text(Format(OperatorText::kMapComTo, {ComName(com)})));
   menu.addSection(menu.title());
   const bool network = KindTraits(m_page.Row(rig).kind).transport == Transport::kNetwork;
   const std::vector<PortChoice> choices =
@@ -114,7 +161,7 @@ void RigLinkHealthView::ShowMapMenu(int rig, const QPoint& at) {
     return at;
   };
   if (!network && (choices.empty() || choices.front().entry.empty()))
-    menu.addAction(QStringLiteral("No serial devices found"))->setEnabled(false);
+    menu.addAction(Text(std::string(JapaneseText(OperatorText::kNoSerialDevices))))->setEnabled(false);
   for (const PortChoice& choice : choices) {
     if (choice.entry.empty()) menu.addSeparator();
     const std::string entry = choice.entry;

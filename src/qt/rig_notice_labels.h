@@ -21,6 +21,7 @@ class RigNoticeLabels {
   void Refresh(int rig);
 
  private:
+  QWidget& m_page;
   const RigNotices& m_notices;
   std::array<QLabel*, kRigCount> m_labels{};
 };

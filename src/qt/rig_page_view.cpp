@@ -19,6 +19,7 @@
 
 #include "riglink/rig_page.h"
 #include "riglink/rig_page_controls.h"
+#include "qt/accessible_factory.h"
 #include "qt/caption_fit.h"
 #include "qt/dialog_units.h"
 #include "qt/template_font.h"
@@ -89,6 +90,8 @@ void SetIndex(QComboBox* combo, int index) {
 }  // namespace
 
 RigPageView::RigPageView(CForm1Dlg& page, QWidget* parent) : QWidget(parent), m_page(page) {
+  // Before any control is named: a reader that is already listening asks for the objects then.
+  InstallAccessibleFactory();
   setFont(TemplateFont(t102::kFontFamily, t102::kFontPointSize));
   BuildControls();
   FitTexts(*this);
@@ -107,8 +110,10 @@ void RigPageView::BuildControls() {
   resize(m_templateSize);
 
   const t102::ControlSpec* previous = nullptr;
-  for (const t102::ControlSpec& def : t102::Controls()) {
-    const QString accessibleName = QString::fromStdString(t102::AccessibleName(def, previous));
+  const auto controls = t102::Controls();
+  for (const t102::ControlSpec& def : controls) {
+    const t102::ControlSpec* next = &def + 1 < controls.data() + controls.size() ? &def + 1 : nullptr;
+    const QString accessibleName = QString::fromStdString(t102::AccessibleName(def, previous, next));
     previous = &def;
     QWidget* widget = MakeWidget(def, this);
     if (widget == nullptr) continue;
@@ -128,7 +133,7 @@ void RigPageView::BuildControls() {
       widget->setToolTip(QString::fromUtf8(def.tooltip.data(), static_cast<qsizetype>(def.tooltip.size())));
     }
     widget->setAccessibleName(accessibleName);
-    widget->setAccessibleDescription(widget->toolTip());
+    widget->setAccessibleDescription(QString::fromStdString(t102::AccessibleDescription(def)));
     if (def.disabled) widget->setEnabled(false);
     if (def.hidden) widget->setHidden(true);
   }

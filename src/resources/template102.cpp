@@ -1,5 +1,7 @@
 #include "resources/template102.h"
 
+#include "resources/operator_texts.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -124,7 +126,14 @@ std::span<const std::string> Items(ItemList list) {
   return {};
 }
 
-std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous) {
+namespace {
+
+bool Contains(const DialogRect& outer, const DialogRect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+std::string OwnName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next) {
   if (!def.caption.empty()) {
     std::string name(def.caption);
     std::replace(name.begin(), name.end(), '\n', ' ');
@@ -133,7 +142,41 @@ std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous) 
   if (previous && previous->kind == ControlKind::Label && !previous->caption.empty())
     return std::string(previous->caption);
   if (!def.tooltip.empty()) return std::string(def.tooltip);
-  return previous ? std::string(previous->caption) : std::string();
+  std::string name = previous ? std::string(previous->caption) : std::string();
+  // Named after the switch in front of it, a box would sound like the switch: its unit behind
+  // it tells them apart ("周波数ｵﾌｾｯﾄ MHz").
+  if (next && next->kind == ControlKind::Label && !next->caption.empty()) name += ' ' + std::string(next->caption);
+  return name;
+}
+
+}  // namespace
+
+const ControlSpec* GroupOf(const ControlSpec& def) {
+  if (def.kind == ControlKind::Group || def.hidden) return nullptr;
+  for (const ControlSpec& group : Controls())
+    if (group.kind == ControlKind::Group && !group.hidden && Contains(group.rect, def.rect)) return &group;
+  return nullptr;
+}
+
+std::string GroupName(const ControlSpec& group) {
+  const auto first = group.caption.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(group.caption.substr(first));
+}
+
+std::string AccessibleDescription(const ControlSpec& def) {
+  std::string text(def.tooltip);
+  if (def.items == ItemList::ComPorts && !def.hidden) {
+    if (!text.empty()) text += ' ';
+    text += JapaneseText(OperatorText::kComSelectorKeys);
+  }
+  return text;
+}
+
+std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next) {
+  std::string name = OwnName(def, previous, next);
+  const ControlSpec* group = GroupOf(def);
+  if (group == nullptr || name.empty()) return name;
+  return GroupName(*group) + ' ' + name;
 }
 
 }  // namespace tavro::template102

@@ -75,13 +75,18 @@ inline constexpr int kExtCom = 1216;
 inline constexpr int kExtId = 1217;
 inline constexpr int kDualCivUse = 1209;
 
-// Not in the template: the notice line each rig's group carries on its top edge, right of its
-// caption, for what the rig could not be sent (Rig 1's place; the others are shifted by
-// kRowShiftDu), and the numbers a front end gives those lines.
-inline constexpr DialogRect kRigNoticeRectDu = {40, 2, 280, 9};
+// Not in the template: two lines on the top edge of each rig's group, each in its own place (Rig 1's
+// place; the others are shifted by kRowShiftDu): right of the caption, the notice of what the rig
+// could not be sent; at the right end, how its port stands. A line covers the frame only as far as
+// its text reaches. Then the numbers a front end gives those lines.
+inline constexpr DialogRect kRigNoticeRectDu = {40, 5, 150, 8};
+inline constexpr DialogRect kRigHealthRectDu = {194, 5, 124, 8};
 inline constexpr std::array<int, 3> kRigNoticeIds = {2001, 2002, 2003};
-// Not in the template either: the line in each rig's frame telling how its port stands.
 inline constexpr std::array<int, 3> kRigHealthIds = {1900, 1901, 1902};
+// Below the HAMLOG group: the last word on a rig's port (lost, back) while it is fresh, which a
+// screen reader is told as an alert.
+inline constexpr DialogRect kPortAnnouncementRectDu = {8, 172, 312, 9};
+inline constexpr int kPortAnnouncementId = 1903;
 
 // Every control of the template, in creation (and so keyboard) order.
 std::span<const ControlSpec> Controls();
@@ -94,7 +99,18 @@ std::span<const std::string> Items(ItemList list);
 
 // What a screen reader calls a control: its caption (lines joined by a blank); one without, the
 // label in front of it (`previous`, the control before it in the table), else its tooltip, else
-// the caption of the control in front of it.
-std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous);
+// the caption of the control in front of it with the label behind it (`next`). A control inside a rig's or HAMLOG's group is named
+// after the group first ("Rig 2 使用する"), so the four "使用する" boxes are told apart; a name
+// is what every screen-reader interface carries, where a group relation is not.
+std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next = nullptr);
+
+// What a screen reader is told after the name: the tooltip, then the keys the control takes (a
+// COM selector's menu keys).
+std::string AccessibleDescription(const ControlSpec& def);
+
+// The shown group whose frame holds `def`, or nullptr.
+const ControlSpec* GroupOf(const ControlSpec& def);
+// A group's caption without the blanks it starts with: "Rig 1", "HAMLOG".
+std::string GroupName(const ControlSpec& group);
 
 }  // namespace tavro::template102

@@ -1,5 +1,8 @@
 #include "resources/template103.h"
 
+#include "resources/operator_texts.h"
+#include "resources/template103_ids.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -133,6 +136,17 @@ std::string AccessibleName(const ControlSpec& def) {
 
 std::string AccessibleName(const ControlSpec& def, std::string_view caption) {
   return caption.empty() ? AccessibleName(def) : std::string(caption);
+}
+
+std::string AccessibleDescription(const ControlSpec& def) {
+  const auto among = [&def](const auto& ids) { return std::find(ids.begin(), ids.end(), def.id) != ids.end(); };
+  std::string_view keys;
+  if (def.id == kDial) keys = JapaneseText(OperatorText::kDialKeys);
+  else if (among(kModeButtons)) keys = JapaneseText(OperatorText::kModeButtonKeys);
+  else if (among(kMemoryButtons)) keys = JapaneseText(OperatorText::kMemoryKeys);
+  std::string text(def.tooltip);
+  if (!text.empty() && !keys.empty()) text += ' ';
+  return text + std::string(keys);
 }
 
 }  // namespace tavro::template103

@@ -67,5 +67,8 @@ std::string AccessibleName(const ControlSpec& def);
 // The same for a control whose caption is set while the program runs: that caption while it
 // has one, else what the table names the control.
 std::string AccessibleName(const ControlSpec& def, std::string_view caption);
+// What a screen reader is told after the name: the tooltip, then the keys the control takes
+// (the dial's arrows and page keys, a memory's Space forms, a mode button's menu keys).
+std::string AccessibleDescription(const ControlSpec& def);
 
 }  // namespace tavro::template103

@@ -84,6 +84,7 @@ class PortHealth {
   void SetNoticeListener(NoticeListener listener) { m_listener = std::move(listener); }
 
   PortState State(int rig) const { return m_l.ports.State(rig); }
+  const IClock& Clock() const { return m_l.clock; }
   PortFault Fault(int rig) const { return m_l.ports.Fault(rig); }
   // Time since the rig on an open or lost port last sent anything, as seen by the last round;
   // nothing while it has not been heard since its port was opened on purpose.

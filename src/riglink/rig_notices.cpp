@@ -5,6 +5,7 @@
 #include "protocols/number_text.h"
 #include "protocols/yaesu.h"
 #include "protocols/rig_kinds.h"
+#include "resources/operator_texts.h"
 
 namespace tavro {
 
@@ -14,12 +15,6 @@ bool IsModeCause(SendSkip cause) { return cause == SendSkip::kUnknownMode || cau
 bool IsFrequencyCause(SendSkip cause) { return !IsModeCause(cause); }
 bool IsUnknownMode(SendSkip cause) { return cause == SendSkip::kUnknownMode; }
 
-// The start of a notice that the rig's row names already: "Rig2: " or "Rig2 ".
-std::size_t RigNamePrefix(const std::string& text) {
-  const std::size_t space = text.find(' ');
-  if (space == std::string::npos || text.compare(0, 3, "Rig") != 0) return 0;
-  return space + 1;
-}
 
 }  // namespace
 
@@ -48,20 +43,44 @@ std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMH
   return text;
 }
 
+std::string RowNoticeText(const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode,
+                          const std::string& sentAs, bool dataDropped) {
+  const std::string mhz = FormatFixed(dialMHz, 6);
+  const std::string kind(KindTraits(row.kind).name);
+  switch (cause) {
+    case SendSkip::kTooManyDigits:
+      return Format(OperatorText::kNoticeTooManyDigits, {mhz, std::to_string(yaesu::ParseDigitCount(row.digits))});
+    case SendSkip::kOutOfRange: return Format(OperatorText::kNoticeOutOfRange, {mhz, kind});
+    case SendSkip::kNegative: return Format(OperatorText::kNoticeNegative, {mhz});
+    case SendSkip::kUnknownMode: return Format(OperatorText::kNoticeUnknownMode, {kind, mode});
+    case SendSkip::kNearMode:
+      return Format(dataDropped ? OperatorText::kNoticeNoDataModes : OperatorText::kNoticeNearMode, {kind, mode, sentAs});
+    case SendSkip::kBadDigitCount:
+      return Format(OperatorText::kNoticeBadDigitCount,
+                    {TrimText(row.digits), kind, std::to_string(yaesu::kYaesu3SendMaxDigits)});
+    case SendSkip::kNone: break;
+  }
+  return {};
+}
+
 void RigNotices::Judge(int rig, const RigRow& row, const SendPlan& plan, const std::string& mode) {
   if (rig < 0 || rig >= kRigCount) return;
   if (plan.freqTried) {
     if (plan.freqSkip == SendSkip::kNone) Forget(rig, IsFrequencyCause);
-    else Tell(rig, plan.freqSkip, NoticeText(rig, row, plan.freqSkip, plan.dialMHz, mode));
+    else
+      Tell(rig, plan.freqSkip, NoticeText(rig, row, plan.freqSkip, plan.dialMHz, mode),
+           RowNoticeText(row, plan.freqSkip, plan.dialMHz, mode));
   }
   if (plan.modeTried) {
     if (plan.modeSkipped) {
-      Tell(rig, SendSkip::kUnknownMode, NoticeText(rig, row, SendSkip::kUnknownMode, plan.dialMHz, mode));
+      Tell(rig, SendSkip::kUnknownMode, NoticeText(rig, row, SendSkip::kUnknownMode, plan.dialMHz, mode),
+           RowNoticeText(row, SendSkip::kUnknownMode, plan.dialMHz, mode));
     } else if (!plan.modeSentAs.empty()) {
       // Taken, though not as asked: the rig is no longer left out, but it is told once why.
       Forget(rig, IsUnknownMode);
       Tell(rig, SendSkip::kNearMode,
-           NoticeText(rig, row, SendSkip::kNearMode, plan.dialMHz, mode, plan.modeSentAs, plan.modeDataDropped));
+           NoticeText(rig, row, SendSkip::kNearMode, plan.dialMHz, mode, plan.modeSentAs, plan.modeDataDropped),
+           RowNoticeText(row, SendSkip::kNearMode, plan.dialMHz, mode, plan.modeSentAs, plan.modeDataDropped));
     } else {
       Forget(rig, IsModeCause);
     }
@@ -79,18 +98,18 @@ void RigNotices::JudgeReplies(int rig, const RigRow& row, const ReplyFindings& f
     return;
   }
   if (told != standing.end()) return;
-  Add({rig, SendSkip::kNone,
-       "Rig" + std::to_string(rig + 1) + " sends " + std::to_string(findings.otherDigits) + " digits; its row says " +
-           std::to_string(yaesu::ParseDigitCount(row.digits)),
-       true});
+  const std::string sent = std::to_string(findings.otherDigits);
+  const std::string said = std::to_string(yaesu::ParseDigitCount(row.digits));
+  Add({rig, SendSkip::kNone, "Rig" + std::to_string(rig + 1) + " sends " + sent + " digits; its row says " + said,
+       Format(OperatorText::kNoticeReplyDigits, {sent, said}), true});
 }
 
-void RigNotices::Tell(int rig, SendSkip cause, std::string text) {
+void RigNotices::Tell(int rig, SendSkip cause, std::string text, std::string rowText) {
   auto& standing = m_standing[static_cast<std::size_t>(rig)];
   const bool told = std::any_of(standing.begin(), standing.end(),
                                 [cause](const RigNotice& n) { return !n.aboutReplies && n.cause == cause; });
   if (told) return;
-  Add({rig, cause, std::move(text)});
+  Add({rig, cause, std::move(text), std::move(rowText)});
 }
 
 void RigNotices::Add(RigNotice notice) {
@@ -111,9 +130,8 @@ void RigNotices::Forget(int rig, bool (*matches)(SendSkip cause)) {
 std::string RigNotices::RowText(int rig) const {
   std::string text;
   for (const RigNotice& n : Standing(rig)) {
-    if (!text.empty()) text += "; ";
-    // The row already names its rig.
-    text += n.text.substr(RigNamePrefix(n.text));
+    if (!text.empty()) text += JapaneseText(OperatorText::kNoticeJoin);
+    text += n.rowText;
   }
   return text;
 }

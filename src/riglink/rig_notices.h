@@ -18,7 +18,8 @@ namespace tavro {
 struct RigNotice {
   int rig = 0;  // 0..2 for Rig 1..3
   SendSkip cause = SendSkip::kNone;
-  std::string text;  // one line, "Rig2: 144.300000 MHz does not fit 8 digits"
+  std::string text;     // one line, "Rig2: 144.300000 MHz does not fit 8 digits"
+  std::string rowText;  // the same in the window's words, without the rig, which the row names
   // Not about a change left out but about the rig's replies: they carry another digit count
   // than its row says, and are dropped ("Rig1 sends 8 digits; its row says 9").
   bool aboutReplies = false;
@@ -29,6 +30,9 @@ struct RigNotice {
 // The line told for a skip; `sentAs` and `dataDropped` tell of a mode sent in a near form.
 std::string NoticeText(int rig, const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode,
                        const std::string& sentAs = {}, bool dataDropped = false);
+// What the rig's row in the window says of the skip.
+std::string RowNoticeText(const RigRow& row, SendSkip cause, double dialMHz, const std::string& mode,
+                          const std::string& sentAs = {}, bool dataDropped = false);
 
 class RigNotices {
  public:
@@ -50,7 +54,7 @@ class RigNotices {
   std::string RowText(int rig) const;
 
  private:
-  void Tell(int rig, SendSkip cause, std::string text);
+  void Tell(int rig, SendSkip cause, std::string text, std::string rowText);
   // Forgets the standing notices of `rig` whose cause `matches`.
   void Forget(int rig, bool (*matches)(SendSkip cause));
   void Add(RigNotice notice);

@@ -25,7 +25,7 @@ int BaudFor(int speedIndex) {
 
 bool IsRigSlot(int slot) { return slot >= 0 && slot < kRigCount; }
 
-std::string Format(const char* pattern, const std::string& name) {
+std::string FormatName(const char* pattern, const std::string& name) {
   char text[128];
   std::snprintf(text, sizeof text, pattern, name.c_str());
   return text;
@@ -64,11 +64,18 @@ bool PortSlots::OpenPort(int slot) {
     return true;
   }
   const std::string path = DevicePath(m_rows[slot].com);
-  std::string text = Format(failure.pattern, DeviceName(m_rows[slot].com));
-  text += '\n';
-  if (!path.empty() && SerialDeviceHeldElsewhere(path)) failure.reason = "another program holds it (" + failure.reason + ")";
-  text += path.empty() ? std::string("no port selected") : path + ": " + failure.reason;
-  m_messages.Show(text, kCaption, MessageIcon::Error);
+  const std::string device = DeviceName(m_rows[slot].com);
+  // The device name ends in a colon ("COM3:"), which the window's words put themselves.
+  const std::string bare = !device.empty() && device.back() == ':' ? device.substr(0, device.size() - 1) : device;
+  const bool held = !path.empty() && SerialDeviceHeldElsewhere(path);
+  OperatorMessage message;
+  message.console = FormatName(failure.console, device) + '\n';
+  message.console += path.empty() ? std::string("no port selected")
+                                  : path + ": " + (held ? "another program holds it (" + failure.reason + ")" : failure.reason);
+  message.window = Format(failure.step, {bare}) + '\n';
+  message.window += path.empty() ? std::string(JapaneseText(OperatorText::kNoPortSelected))
+                                 : path + ": " + (held ? Format(OperatorText::kHeldElsewhere, {failure.reason}) : failure.reason);
+  m_messages.ShowMessage(message, kCaption, MessageIcon::Error);
   return false;
 }
 
@@ -76,29 +83,29 @@ bool PortSlots::Open(int slot, OpenFailure& failure) {
   const RigRow& row = m_rows[slot];
   const std::string path = DevicePath(row.com);
 
-  failure = {"%s open error        ", "no port selected"};
+  failure = {OperatorText::kOpenError, "%s open error", "no port selected"};
   std::unique_ptr<SerialDevice> device;
   if (!path.empty()) device = SerialDevice::Open(path, failure.reason);
   if (!device) return false;
   m_slots[slot] = std::move(device);
   SerialDevice& port = *m_slots[slot];
 
-  auto failStep = [&](const char* pattern) {
-    failure = {pattern, port.LastError()};
+  auto failStep = [&](OperatorText step, const char* console) {
+    failure = {step, console, port.LastError()};
     Close(slot);
     return false;
   };
 
-  if (!port.PrepareLine()) return failStep("%s set 1 error        ");
-  if (!port.SetTimeouts(kWriteBound)) return failStep("%s set 2 error        ");
-  if (!port.LoadLineSettings()) return failStep("%s set 4 error        ");
+  if (!port.PrepareLine()) return failStep(OperatorText::kSetupError1, "%s set 1 error");
+  if (!port.SetTimeouts(kWriteBound)) return failStep(OperatorText::kSetupError2, "%s set 2 error");
+  if (!port.LoadLineSettings()) return failStep(OperatorText::kSetupError4, "%s set 4 error");
   // The line settings of the row's kind (every kind so far is reached over a serial line).
   const LineSettings& kindLine = KindTraits(row.kind).line;
   SerialLineSettings line;
   line.baudRate = BaudFor(row.speed);
   line.dataBits = kindLine.dataBits;
   line.stopBits = kindLine.stopBits;
-  if (!port.ApplyLineSettings(line)) return failStep("%s set 5 error        ");
+  if (!port.ApplyLineSettings(line)) return failStep(OperatorText::kSetupError5, "%s set 5 error");
   port.Purge(true, true);
   // Devices without modem-control lines refuse these; the line works all the same.
   port.SetDtr(row.dtrRts);

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "protocols/rig_row.h"
+#include "resources/operator_texts.h"
 #include "riglink/rig_ports.h"
 
 namespace tavro {
@@ -61,7 +62,8 @@ class PortSlots final : public IRigPorts {
  private:
   // Opens and configures the slot; on failure the message's first line and the reason.
   struct OpenFailure {
-    const char* pattern = nullptr;  // "%s open error        " and its kin, for the COM name
+    OperatorText step = OperatorText::kOpenError;  // which step failed: the window's words
+    const char* console = nullptr;                 // "%s open error" and its kin, for the COM name
     std::string reason;
   };
   bool Open(int slot, OpenFailure& failure);

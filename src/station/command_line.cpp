@@ -140,7 +140,8 @@ std::string UsageText(std::string_view programName, const HostSystem& host) {
   text += programName;
   text += " [--settings FILE] [--headless [--status]]";
   if (host.pseudoTerminals) text += " [--demo]";
-  text += " [--rigctl [ADDRESS:]PORT]\n       ";
+  // "or:" as GNU programs write it, so the manual page takes both lines as its synopsis.
+  text += " [--rigctl [ADDRESS:]PORT]\n   or: ";
   text += programName;
   text +=
       " --list-ports [--settings FILE]\n"

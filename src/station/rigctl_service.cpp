@@ -4,6 +4,7 @@
 
 #include "loggers/password_digest.h"
 #include "protocols/number_text.h"
+#include "resources/operator_texts.h"
 #include "riglink/rig_page.h"
 
 namespace tavro {
@@ -65,7 +66,11 @@ void RigctlService::Start(const IProfile& profile, const std::optional<RigctlSet
   std::string error;
   if (!m_server->Listen(settings.address, settings.port, error)) {
     m_server.reset();
-    refuse("cannot listen on " + Endpoint(settings.address, settings.port) + ": " + error);
+    const std::string endpoint = Endpoint(settings.address, settings.port);
+    OperatorMessage message;
+    message.window = Format(OperatorText::kRigctlCannotListen, {endpoint, error});
+    message.console = "rigctl: cannot listen on " + endpoint + ": " + error + "\nThe bridge runs on without network rig control.";
+    m_messages.ShowMessage(message, "TAVRO", MessageIcon::Warning);
     return;
   }
   const std::string endpoint = Endpoint(settings.address, m_server->Port());

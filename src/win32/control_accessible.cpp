@@ -96,7 +96,12 @@ class ControlAccessible final : public IAccessible {
     if (!own) return m_std->get_accValue(child, value);
     return Answer(*own, value);
   }
-  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT c, BSTR* d) override { return m_std->get_accDescription(c, d); }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+    const AccessibleSource* source = IsSelf(child) ? SourceOf(m_hwnd) : nullptr;
+    const std::optional<std::string> own = source ? source->AccessibleDescription() : std::nullopt;
+    if (!own) return m_std->get_accDescription(child, description);
+    return Answer(*own, description);
+  }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     const AccessibleSource* source = IsSelf(child) && role ? SourceOf(m_hwnd) : nullptr;
     const std::optional<LONG> own = source ? source->AccessibleRole() : std::nullopt;
@@ -175,7 +180,9 @@ LRESULT AnswerAccessibleObject(HWND window, WPARAM wParam) {
   return result;
 }
 
-NamedControl::NamedControl(HWND control, std::function<std::string()> name) : m_hwnd(control), m_name(std::move(name)) {
+NamedControl::NamedControl(HWND control, std::function<std::string()> name, std::function<std::string()> description,
+                           std::optional<LONG> role)
+    : m_hwnd(control), m_name(std::move(name)), m_description(std::move(description)), m_role(role) {
   AttachAccessibleSource(m_hwnd, this);
   ::SetWindowSubclass(m_hwnd, &NamedControl::Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -183,6 +190,7 @@ NamedControl::NamedControl(HWND control, std::function<std::string()> name) : m_
 NamedControl::~NamedControl() { Release(); }
 
 std::optional<LONG> NamedControl::AccessibleRole() const {
+  if (m_role) return m_role;
   const ButtonKind* kind = ButtonKindOf(m_hwnd);
   if (kind == nullptr) return std::nullopt;
   return kind->role;

@@ -19,6 +19,7 @@ class AccessibleSource {
   virtual ~AccessibleSource() = default;
   virtual std::string AccessibleName() const = 0;
   virtual std::optional<std::string> AccessibleValue() const { return std::nullopt; }
+  virtual std::optional<std::string> AccessibleDescription() const { return std::nullopt; }
   virtual std::optional<LONG> AccessibleRole() const { return std::nullopt; }
   // The state a reader is told, given the standard object's.
   virtual LONG AccessibleState(LONG standard) const { return standard; }
@@ -43,12 +44,19 @@ LRESULT AnswerAccessibleObject(HWND window, WPARAM wParam);
 // button as a plain client area). Undone when this object goes.
 class NamedControl final : public AccessibleSource {
  public:
-  NamedControl(HWND control, std::function<std::string()> name);
+  // `description` (optional) is read after the name: the keys a control takes, a line's state;
+  // `role` (optional) overrides what the standard object says the control is.
+  NamedControl(HWND control, std::function<std::string()> name, std::function<std::string()> description = {},
+               std::optional<LONG> role = std::nullopt);
   ~NamedControl() override;
   NamedControl(const NamedControl&) = delete;
   NamedControl& operator=(const NamedControl&) = delete;
 
   std::string AccessibleName() const override { return m_name(); }
+  std::optional<std::string> AccessibleDescription() const override {
+    if (!m_description) return std::nullopt;
+    return m_description();
+  }
   std::optional<LONG> AccessibleRole() const override;
   LONG AccessibleState(LONG standard) const override;
 
@@ -59,6 +67,8 @@ class NamedControl final : public AccessibleSource {
 
   HWND m_hwnd;
   std::function<std::string()> m_name;
+  std::function<std::string()> m_description;
+  std::optional<LONG> m_role;
 };
 
 }  // namespace tavro::win32

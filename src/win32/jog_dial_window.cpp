@@ -1,5 +1,7 @@
 #include "win32/jog_dial_window.h"
 
+#include "resources/operator_texts.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -66,8 +68,12 @@ LRESULT JogDialWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;  // the arrows tune; Tab still leaves
-    case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      // A page key held as the focus went: its release comes to another window.
+      m_panel.OnTuningKeyReleased(TuningKey::PageUp);
+      Repaint();
+      return 0;
+    case WM_SETFOCUS:
       Repaint();
       return 0;
     case WM_LBUTTONDOWN:
@@ -92,7 +98,10 @@ LRESULT JogDialWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       m_panel.OnWheel(GET_WHEEL_DELTA_WPARAM(wParam), ::GetForegroundWindow() == ::GetAncestor(m_hwnd, GA_ROOT));
       return 0;
     case WM_KEYDOWN:
-      if (OnKey(wParam)) return 0;
+      if (OnKey(wParam, lParam)) return 0;
+      break;
+    case WM_KEYUP:
+      OnKeyUp(wParam);
       break;
     case WM_GETOBJECT:
       if (static_cast<LONG>(lParam) == OBJID_CLIENT) return AnswerAccessibleObject(m_hwnd, wParam);
@@ -183,17 +192,33 @@ void JogDialWindow::OnButtonUp(bool left) {
   if (::GetCapture() == m_hwnd) ::ReleaseCapture();
 }
 
-bool JogDialWindow::OnKey(WPARAM key) {
-  static constexpr std::pair<WPARAM, TuningKey> kKeys[] = {
-      {VK_UP, TuningKey::Up},         {VK_DOWN, TuningKey::Down},         {VK_LEFT, TuningKey::Left},
-      {VK_RIGHT, TuningKey::Right},   {VK_PRIOR, TuningKey::PageUp},      {VK_NEXT, TuningKey::PageDown}};
-  for (const auto& [vk, tuning] : kKeys) {
+namespace {
+
+constexpr std::pair<WPARAM, TuningKey> kTuningKeys[] = {
+    {VK_UP, TuningKey::Up},       {VK_DOWN, TuningKey::Down},    {VK_LEFT, TuningKey::Left},
+    {VK_RIGHT, TuningKey::Right}, {VK_PRIOR, TuningKey::PageUp}, {VK_NEXT, TuningKey::PageDown}};
+
+}  // namespace
+
+bool JogDialWindow::OnKey(WPARAM key, LPARAM flags) {
+  // Bit 30: the key was already down, a repeat of the keyboard's own.
+  const bool autoRepeat = (static_cast<unsigned long>(flags) & (1UL << 30)) != 0;
+  for (const auto& [vk, tuning] : kTuningKeys) {
     if (key == vk) {
-      m_panel.OnTuningKey(tuning);
+      m_panel.OnTuningKey(tuning, autoRepeat);
       return true;
     }
   }
   return false;
+}
+
+void JogDialWindow::OnKeyUp(WPARAM key) {
+  for (const auto& [vk, tuning] : kTuningKeys)
+    if (key == vk) m_panel.OnTuningKeyReleased(tuning);
+}
+
+std::optional<std::string> JogDialWindow::AccessibleDescription() const {
+  return std::string(JapaneseText(OperatorText::kDialKeys));
 }
 
 std::optional<std::string> JogDialWindow::AccessibleValue() const {

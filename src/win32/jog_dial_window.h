@@ -33,6 +33,8 @@ class JogDialWindow final : public AccessibleSource {
   std::string AccessibleName() const override { return m_name; }
   // The frequency shown, as a screen reader reads the dial's value ("7.050000").
   std::optional<std::string> AccessibleValue() const override;
+  // The keys it takes.
+  std::optional<std::string> AccessibleDescription() const override;
   std::optional<LONG> AccessibleRole() const override { return ROLE_SYSTEM_DIAL; }
   // Repaints the knob and tells a screen reader that the value changed.
   void FrequencyChanged();
@@ -47,7 +49,8 @@ class JogDialWindow final : public AccessibleSource {
   void OnButtonDown(bool left, POINT p);
   void OnMove(POINT p);
   void OnButtonUp(bool left);
-  bool OnKey(WPARAM key);
+  bool OnKey(WPARAM key, LPARAM flags);
+  void OnKeyUp(WPARAM key);
 
   HWND m_hwnd;
   CMyProjectDlg& m_panel;

@@ -92,6 +92,13 @@ bool ModeButtonsWindow::HasFocus(int position) const {
   return ::GetFocus() == m_buttons.at(static_cast<std::size_t>(position));
 }
 
+void ModeButtonsWindow::GiveFocus(int position) {
+  HWND button = m_buttons.at(static_cast<std::size_t>(position));
+  // Through the dialog, so it also keeps its default button and its idea of the focus right.
+  if (HWND dialog = ::GetParent(button)) ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+  if (::GetFocus() != button) ::SetFocus(button);
+}
+
 void ModeButtonsWindow::CycleEnabled(int position) {
   HWND button = m_buttons.at(static_cast<std::size_t>(position));
   ::EnableWindow(button, FALSE);

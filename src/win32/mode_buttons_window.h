@@ -29,6 +29,7 @@ class ModeButtonsWindow final : public IModeButtonsView {
 
   bool HasFocus(int position) const override;
   void CycleEnabled(int position) override;
+  void GiveFocus(int position) override;
   void ShowButton(int position, const std::string& caption, bool lit) override;
 
  private:

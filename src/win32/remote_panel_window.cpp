@@ -132,7 +132,10 @@ void RemotePanelWindow::OnInit() {
         def.kind == t103::ControlKind::Dial) {
       continue;
     }
-    m_names.push_back(std::make_unique<NamedControl>(control, NameOf(def, control)));
+    const std::string description = t103::AccessibleDescription(def);
+    m_names.push_back(std::make_unique<NamedControl>(
+        control, NameOf(def, control),
+        description.empty() ? std::function<std::string()>{} : [description] { return description; }));
   }
   if (HWND dial = Item(t103::kDial)) {
     const t103::ControlSpec* def = t103::FindControl(t103::kDial);

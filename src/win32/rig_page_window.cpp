@@ -9,6 +9,7 @@
 
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
+#include "resources/operator_texts.h"
 #include "resources/template102.h"
 #include "platform/serial_port_list.h"
 #include "protocols/rig_kinds.h"
@@ -112,15 +113,9 @@ INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
-    case WM_CTLCOLORSTATIC: {
-      const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      if (std::find(t102::kRigNoticeIds.begin(), t102::kRigNoticeIds.end(), id) == t102::kRigNoticeIds.end())
-        return FALSE;
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      ::SetTextColor(dc, RGB(0xB0, 0, 0));
-      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:
+      // The notices, a lost port's line and the last word on a port.
+      return WarningColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     default:
       return FALSE;
   }
@@ -128,16 +123,22 @@ INT_PTR RigPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void RigPageWindow::OnInit() {
   m_tips = std::make_unique<Tooltips>(m_hwnd);
-  const t102::ControlSpec* previous = nullptr;
-  for (const t102::ControlSpec& def : t102::Controls()) {
-    const t102::ControlSpec* before = std::exchange(previous, &def);
+  const auto controls = t102::Controls();
+  // The dialog made its children in the table's order, which is how the labels without a number
+  // are found.
+  HWND child = ::GetWindow(m_hwnd, GW_CHILD);
+  for (std::size_t i = 0; i < controls.size(); ++i, child = child ? ::GetWindow(child, GW_HWNDNEXT) : nullptr) {
+    const t102::ControlSpec& def = controls[i];
+    const t102::ControlSpec* before = i > 0 ? &controls[i - 1] : nullptr;
+    const t102::ControlSpec* after = i + 1 < controls.size() ? &controls[i + 1] : nullptr;
+    // Standard controls are read by their window text, a list's or an edit's being its value: each
+    // shown one is given the name the page's rule gives it, its group's name first.
+    if (!def.hidden && def.kind != t102::ControlKind::Group && child != nullptr) {
+      const std::string name = t102::AccessibleName(def, before, after);
+      if (!name.empty()) m_names.push_back(std::make_unique<NamedControl>(child, [name] { return name; }));
+    }
     if (def.id == t102::kStaticId) continue;
     HWND control = Item(def.id);
-    // Standard controls are read by their window text; a list's or an edit's is its value.
-    if (def.caption.empty() && !def.hidden) {
-      const std::string name = t102::AccessibleName(def, before);
-      if (!name.empty()) m_names.push_back(std::make_unique<NamedControl>(control, [name] { return name; }));
-    }
     if (def.items != t102::ItemList::None) {
       for (const std::string& item : t102::Items(def.items))
         ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
@@ -155,27 +156,39 @@ void RigPageWindow::OnInit() {
   MakeNoticeLabels();
 }
 
+namespace {
+
+RECT NoticePlace(HWND page, int rig) {
+  DialogRect du = t102::kRigNoticeRectDu;
+  du.y += t102::kRowShiftDu[static_cast<std::size_t>(rig)];
+  return DialogUnitsToPixels(page, du);
+}
+
+}  // namespace
+
 void RigPageWindow::MakeNoticeLabels() {
   for (int rig = 0; rig < kRigCount; ++rig) {
-    DialogRect du = t102::kRigNoticeRectDu;
-    du.y += t102::kRowShiftDu[static_cast<std::size_t>(rig)];
-    const RECT r = DialogUnitsToPixels(m_hwnd, du);
-    HWND label = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX | SS_NOTIFY, r.left,
-                                   r.top, r.right - r.left, r.bottom - r.top, m_hwnd,
+    const RECT r = NoticePlace(m_hwnd, rig);
+    HWND label = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX | SS_NOTIFY | SS_ENDELLIPSIS,
+                                   r.left, r.top, r.right - r.left, r.bottom - r.top, m_hwnd,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(t102::kRigNoticeIds[static_cast<std::size_t>(rig)])),
                                    ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(label, WM_SETFONT, ::SendMessageW(m_hwnd, WM_GETFONT, 0, 0), FALSE);
+    MarkWarning(label, true);
     // Above the group box, whose edge it sits on.
     ::SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Read as the rig's own; the whole text however much of it fits.
+    m_names.push_back(std::make_unique<NamedControl>(label, [label, rig] {
+      return RowName(rig) + ' ' + WindowTextUtf8(label);
+    }));
   }
 }
 
 void RigPageWindow::ShowNotice(int rig, const std::string& text) {
   if (rig < 0 || rig >= kRigCount || m_hwnd == nullptr) return;
   HWND label = Item(t102::kRigNoticeIds[static_cast<std::size_t>(rig)]);
-  SetTextIfDiffers(label, text);
+  ShowEdgeLine(label, text, NoticePlace(m_hwnd, rig), false);
   m_tips->Update(label, text);
-  ::ShowWindow(label, text.empty() ? SW_HIDE : SW_SHOWNA);
 }
 
 int RigPageWindow::ComboIndex(int id) const { return static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0)); }

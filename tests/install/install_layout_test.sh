@@ -25,6 +25,22 @@ if [ -s "$prefix/share/man/man1/tavro.1.gz" ]; then
   for text in '\-\-settings' '\-\-rigctl' 'dialout' 'XDG_CONFIG_HOME'; do
     grep -q -- "$text" <<<"$page" || fail "manual page lacks $text"
   done
+  # Both usage lines are the synopsis; the description starts after them.
+  synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' <<<"$page")
+  grep -q 'list.*ports' <<<"$synopsis" || fail "the manual page's synopsis lacks the --list-ports line"
+  description=$(sed -n '/^\.SH DESCRIPTION/,/^\.SH /p' <<<"$page")
+  grep -q 'tavro \\fB\\-\\-list' <<<"$description" && fail "the --list-ports usage line stands in the description"
+fi
+for helper in tavro-rigsim tavro-hamlog tavro-kmwpc; do
+  [ -s "$prefix/share/man/man1/$helper.1.gz" ] || fail "manual page of $helper missing"
+done
+# Only the sizes hicolor's index names: a desktop never looks anywhere else.
+index=/usr/share/icons/hicolor/index.theme
+if [ -f "$index" ]; then
+  for dir in "$prefix"/share/icons/hicolor/*/apps; do
+    size=$(basename "$(dirname "$dir")")
+    grep -q "^\[$size/apps\]" "$index" || fail "icon size $size is not in hicolor's index"
+  done
 fi
 
 desktop=$prefix/share/applications/tavro.desktop
@@ -42,7 +58,7 @@ else
 fi
 
 # Each PNG is as wide and high as the folder it lies in says (the header's IHDR fields).
-for size in 16 20 24 32 48 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/tavro.png
   if [ -f "$png" ]; then
     read -r w h < <(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')

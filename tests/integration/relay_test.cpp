@@ -252,8 +252,8 @@ TEST(UnusableDevices, AreReportedAndSwitchedOffWhileTheRestRuns) {
   ::close(holder);
 
   ASSERT_EQ(messages.messages.size(), 2u);
-  EXPECT_THAT(messages.messages[0].text, MatchesRegex("COM2: open error +\n.*busy: another program holds it \\(Device or resource busy\\)"));
-  EXPECT_THAT(messages.messages[1].text, MatchesRegex("COM3: open error +\n.*no-such-device: No such file or directory"));
+  EXPECT_THAT(messages.messages[0].text, MatchesRegex("COM2 ｵｰﾌﾟﾝｴﾗｰ\n.*busy: 他のﾌﾟﾛｸﾞﾗﾑが使用中 \\(Device or resource busy\\)"));
+  EXPECT_THAT(messages.messages[1].text, MatchesRegex("COM3 ｵｰﾌﾟﾝｴﾗｰ\n.*no-such-device: No such file or directory"));
   EXPECT_EQ(messages.messages[0].caption, "TAVRO");
   const std::string saved = ReadWholeFile(settings);
   EXPECT_THAT(saved, ::testing::HasSubstr("[Rig2]\nUse=0"));

@@ -132,7 +132,8 @@ TEST(RigctlServerSettings, APortThatCannotBeBoundIsReportedOnceAndTheBridgeRunsO
                 RigctlSettings{true, taken, "127.0.0.1"}, Boxes::Expected);
   EXPECT_EQ(run.Bridge().Rigctl()->Port(), 0);
   ASSERT_EQ(run.Messages().messages.size(), 1u);
-  EXPECT_THAT(run.Messages().messages[0].text,
+  EXPECT_THAT(run.Messages().messages[0].text, HasSubstr("rigctl: 127.0.0.1:" + std::to_string(taken) + " で待受できません"));
+  EXPECT_THAT(run.Messages().messages[0].console,
               HasSubstr("rigctl: cannot listen on 127.0.0.1:" + std::to_string(taken)));
   run.Sim(0).SetFrequency(14'074'000);
   EXPECT_TRUE(RunUntil([&] { return run.Sim(1).FrequencyHz() == 14'074'000; }));

@@ -24,7 +24,11 @@ using testing::RecordingModeRequest;
 class FakeFocus final : public IModeButtonFocus {
  public:
   bool HasFocus(int position) const override { return focused == position; }
-  void CycleEnabled(int position) override { cycled.push_back(position); }
+  void CycleEnabled(int position) override {
+    cycled.push_back(position);
+    if (focused == position) focused = (position + 1) % kModeButtonCount;  // as a disabled button lets go
+  }
+  void GiveFocus(int position) override { focused = position; }
   std::optional<int> focused;
   std::vector<int> cycled;
 };
@@ -191,6 +195,7 @@ TEST_P(SwapCommand, KeepsTheRadiosModeLitAndAsksNothing) {
   EXPECT_EQ(buttons.SelectedMode(), -1);
   EXPECT_THAT(request.requests, ElementsAre());
   EXPECT_THAT(focus.cycled, ElementsAre(c.clicked, c.other));
+  EXPECT_EQ(focus.focused, c.clicked) << "the focus stays on the button the menu was opened on";
   EXPECT_FALSE(buttons.ModeMenuBusy());
 }
 
@@ -267,6 +272,7 @@ class PaintedView final : public IModeButtonsView {
  public:
   bool HasFocus(int position) const override { return focused == position; }
   void CycleEnabled(int) override {}
+  void GiveFocus(int) override {}
   void ShowButton(int position, const std::string& caption, bool lit) override {
     shown.at(static_cast<std::size_t>(position)) = lit ? "[" + caption + "]" : caption;
     ++paints;

@@ -468,16 +468,42 @@ TEST_F(RemotePanel, ArrowsTuneByTheDialStepAndPageKeysByTheDownUpStep) {
     scan.running = true;
     const int stops = scan.stops;
     panel.OnTuningKey(c.key);
+    panel.OnTuningKeyReleased(c.key);
     EXPECT_EQ(panel.PanelFreq(), c.expected) << static_cast<int>(c.key);
     EXPECT_EQ(panel.Source(), c.source) << static_cast<int>(c.key);
     EXPECT_EQ(state.currentFreq, panel.DisplayText()) << static_cast<int>(c.key);
     EXPECT_EQ(scan.stops, stops + 1) << static_cast<int>(c.key);
   }
-  // A key is one step: nothing repeats after it.
+  // A key pressed and let go is one step: nothing repeats after it.
   EXPECT_FALSE(timers.IsRunning(kUpRepeatTimerId));
   EXPECT_FALSE(timers.IsRunning(kDownRepeatTimerId));
   EXPECT_FALSE(panel.RepeatActive());
   EXPECT_EQ(panel.DisplayText(), "    6.990000");
+}
+
+TEST_F(RemotePanel, HeldPageKeysRepeatAtTheDownUpRowsIntervalNotTheKeyboards) {
+  panel.SelectStep(StepColumn::DownUp, 3);  // 20 kHz
+  panel.SetFrequencyFromText("    7.000000");
+  const auto interval = std::chrono::milliseconds{panel.Steps().IntervalOf(panel.Step10Hz(StepSource::DownUp))};
+  panel.OnTuningKey(TuningKey::PageUp);
+  EXPECT_EQ(panel.PanelFreq(), 702'000);
+  ASSERT_TRUE(timers.IsRunning(kUpRepeatTimerId));
+  EXPECT_EQ(timers.timers.at(kUpRepeatTimerId).period, interval);
+  // The keyboard's own repeats, however fast, add nothing; the row's interval does.
+  for (int i = 0; i < 5; ++i) panel.OnTuningKey(TuningKey::PageUp, /*autoRepeat=*/true);
+  EXPECT_EQ(panel.PanelFreq(), 702'000);
+  timers.Fire(kUpRepeatTimerId);
+  timers.Fire(kUpRepeatTimerId);
+  EXPECT_EQ(panel.PanelFreq(), 706'000);
+  panel.OnTuningKeyReleased(TuningKey::PageUp);
+  EXPECT_FALSE(timers.IsRunning(kUpRepeatTimerId));
+  EXPECT_FALSE(panel.RepeatActive());
+
+  panel.OnTuningKey(TuningKey::PageDown);
+  timers.Fire(kDownRepeatTimerId);
+  EXPECT_EQ(panel.PanelFreq(), 702'000);
+  panel.OnTuningKeyReleased(TuningKey::PageDown);
+  EXPECT_FALSE(timers.IsRunning(kDownRepeatTimerId));
 }
 
 TEST_F(RemotePanel, EnterAppliesOnlyInAStepEditAndEscapeIsSwallowed) {

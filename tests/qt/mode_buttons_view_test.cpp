@@ -139,6 +139,21 @@ TEST_F(ModeButtonsViewTest, RightClickOnAButtonRunsTheChosenCommand) {
   EXPECT_FALSE(shownAt.has_value());
 }
 
+TEST_F(ModeButtonsViewTest, AfterASwapFromTheKeyboardTheFocusStaysOnTheButtonTheMenuWasOpenedOn) {
+  ModeButtonsView view(logic, buttons, panel);
+  panel.show();
+  QApplication::setActiveWindow(&panel);  // focus goes only to a widget in the active window
+  buttons[1]->setFocus();
+  ASSERT_TRUE(buttons[1]->hasFocus());
+  view.SetMenuRunner([](QMenu& menu, QPoint) -> QAction* {
+    return menu.actions().at(0)->menu()->actions().at(2);  // swap with position 2
+  });
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(buttons[1], &shiftF10);
+  EXPECT_EQ(buttons[1]->text().toStdString(), "CW");
+  EXPECT_EQ(QApplication::focusWidget(), buttons[1]);
+}
+
 TEST_F(ModeButtonsViewTest, NoChoiceChangesNothing) {
   ModeButtonsView view(logic, buttons, panel);
   view.SetMenuRunner([](QMenu&, QPoint) -> QAction* { return nullptr; });

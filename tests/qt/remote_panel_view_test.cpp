@@ -61,6 +61,18 @@ class RemotePanelViewTest : public ::testing::Test {
   std::unique_ptr<RemotePanelView> view;
 };
 
+TEST_F(RemotePanelViewTest, TheKeysOfTheDialMemoriesAndModeButtonsAreInTheirDescriptions) {
+  struct Case {
+    int id;
+    const char* keys;
+  } cases[] = {{t103::kDial, "PageUp/PageDown"},
+               {t103::kMemoryButtons[0], "Ctrl+Shift+Space"},
+               {t103::kModeButtons[0], "Shift+F10"}};
+  for (const Case& c : cases)
+    EXPECT_TRUE(view->Control(c.id)->accessibleDescription().contains(c.keys))
+        << c.id << ": " << view->Control(c.id)->accessibleDescription().toStdString();
+}
+
 TEST_F(RemotePanelViewTest, EveryControlIsBuiltNamedAndDescribed) {
   for (const t103::ControlSpec& def : t103::Controls()) {
     if (def.id == t103::kStaticId) continue;
@@ -69,7 +81,8 @@ TEST_F(RemotePanelViewTest, EveryControlIsBuiltNamedAndDescribed) {
     EXPECT_EQ(widget->objectName(), QString::number(def.id));
     EXPECT_EQ(widget->toolTip(), QString::fromUtf8(def.tooltip.data(), static_cast<qsizetype>(def.tooltip.size())));
     if (def.kind != t103::ControlKind::Display) {
-      EXPECT_EQ(widget->accessibleDescription(), widget->toolTip()) << def.id;
+      // The tooltip, then the keys the control takes.
+      EXPECT_TRUE(widget->accessibleDescription().startsWith(widget->toolTip())) << def.id;
     }
     if (def.kind != t103::ControlKind::Frame) {
       EXPECT_FALSE(widget->accessibleName().isEmpty()) << def.id;

@@ -1,5 +1,6 @@
 #include "qt/rig_page_view.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -387,15 +388,35 @@ TEST_F(RigPageViewTest, EveryControlHasAnAccessibleNameAndItsTooltipAsDescriptio
     QWidget* widget = view->Control(def.id);
     ASSERT_NE(widget, nullptr) << def.id;
     EXPECT_FALSE(widget->accessibleName().isEmpty()) << def.id;
-    EXPECT_EQ(widget->accessibleDescription(), widget->toolTip()) << def.id;
+    // The tooltip, then the keys the control takes (a COM selector's menu keys).
+    EXPECT_TRUE(widget->accessibleDescription().startsWith(widget->toolTip())) << def.id;
   }
+  EXPECT_TRUE(view->Control(t102::kRigRowIds[0].com)->accessibleDescription().contains("Shift+F10"));
   const t102::RigRowIds& rig2 = t102::kRigRowIds[1];
   struct Case { int id; const char* name; };
-  // Edits and selectors without a caption take the label in front of them, else their tooltip.
-  for (const Case c : {Case{rig2.use, "使用する"}, Case{rig2.rigId, "ICOM RIG"}, Case{rig2.pcId, "PC"},
-                       Case{rig2.digits, "YAESU3 Hz桁数"}, Case{rig2.offsetMHz, "周波数ｵﾌｾｯﾄ"},
-                       Case{rig2.kind, "ﾘｸﾞの種別を指定"}, Case{t102::kHamlogFolder, "Exeﾌｫﾙﾀﾞ"}}) {
-    EXPECT_EQ(view->Control(c.id)->accessibleName(), QString::fromUtf8(c.name)) << c.id;
+  // Edits and selectors without a caption take the label in front of them, else their tooltip;
+  // each says first which rig (or HAMLOG) it belongs to.
+  for (const Case c : {Case{rig2.use, "Rig 2 使用する"}, Case{rig2.rigId, "Rig 2 ICOM RIG"}, Case{rig2.pcId, "Rig 2 PC"},
+                       Case{rig2.digits, "Rig 2 YAESU3 Hz桁数"}, Case{rig2.offsetMHz, "Rig 2 周波数ｵﾌｾｯﾄ MHz"},
+                       Case{rig2.kind, "Rig 2 ﾘｸﾞの種別を指定"}, Case{t102::kHamlogUse, "HAMLOG 使用する"},
+                       Case{t102::kHamlogFolder, "HAMLOG Exeﾌｫﾙﾀﾞ"}, Case{rig2.group, "Rig 2"}}) {
+    EXPECT_EQ(view->Control(c.id)->accessibleName().trimmed(), QString::fromUtf8(c.name)) << c.id;
+  }
+  // A list is read by the page's name, its item as its value (Qt's own object on Linux reads the
+  // item as the name, which is what AT-SPI then exports).
+  page->Row(1).kind = 3;
+  view->Refresh();
+  QAccessibleInterface* kind = QAccessible::queryAccessibleInterface(view->Control(rig2.kind));
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(kind->role(), QAccessible::ComboBox);
+  EXPECT_EQ(kind->text(QAccessible::Name), "Rig 2 ﾘｸﾞの種別を指定");
+  EXPECT_EQ(kind->text(QAccessible::Value), "YAESU3(FTDX5K)");
+  EXPECT_EQ(kind->childCount(), 1);  // the list of items stays reachable
+  // No two controls are called alike (a label shares its name with the box it names).
+  std::map<QString, int> seen;
+  for (QWidget* widget : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (widget->isHidden() || widget->accessibleName().isEmpty() || qobject_cast<QLabel*>(widget)) continue;
+    EXPECT_EQ(++seen[widget->accessibleName()], 1) << "called alike: " << widget->accessibleName().toStdString();
   }
 }
 

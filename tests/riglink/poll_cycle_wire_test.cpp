@@ -339,12 +339,13 @@ TEST_F(PollCycleWireTest, FollowerThatCannotTakeAValueIsToldOncePerCauseUntilItT
   EXPECT_THAT(ports.rig.Written(1), IsEmpty());  // skipping stays
   EXPECT_THAT(told, ElementsAre("Rig2: 144.300000 MHz does not fit 8 digits",
                                 "Rig2: YAESU3(FTDX5K) has no code for mode PSK-R"));
-  EXPECT_EQ(cycle.Notices().RowText(1), "144.300000 MHz does not fit 8 digits; YAESU3(FTDX5K) has no code for mode PSK-R");
+  // The row says it in the window's words.
+  EXPECT_EQ(cycle.Notices().RowText(1), "144.300000 MHz は8桁に収まりません、YAESU3(FTDX5K)にはﾓｰﾄﾞPSK-Rのｺｰﾄﾞがありません");
 
   ports.rig.Feed(0, kReport14074);  // taken: the frequency notice is over, the mode's stands
   RunTick();
   EXPECT_EQ(ports.rig.WrittenText(1), "FA14074000;");
-  EXPECT_EQ(cycle.Notices().RowText(1), "YAESU3(FTDX5K) has no code for mode PSK-R");
+  EXPECT_EQ(cycle.Notices().RowText(1), "YAESU3(FTDX5K)にはﾓｰﾄﾞPSK-Rのｺｰﾄﾞがありません");
 
   ports.rig.Feed(0, kReport1443);  // out of reach again: told again
   RunTick();
@@ -389,7 +390,7 @@ TEST_F(PollCycleWireTest, ReadRigWhoseRepliesCarryAnotherDigitCountIsToldOnceUnt
   }
   EXPECT_THAT(ports.rig.Written(1), IsEmpty());  // the rule stays
   EXPECT_THAT(told, ElementsAre("Rig1 sends 8 digits; its row says 9"));
-  EXPECT_EQ(cycle.Notices().RowText(0), "sends 8 digits; its row says 9");
+  EXPECT_EQ(cycle.Notices().RowText(0), "ﾘｸﾞの応答は8桁、設定は9桁");
 
   ports.rig.FeedText(0, "FA014074000;");  // fits again: the notice is over
   RunTick();

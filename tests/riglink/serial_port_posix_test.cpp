@@ -183,21 +183,27 @@ TEST_F(PortSlotsOnPty, OpenFailuresTellTheOperatorAndLeaveTheRigOutOfUse) {
   PortSlots holder(otherRows, otherBox, &profile);
   ASSERT_TRUE(holder.OpenPort(0));
 
-  const std::string head = "COM5: open error        \n";
+  // The box in the window's words, without trailing blanks; standard error as documented.
+  const std::string head = "COM5 ｵｰﾌﾟﾝｴﾗｰ\n";
+  const std::string consoleHead = "COM5: open error\n";
   struct Case {
     const char* label;
     int comIndex;
     std::string mapping;  // Ports entry for the COM name, empty for none
     std::string text;
+    std::string console;
   } cases[] = {
-      {"missing", kCom5, missing, head + missing + ": " + std::strerror(ENOENT)},
-      {"directory", kCom5, dir, head + dir + ": " + std::strerror(EISDIR)},
-      {"regular file", kCom5, regular, head + regular + ": not a serial device"},
-      {"fifo", kCom5, fifo, head + fifo + ": not a serial device"},
-      {"held", kCom5, pty.DevicePath(),
-       head + pty.DevicePath() + ": another program holds it (" + std::strerror(EBUSY) + ")"},
-      {"COM10", 9, missing, "\\\\.\\COM10 open error        \n" + missing + ": " + std::strerror(ENOENT)},
-      {"no port chosen", -1, "", "COM0: open error        \nno port selected"},
+      {"missing", kCom5, missing, head + missing + ": " + std::strerror(ENOENT),
+       consoleHead + missing + ": " + std::strerror(ENOENT)},
+      {"directory", kCom5, dir, head + dir + ": " + std::strerror(EISDIR), consoleHead + dir + ": " + std::strerror(EISDIR)},
+      {"regular file", kCom5, regular, head + regular + ": not a serial device",
+       consoleHead + regular + ": not a serial device"},
+      {"fifo", kCom5, fifo, head + fifo + ": not a serial device", consoleHead + fifo + ": not a serial device"},
+      {"held", kCom5, pty.DevicePath(), head + pty.DevicePath() + ": 他のﾌﾟﾛｸﾞﾗﾑが使用中 (" + std::strerror(EBUSY) + ")",
+       consoleHead + pty.DevicePath() + ": another program holds it (" + std::strerror(EBUSY) + ")"},
+      {"COM10", 9, missing, "\\\\.\\COM10 ｵｰﾌﾟﾝｴﾗｰ\n" + missing + ": " + std::strerror(ENOENT),
+       "\\\\.\\COM10 open error\n" + missing + ": " + std::strerror(ENOENT)},
+      {"no port chosen", -1, "", "COM0 ｵｰﾌﾟﾝｴﾗｰ\nﾎﾟｰﾄ未選択", "COM0: open error\nno port selected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -211,6 +217,7 @@ TEST_F(PortSlotsOnPty, OpenFailuresTellTheOperatorAndLeaveTheRigOutOfUse) {
     EXPECT_EQ(timerUpdates, std::vector<int>{0});
     ASSERT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(box.messages[0].text, c.text);
+    EXPECT_EQ(box.messages[0].console, c.console);
     EXPECT_EQ(box.messages[0].caption, "TAVRO");
     EXPECT_EQ(box.messages[0].icon, MessageIcon::Error);
   }

@@ -290,9 +290,10 @@ RigctlSettings Override(std::uint16_t port, const char* address = "127.0.0.1") {
 // When the server runs, where it listens, what a failure says, and what is saved: always the
 // section as it was loaded.
 TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection) {
+  // The box in the window's words; standard error keeps "rigctl: cannot listen on ...".
   const std::string kFailure =
-      "rigctl: cannot listen on 127.0.0.1:4532: Address already in use\n"
-      "The bridge runs on without network rig control.";
+      "rigctl: 127.0.0.1:4532 で待受できません: Address already in use\n"
+      "ﾈｯﾄﾜｰｸ経由のﾘｸﾞ制御なしで動作を続けます";
   const std::vector<RigctlCase> cases = {
       {"off", "[Rigctl]\nUse=0\n", std::nullopt, false, true, {}, false, {}, "[Rigctl]\nUse=0\nPort=4532"},
       {"override for this run only", "[Rigctl]\nUse=0\n", Override(0, "::1"), false, true, {"::1:0"}, true, {},
@@ -337,7 +338,10 @@ TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection
     EXPECT_EQ(station->Rigctl().Port() != 0, c.running);
     EXPECT_EQ(listeners.alive, c.running ? 1 : 0);
     std::vector<std::string> shown;
-    for (const auto& m : messages.messages) shown.push_back(m.text);
+    for (const auto& m : messages.messages) {
+      shown.push_back(m.text);
+      EXPECT_EQ(m.console.rfind("rigctl: ", 0), 0u) << m.console;
+    }
     EXPECT_EQ(shown, c.shown);
     // The bridge runs on whatever became of the server.
     EXPECT_TRUE(timers.IsRunning(kPollTimerId));

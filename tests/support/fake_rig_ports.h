@@ -65,6 +65,8 @@ class FakeRigPorts final : public IRigPorts {
   static constexpr DeviceHandle kFirstHandle = 100;
 
   bool IsOpen(int slot) const override { return rig.IsOpen(slot); }
+  // Bytes the rig behind a slot has sent so far, as the test says.
+  std::uint64_t HeardCount(int slot) override { return heard.at(Index(slot)); }
   int BytesWaiting(int slot) override { return rig.BytesWaiting(slot); }
   ByteRead ReadByte(int slot) override { return rig.ReadByte(slot); }
   int WriteByte(int slot, std::uint8_t byte) override { return rig.WriteByte(slot, byte); }
@@ -77,6 +79,7 @@ class FakeRigPorts final : public IRigPorts {
   std::array<int, kSlotCount> closeCalls{};
   std::array<bool, kSlotCount> unplugged{};
   std::array<bool, kSlotCount> lost{};
+  std::array<std::uint64_t, kSlotCount> heard{};
   std::array<PortFault, kSlotCount> faults{};
 
  private:

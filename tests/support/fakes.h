@@ -166,15 +166,20 @@ enum class Boxes { Expected, Unexpected };
 class RecordingMessageBox final : public IMessageBox {
  public:
   struct Message {
-    std::string text;
+    std::string text;  // what a window's box shows
     std::string caption;
     MessageIcon icon;
+    std::string console;  // what standard error would get instead; the text when not given apart
   };
   explicit RecordingMessageBox(Boxes boxes = Boxes::Unexpected) : m_boxes(boxes) {}
   void Expect(Boxes boxes) { m_boxes = boxes; }
   void Show(const std::string& text, const std::string& caption, MessageIcon icon) override {
     if (m_boxes == Boxes::Unexpected) FailOnUnexpectedBox(text, caption);
-    messages.push_back({text, caption, icon});
+    messages.push_back({text, caption, icon, text});
+  }
+  void ShowMessage(const OperatorMessage& message, const std::string& caption, MessageIcon icon) override {
+    Show(message.window, caption, icon);
+    messages.back().console = message.console;
   }
   std::vector<Message> messages;
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,13 +173,25 @@ TEST_F(RigPageWindowTest, ListsAndEditsAreNamedByTheirLabelTooltipOrNeighbourNot
     int id;
     const wchar_t* name;
   } cases[] = {
-      {rig1.kind, L"ﾘｸﾞの種別を指定"},           // its tooltip: a check box stands in front of it
-      {rig1.rigId, L"ICOM RIG"},                 // the label in front, not the "94" it holds
-      {rig1.offsetMHz, L"周波数ｵﾌｾｯﾄ"},          // neither: the check box in front
-      {t102::kHamlogFolder, L"Exeﾌｫﾙﾀﾞ"},
-      {rig1.use, L"使用する"},                    // a caption of its own stays the name
+      {rig1.kind, L"Rig 1 ﾘｸﾞの種別を指定"},        // its tooltip: a check box stands in front of it
+      {rig1.rigId, L"Rig 1 ICOM RIG"},              // the label in front, not the "94" it holds
+      {rig1.offsetMHz, L"Rig 1 周波数ｵﾌｾｯﾄ MHz"},   // neither: the check box in front, the unit behind
+      {t102::kHamlogFolder, L"HAMLOG Exeﾌｫﾙﾀﾞ"},
+      {rig1.use, L"Rig 1 使用する"},                 // a caption of its own, after its rig
+      {t102::kRigRowIds[2].read, L"Rig 3 読取"},
+      {t102::kHamlogUse, L"HAMLOG 使用する"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAccessible(Item(c.id)).name, c.name) << c.id;
+  // The labels without a number say their rig too.
+  std::vector<std::wstring> labels;
+  for (HWND c = ::GetWindow(window->Handle(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t cls[16] = {};
+    ::GetClassNameW(c, cls, 16);
+    if (::GetDlgCtrlID(c) == t102::kStaticId && ::lstrcmpiW(cls, L"Static") == 0 && (::GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE))
+      labels.push_back(ReadAccessible(c).name);
+  }
+  EXPECT_NE(std::find(labels.begin(), labels.end(), L"Rig 3 PC"), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), L"Rig 2 ICOM RIG"), labels.end());
 }
 
 }  // namespace

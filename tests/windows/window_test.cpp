@@ -459,7 +459,7 @@ void ExpectPlacedAsTemplate(HWND page, const Row& def, DuScale scale, bool check
 
 bool AddedByTheRigPage(int id) {
   const auto in = [id](const auto& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-  return in(t102::kRigNoticeIds) || in(t102::kRigHealthIds);
+  return in(t102::kRigNoticeIds) || in(t102::kRigHealthIds) || id == t102::kPortAnnouncementId;
 }
 
 // The page's controls from its template: the rig page adds its notice and port lines of its own.
@@ -494,8 +494,23 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
     HWND health = Control(bridge.RigPage(), t102::kRigHealthIds[static_cast<std::size_t>(rig)]);
     ASSERT_NE(health, nullptr) << "Rig " << rig + 1;
     EXPECT_TRUE(WaitUntil([&] { return !Text(health).empty(); })) << "Rig " << rig + 1;
+    // A stop of the Tab walk, just before its row's controls, named for a screen reader (what it
+    // answers is checked in the unit suite: Wine cannot carry the object across processes).
+    EXPECT_TRUE(HasStyle(health, WS_TABSTOP | WS_VISIBLE)) << "Rig " << rig + 1;
+    HWND group = Control(bridge.RigPage(), t102::kRigRowIds[static_cast<std::size_t>(rig)].group);
+    EXPECT_EQ(::GetWindow(health, GW_HWNDNEXT), group) << "Rig " << rig + 1;
+    EXPECT_NE(Send(health, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0) << "Rig " << rig + 1;
+    // It covers the frame's top line only where its text is, right of the notice's place.
+    RECT line{}, frame{};
+    ::GetWindowRect(health, &line);
+    ::GetWindowRect(group, &frame);
+    EXPECT_LT(line.right - line.left, (frame.right - frame.left) / 2) << "Rig " << rig + 1;
+    EXPECT_LE(line.right, frame.right) << "Rig " << rig + 1;
   }
   const DuScale scale102 = FitDuScale(bridge.RigPage(), t102::Controls(), t102::kStaticId);
+  for (int id : {t102::kRigRowIds[1].use, t102::kRigRowIds[1].kind, t102::kHamlogUse})
+    EXPECT_NE(Send(Control(bridge.RigPage(), id), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0)
+        << "control " << id << " answers a screen reader's request with the name that says its rig";
   for (const t102::ControlSpec& def : t102::Controls()) {
     if (def.id == t102::kStaticId) continue;
     HWND control = Control(bridge.RigPage(), def.id);

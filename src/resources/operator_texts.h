@@ -1,0 +1,77 @@
+#pragma once
+// Every text the window shows the operator beyond the dialog templates' captions and tooltips:
+// port health, notices, the COM map menu, the open errors, the names and key descriptions given to
+// screen readers. One keyed table, so both front ends say the same and a table in another language
+// can stand beside it. Texts are UTF-8 in the templates' caption style (half-width katakana where
+// the captions use it). Placeholders {1}..{9} are filled in by Format, each where its table puts it.
+//
+// The lines of a run without a window (standard output and standard error) are not taken from
+// here: scripts read them, and they stay as documented.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tavro {
+
+enum class OperatorText {
+  // How a rig's port stands, in the line of its row.
+  kPortOpen,          // open
+  kPortClosed,        // closed (the rig is not in use)
+  kPortLost,          // the device went away; tried again about once a second
+  kPortBack,          // a lost port is open again (shown for a while)
+  kHeardSeconds,      // {1}: seconds since the rig last sent anything
+  kHeardMinutes,      // {1}: minutes
+  kHeardHours,        // {1}: hours
+  kNothingHeard,      // open, nothing received yet
+  kHealthWithDetail,  // {1}: state, {2}: when heard
+  kLostWithReason,    // {1}: the lost state, {2}: why (first, so a cut line still says it)
+  kLostReason,        // {1}: device, {2}: the system's reason
+  kNoDevice,          // a lost port with no device behind its COM name
+  // Said once to a screen reader when a rig's port is lost or back.
+  kLostAnnouncement,  // {1}: rig ("Rig 2"), {2}: COM name, {3}: why
+  kBackAnnouncement,  // {1}: rig, {2}: COM name
+  // The name a screen reader reads for a rig row's port line.
+  kPortLineName,      // {1}: rig
+  // A change a rig could not be sent (the row's notice line).
+  kNoticeTooManyDigits,  // {1}: MHz, {2}: digit count
+  kNoticeOutOfRange,     // {1}: MHz, {2}: kind
+  kNoticeNegative,       // {1}: MHz
+  kNoticeUnknownMode,    // {1}: kind, {2}: mode
+  kNoticeNearMode,       // {1}: kind, {2}: mode asked, {3}: the near form sent
+  kNoticeNoDataModes,    // {1}: kind, {2}: data mode asked, {3}: the base mode sent
+  kNoticeBadDigitCount,  // {1}: the row's digit count, {2}: kind, {3}: the most it can send
+  kNoticeReplyDigits,    // {1}: the digits the rig's replies carry, {2}: the row's digit count
+  kNoticeJoin,           // between two notices of one row
+  // The COM selector's menu.
+  kMapComTo,          // {1}: COM name
+  kNoSerialDevices,
+  kRemoveComEntry,    // {1}: COM name
+  // A port that cannot be opened or set up: first line of the message box.
+  kOpenError,         // {1}: device name ("COM3")
+  kSetupError1,       // {1}: device name; the line's first setting step failed
+  kSetupError2,       // time-outs
+  kSetupError4,       // reading the line settings
+  kSetupError5,       // writing the line settings
+  kNoPortSelected,
+  kHeldElsewhere,     // {1}: the system's reason; another program holds the port
+  // The network rig-control server cannot listen.
+  kRigctlCannotListen,  // {1}: address:port, {2}: the system's reason
+  // The keys a control takes, as its accessible description tells them.
+  kDialKeys,
+  kMemoryKeys,
+  kModeButtonKeys,
+  kComSelectorKeys,
+  kCount
+};
+
+// The Japanese text of `key`.
+std::string_view JapaneseText(OperatorText key);
+
+// `key`'s text with {1}.. replaced by `args` in order; a placeholder without an argument stays.
+std::string Format(OperatorText key, std::initializer_list<std::string_view> args = {});
+
+// The row's name as the window writes it in these texts: "Rig 1".."Rig 3" (0..2), "HAMLOG" (3).
+std::string RowName(int row);
+
+}  // namespace tavro

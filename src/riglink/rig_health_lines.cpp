@@ -1,0 +1,82 @@
+#include "riglink/rig_health_lines.h"
+
+#include <algorithm>
+
+#include "resources/operator_texts.h"
+
+namespace tavro {
+
+namespace {
+
+std::string WordHeard(std::optional<std::chrono::steady_clock::duration> since) {
+  using namespace std::chrono;
+  if (!since) return std::string(JapaneseText(OperatorText::kNothingHeard));
+  const auto secs = std::max<long long>(0, duration_cast<seconds>(*since).count());
+  if (secs < 100) return Format(OperatorText::kHeardSeconds, {std::to_string(secs)});
+  if (secs < 100 * 60) return Format(OperatorText::kHeardMinutes, {std::to_string(secs / 60)});
+  return Format(OperatorText::kHeardHours, {std::to_string(secs / 3600)});
+}
+
+std::string WordFault(const PortFault& fault) {
+  const std::string device = fault.path.empty() ? std::string(JapaneseText(OperatorText::kNoDevice)) : fault.path;
+  if (fault.reason.empty()) return device;
+  return Format(OperatorText::kLostReason, {device, fault.reason});
+}
+
+}  // namespace
+
+HealthLine WordHealth(PortState state, const PortFault& fault,
+                      std::optional<std::chrono::steady_clock::duration> sinceHeard, bool back) {
+  switch (state) {
+    case PortState::Closed: return {std::string(JapaneseText(OperatorText::kPortClosed)), false};
+    case PortState::Lost:
+      return {Format(OperatorText::kLostWithReason, {JapaneseText(OperatorText::kPortLost), WordFault(fault)}), true};
+    case PortState::Open: break;
+  }
+  const OperatorText word = back ? OperatorText::kPortBack : OperatorText::kPortOpen;
+  return {Format(OperatorText::kHealthWithDetail, {JapaneseText(word), WordHeard(sinceHeard)}), false};
+}
+
+void RigHealthLines::SetListeners(LineListener changed, Announcer announce) {
+  m_changed = std::move(changed);
+  m_announce = std::move(announce);
+  m_told.fill(false);
+  m_announcedAt.reset();
+}
+
+void RigHealthLines::OnNotice(const PortNotice& notice) {
+  if (notice.rig < 0 || notice.rig >= kRigCount) return;
+  const auto r = static_cast<std::size_t>(notice.rig);
+  std::string sentence;
+  if (notice.kind == PortNotice::Kind::Back) {
+    m_backAt[r] = m_clock.Now();
+    sentence = Format(OperatorText::kBackAnnouncement, {RowName(notice.rig), ComName(notice.com)});
+  } else {
+    m_backAt[r].reset();
+    sentence = Format(OperatorText::kLostAnnouncement, {RowName(notice.rig), ComName(notice.com), WordFault(notice.fault)});
+  }
+  m_announcedAt = m_clock.Now();
+  if (m_announce) m_announce(notice.rig, sentence);
+  Refresh();
+}
+
+void RigHealthLines::Refresh() {
+  if (m_announcedAt && m_clock.Now() - *m_announcedAt >= kBackShownFor) {
+    m_announcedAt.reset();
+    if (m_announce) m_announce(-1, {});
+  }
+  for (int rig = 0; rig < kRigCount; ++rig) {
+    const auto r = static_cast<std::size_t>(rig);
+    const PortState state = m_health.State(rig);
+    if (state != PortState::Open) m_backAt[r].reset();
+    const bool back = m_backAt[r] && m_clock.Now() - *m_backAt[r] < kBackShownFor;
+    if (!back) m_backAt[r].reset();
+    HealthLine line = WordHealth(state, m_health.Fault(rig), m_health.SinceHeard(rig), back);
+    if (m_told[r] && line == m_lines[r]) continue;
+    m_lines[r] = std::move(line);
+    m_told[r] = true;
+    if (m_changed) m_changed(rig, m_lines[r]);
+  }
+}
+
+}  // namespace tavro
