@@ -9,9 +9,9 @@ namespace tavro {
 
 WindowNoticeLines::WindowNoticeLines(PacedHamlogLink& hamlog, CMyProjectDlg& panel, const IClock& clock)
     : m_link(hamlog), m_panelLogic(panel), m_clock(clock) {
-  m_link.SetNoticeListener([this](const std::string&) { Refresh(); });
-  m_panelLogic.SetRangeNoticeListener([this](const std::string&) { Refresh(); });
-  m_panelLogic.SetRangeClearedListener([this] { Refresh(); });
+  m_link.SetNoticeListener([this](const std::string& text) { OnHamlogNotice(text); });
+  m_panelLogic.SetRangeNoticeListener([this](const std::string&) { ShowPanel(); });
+  m_panelLogic.SetRangeClearedListener([this] { ShowPanel(); });
 }
 
 WindowNoticeLines::~WindowNoticeLines() {
@@ -30,29 +30,40 @@ void WindowNoticeLines::SetListeners(LineListener changed, Announcer announce) {
 }
 
 void WindowNoticeLines::Refresh() {
-  const bool slow = m_link.Slow();
-  const bool turned = slow != m_slow;
-  if (turned) {
-    m_slow = slow;
-    m_wellAt = slow ? std::nullopt : std::optional(m_clock.Now());
-  }
-  if (m_wellAt && m_clock.Now() - *m_wellAt >= kBackShownFor) m_wellAt.reset();
-  HealthLine hamlog;
-  if (slow) hamlog = {std::string(JapaneseText(OperatorText::kHamlogSlow)), true};
-  else if (m_wellAt) hamlog = {std::string(JapaneseText(OperatorText::kHamlogWell)), false};
-  Show(NoticePlace::kHamlog, hamlog);
-  if (turned && m_announce) m_announce(NoticePlace::kHamlog, hamlog.text);
+  ShowHamlog();
+  ShowPanel();
+}
 
-  HealthLine panel;
+void WindowNoticeLines::OnHamlogNotice(const std::string& text) {
+  // Each notice is a turn; the link may hand over a turn and its return in one call, and each is
+  // told, so the state is the notice's, not what Slow() says by then.
+  const bool slow = text == kHamlogSlowNotice;
+  if (slow == m_slow) return;
+  m_slow = slow;
+  m_wellAt = slow ? std::nullopt : std::optional(m_clock.Now());
+  ShowHamlog();
+  if (m_announce) m_announce(NoticePlace::kHamlog, m_hamlog.text);
+}
+
+void WindowNoticeLines::ShowHamlog() {
+  if (m_wellAt && m_clock.Now() - *m_wellAt >= kBackShownFor) m_wellAt.reset();
+  HealthLine line;
+  if (m_slow) line = {std::string(JapaneseText(OperatorText::kHamlogSlow)), true};
+  else if (m_wellAt) line = {std::string(JapaneseText(OperatorText::kHamlogWell)), false};
+  Show(NoticePlace::kHamlog, std::move(line));
+}
+
+void WindowNoticeLines::ShowPanel() {
+  HealthLine line;
   if (!m_panelLogic.RangeNotice().empty()) {
-    panel = {Format(OperatorText::kPanelBeyond, {m_panelLogic.RangeRefused(),
-                                                 std::to_string(kMaxFreq10Hz / kUnitsPerMHz),
-                                                 m_panelLogic.RangeShown()}),
-             true};
+    line = {Format(OperatorText::kPanelBeyond, {m_panelLogic.RangeRefused(),
+                                                std::to_string(kMaxFreq10Hz / kUnitsPerMHz),
+                                                m_panelLogic.RangeShown()}),
+            true};
   }
-  const std::string text = panel.text;
+  const std::string text = line.text;
   // Told as it arises, not again while the link stays beyond the panel, nor as it ends.
-  if (Show(NoticePlace::kPanel, std::move(panel)) && !text.empty() && m_announce) m_announce(NoticePlace::kPanel, text);
+  if (Show(NoticePlace::kPanel, std::move(line)) && !text.empty() && m_announce) m_announce(NoticePlace::kPanel, text);
 }
 
 bool WindowNoticeLines::Show(NoticePlace where, HealthLine line) {

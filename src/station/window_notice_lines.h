@@ -42,6 +42,9 @@ class WindowNoticeLines {
   const HealthLine& Line(NoticePlace where) const { return where == NoticePlace::kHamlog ? m_hamlog : m_panel; }
 
  private:
+  void OnHamlogNotice(const std::string& text);
+  void ShowHamlog();
+  void ShowPanel();
   // Whether the line at `where` changed.
   bool Show(NoticePlace where, HealthLine line);
 
@@ -52,7 +55,7 @@ class WindowNoticeLines {
   Announcer m_announce;
   HealthLine m_hamlog;
   HealthLine m_panel;
-  bool m_slow = false;
+  bool m_slow = false;  // as the link's last notice said
   std::optional<IClock::TimePoint> m_wellAt;  // HAMLOG answered promptly again
 };
 
