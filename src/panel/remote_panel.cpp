@@ -112,16 +112,22 @@ void CMyProjectDlg::SetFrequencyFromText(const std::string& freq) {
   const double mhz = ParseDecimal(TrimText(freq));
   constexpr double kMostMHz = static_cast<double>(kMaxFreq10Hz / kUnitsPerMHz);
   if (mhz >= 0.0 && mhz <= kMostMHz) {
+    const bool cleared = !m_rangeNotice.empty();
     m_rangeNotice.clear();
+    m_rangeRefused.clear();
+    m_rangeShown.clear();
     RefreshFrequency(false);
+    if (cleared && m_rangeCleared) m_rangeCleared();
     return;
   }
   // The nearest end of the range is shown, but handed on it would come back as the panel's own
   // news and retune every rig, the read rig included, to a value nobody chose.
   ShowFrequency(false, false);
   if (!m_rangeNotice.empty()) return;
-  m_rangeNotice = TrimText(freq) + " MHz is beyond the panel (0 to " + std::to_string(kMaxFreq10Hz / kUnitsPerMHz) +
-                  " MHz); it shows " + TrimText(m_display.Text());
+  m_rangeRefused = TrimText(freq);
+  m_rangeShown = TrimText(m_display.Text());
+  m_rangeNotice = m_rangeRefused + " MHz is beyond the panel (0 to " + std::to_string(kMaxFreq10Hz / kUnitsPerMHz) +
+                  " MHz); it shows " + m_rangeShown;
   if (m_rangeListener) m_rangeListener(m_rangeNotice);
 }
 

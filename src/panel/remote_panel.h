@@ -82,9 +82,15 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   void SetRangeNoticeListener(std::function<void(const std::string&)> listener) {
     m_rangeListener = std::move(listener);
   }
+  // Told once when the panel holds the link's frequency again after a range notice.
+  void SetRangeClearedListener(std::function<void()> listener) { m_rangeCleared = std::move(listener); }
   // "24004.100000 MHz is beyond the panel (0 to 20000 MHz); it shows 20000.000000", or empty while
   // the panel holds the link's frequency.
   const std::string& RangeNotice() const { return m_rangeNotice; }
+  // The parts of that notice, for a text in other words: the link's MHz as it came ("24004.100000")
+  // and what the display shows instead; empty while no notice stands.
+  const std::string& RangeRefused() const { return m_rangeRefused; }
+  const std::string& RangeShown() const { return m_rangeShown; }
 
   // ---- Operations ----
   // Shows the panel frequency (cut by the step in use unless the source is External) and, when
@@ -227,6 +233,9 @@ class CMyProjectDlg final : public IPanelLink, private IJogDialOwner, private IM
   std::function<void(unsigned)> m_changed;
   std::function<void(const std::string&)> m_rangeListener;
   std::string m_rangeNotice;
+  std::string m_rangeRefused;
+  std::string m_rangeShown;
+  std::function<void()> m_rangeCleared;
   bool m_destroyed = false;
 };
 

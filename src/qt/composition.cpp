@@ -12,6 +12,8 @@
 #include "qt/remote_panel_view.h"
 #include "qt/rig_data_mode_menu.h"
 #include "qt/rig_notice_labels.h"
+#include "qt/notice_lines_view.h"
+#include "station/window_notice_lines.h"
 #include "qt/rig_link_health_view.h"
 #include "qt/menu_items_view.h"
 #include "qt/qt_readable_watch.h"
@@ -55,6 +57,8 @@ GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBo
   rigView->Refresh();
   m_notices = std::make_unique<RigNoticeLabels>(*rigView, m_station.RigPage().Poll()->Notices());
   m_station.RigPage().Poll()->Notices().SetChangeListener([this](int rig) { m_notices->Refresh(rig); });
+  m_noticeLines = std::make_unique<WindowNoticeLines>(m_station.Hamlog(), m_station.Panel(), RealClock());
+  m_noticeView = std::make_unique<NoticeLinesView>(*rigView, *remotePanel, *m_noticeLines);
   new RigLinkHealthView(*rigView, page, m_station.Profile());  // owned by the view
   new RigDataModeMenu(*rigView, page);                         // owned by the view
 }
@@ -69,6 +73,8 @@ GuiComposition::~GuiComposition() {
   ProfileUpdate update(m_station.Profile());
   m_messages.SetParent(nullptr);
   if (PollCycle* poll = m_station.RigPage().Poll()) poll->Notices().SetChangeListener({});
+  m_noticeView.reset();
+  m_noticeLines.reset();
   m_station.Stop();
   m_title.window = nullptr;
   // The views go before the parts they show, which the station takes down after this.

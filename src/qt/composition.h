@@ -22,6 +22,8 @@ namespace tavro {
 class CTAVROMainDlg;
 class RigPageView;
 class RigNoticeLabels;
+class NoticeLinesView;
+class WindowNoticeLines;
 
 class GuiComposition {
  public:
@@ -65,6 +67,8 @@ class GuiComposition {
   // Goes before the station: its views point into the station's parts.
   std::unique_ptr<CTAVROMainDlg> m_mainWindow;
   std::unique_ptr<RigNoticeLabels> m_notices;  // their labels belong to the rig page's view
+  std::unique_ptr<WindowNoticeLines> m_noticeLines;  // HAMLOG's pace, the panel's range
+  std::unique_ptr<NoticeLinesView> m_noticeView;     // its labels belong to the pages' views
   bool m_closeRequested = false;
 };
 

@@ -55,6 +55,9 @@ constexpr std::array kJapanese = std::to_array<Row>({
     {K::kMemoryKeys, "Space: 呼出、Ctrl+Space: 書込、Ctrl+Shift+Space: 消去"},
     {K::kModeButtonKeys, "Space: ﾓｰﾄﾞ選択、Shift+F10/ﾒﾆｭｰｷｰ: 入替・名前消去ﾒﾆｭｰ"},
     {K::kComSelectorKeys, "Shift+F10/ﾒﾆｭｰｷｰ: COM割当ﾒﾆｭｰ"},
+    {K::kHamlogSlow, "HAMLOGの応答が遅いため読取・書込の回数を減らしています"},
+    {K::kHamlogWell, "HAMLOGの応答が戻りました"},
+    {K::kPanelBeyond, "{1} MHz はﾊﾟﾈﾙの範囲外です (0～{2} MHz): {3} を表示"},
 });
 
 constexpr bool InKeyOrder() {

@@ -62,6 +62,11 @@ enum class OperatorText {
   kMemoryKeys,
   kModeButtonKeys,
   kComSelectorKeys,
+  // HAMLOG's pace, on the HAMLOG group's line; the first is also what a screen reader is told.
+  kHamlogSlow,        // HAMLOG answers slowly: read and written as often as it can take
+  kHamlogWell,        // said once to a screen reader when it answers promptly again
+  // The remote panel's line below the frequency display.
+  kPanelBeyond,       // {1}: MHz the link brought, {2}: the panel's most MHz, {3}: what it shows
   kCount
 };
 

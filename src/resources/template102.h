@@ -87,6 +87,10 @@ inline constexpr std::array<int, 3> kRigHealthIds = {1900, 1901, 1902};
 // screen reader is told as an alert.
 inline constexpr DialogRect kPortAnnouncementRectDu = {8, 172, 312, 9};
 inline constexpr int kPortAnnouncementId = 1903;
+// On the HAMLOG group's top edge, right of its caption: how HAMLOG keeps pace (it answers slowly,
+// or promptly again for a while).
+inline constexpr DialogRect kHamlogNoticeRectDu = {42, 143, 276, 8};
+inline constexpr int kHamlogNoticeId = 2004;
 
 // Every control of the template, in creation (and so keyboard) order.
 std::span<const ControlSpec> Controls();

@@ -55,6 +55,11 @@ inline constexpr int kFallbackPadLeft = 260, kFallbackPadTop = 160, kFallbackPad
 // Shown beside a step edit whose text was not an integer (and so was replaced).
 inline constexpr std::string_view kNotAnInteger = "整数を入力してください。";
 
+// Not in the template: below the frequency display, why it shows another value than the link's
+// (a frequency beyond the panel). The number a front end gives that line.
+inline constexpr DialogRect kRangeNoticeRectDu = {7, 34, 119, 8};
+inline constexpr int kRangeNoticeId = 2005;
+
 // Every control of the template, in creation (and so keyboard) order.
 std::span<const ControlSpec> Controls();
 

@@ -72,6 +72,9 @@ RemotePanelWindow::~RemotePanelWindow() {
 
 INT_PTR RemotePanelWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CTLCOLORSTATIC:
+      // The line of a frequency beyond the panel.
+      return WarningColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return TRUE;

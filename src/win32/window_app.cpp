@@ -15,10 +15,12 @@
 #include "platform/serial_port_list.h"
 #include "station/cat_port_menu.h"
 #include "station/station.h"
+#include "station/window_notice_lines.h"
 #include "win32/console_control.h"
 #include "win32/event_loop.h"
 #include "win32/jog_dial_window.h"
 #include "win32/main_dialog_window.h"
+#include "win32/notice_lines_labels.h"
 #include "win32/memory_controls_window.h"
 #include "win32/program_icon.h"
 #include "win32/remote_panel_window.h"
@@ -114,6 +116,10 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
           if (PollCycle* p = station.RigPage().Poll()) rigWindow->ShowNotice(rig, p->Notices().RowText(rig));
         });
   }
+  // HAMLOG's pace and the panel's range; the line of a HAMLOG well again ends by the clock.
+  auto noticeLines = std::make_unique<WindowNoticeLines>(station.Hamlog(), station.Panel(), RealClock());
+  auto noticeLabels = std::make_unique<NoticeLinesLabels>(rigWindow->Handle(), panelWindow->Handle(), *noticeLines);
+  const int noticeTimer = loop.AddTimer(std::chrono::seconds(1), [&noticeLines] { noticeLines->Refresh(); });
   panelWindow->Refresh();
   loop.Run();
 
@@ -124,6 +130,9 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
     messages.SetOwner(nullptr);
     if (PollCycle* poll = station.RigPage().Poll()) poll->Notices().SetChangeListener({});
     health.reset();
+    loop.RemoveTimer(noticeTimer);
+    noticeLabels.reset();
+    noticeLines.reset();
     station.Stop();
     title.window = nullptr;
     loop.SetDialog(nullptr);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -106,6 +107,15 @@ TEST(GuiComposition, RemotePanelOnSecondTabAsksTheRigLinkAndFollowsIt) {
   composition.Panel().ShowRigState("14.074000", "USB");
   composition.Panel().SetFrequencyFromText("14.074000");
   EXPECT_EQ(display->text(), "   14.074000");
+
+  // A frequency the panel cannot hold is said on the line below the display.
+  auto* range = panelTab->findChild<QLabel*>("2005");
+  ASSERT_NE(range, nullptr);
+  EXPECT_TRUE(range->isHidden());
+  composition.Panel().SetFrequencyFromText("24004.100000");
+  EXPECT_FALSE(range->isHidden());
+  EXPECT_THAT(range->accessibleName().toStdString(), ::testing::StartsWith("24004.100000 MHz"));
+  EXPECT_NE(composition.MainWindow().Tabs()->widget(0)->findChild<QLabel*>("2004"), nullptr);
 }
 
 }  // namespace
