@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "resources/dialog_template.h"
+#include "resources/language.h"
 
 namespace tavro::template102 {
 
@@ -88,11 +89,12 @@ inline constexpr std::array<int, 3> kRigHealthIds = {1900, 1901, 1902};
 inline constexpr DialogRect kPortAnnouncementRectDu = {8, 172, 312, 9};
 inline constexpr int kPortAnnouncementId = 1903;
 
-// Every control of the template, in creation (and so keyboard) order.
-std::span<const ControlSpec> Controls();
+// Every control of the template, in creation (and so keyboard) order, with its texts in
+// `language` (template_texts.h); the rectangles are the same in every language.
+std::span<const ControlSpec> Controls(Language language = OperatorLanguage());
 
 // The control with number `id`, or nullptr when the template has none.
-const ControlSpec* FindControl(int id);
+const ControlSpec* FindControl(int id, Language language = OperatorLanguage());
 
 // The entries of a selector list, in index order.
 std::span<const std::string> Items(ItemList list);
@@ -105,7 +107,7 @@ std::span<const std::string> Items(ItemList list);
 std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next = nullptr);
 
 // What a screen reader is told after the name: the tooltip, then the keys the control takes (a
-// COM selector's menu keys).
+// COM selector's menu keys), in the language of the table `def` is a row of.
 std::string AccessibleDescription(const ControlSpec& def);
 
 // The shown group whose frame holds `def`, or nullptr.

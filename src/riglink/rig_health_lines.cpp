@@ -10,7 +10,7 @@ namespace {
 
 std::string WordHeard(std::optional<std::chrono::steady_clock::duration> since) {
   using namespace std::chrono;
-  if (!since) return std::string(JapaneseText(OperatorText::kNothingHeard));
+  if (!since) return std::string(OperatorTextFor(OperatorText::kNothingHeard));
   const auto secs = std::max<long long>(0, duration_cast<seconds>(*since).count());
   if (secs < 100) return Format(OperatorText::kHeardSeconds, {std::to_string(secs)});
   if (secs < 100 * 60) return Format(OperatorText::kHeardMinutes, {std::to_string(secs / 60)});
@@ -18,7 +18,7 @@ std::string WordHeard(std::optional<std::chrono::steady_clock::duration> since) 
 }
 
 std::string WordFault(const PortFault& fault) {
-  const std::string device = fault.path.empty() ? std::string(JapaneseText(OperatorText::kNoDevice)) : fault.path;
+  const std::string device = fault.path.empty() ? std::string(OperatorTextFor(OperatorText::kNoDevice)) : fault.path;
   if (fault.reason.empty()) return device;
   return Format(OperatorText::kLostReason, {device, fault.reason});
 }
@@ -28,13 +28,13 @@ std::string WordFault(const PortFault& fault) {
 HealthLine WordHealth(PortState state, const PortFault& fault,
                       std::optional<std::chrono::steady_clock::duration> sinceHeard, bool back) {
   switch (state) {
-    case PortState::Closed: return {std::string(JapaneseText(OperatorText::kPortClosed)), false};
+    case PortState::Closed: return {std::string(OperatorTextFor(OperatorText::kPortClosed)), false};
     case PortState::Lost:
-      return {Format(OperatorText::kLostWithReason, {JapaneseText(OperatorText::kPortLost), WordFault(fault)}), true};
+      return {Format(OperatorText::kLostWithReason, {OperatorTextFor(OperatorText::kPortLost), WordFault(fault)}), true};
     case PortState::Open: break;
   }
   const OperatorText word = back ? OperatorText::kPortBack : OperatorText::kPortOpen;
-  return {Format(OperatorText::kHealthWithDetail, {JapaneseText(word), WordHeard(sinceHeard)}), false};
+  return {Format(OperatorText::kHealthWithDetail, {OperatorTextFor(word), WordHeard(sinceHeard)}), false};
 }
 
 void RigHealthLines::SetListeners(LineListener changed, Announcer announce) {
