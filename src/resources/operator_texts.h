@@ -65,6 +65,10 @@ enum class OperatorText {
   kDataModeNone,
   kDataMode1A06,
   kDataMode26,
+  // The mode buttons' swap menu: behind the clicked button's name.
+  kSelectedMark,
+  // A HAMLOG folder dropped or typed without the program in it.
+  kHamlogMissing,     // {1}: the program's file name
   // A port that cannot be opened or set up: first line of the message box.
   kOpenError,         // {1}: device name ("COM3")
   kSetupError1,       // {1}: device name; the line's first setting step failed

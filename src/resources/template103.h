@@ -53,6 +53,11 @@ inline constexpr std::string_view kDisplayCaption = "スタティック";
 // Where the click pad is framed when the template has no pad, in panel pixels.
 inline constexpr int kFallbackPadLeft = 260, kFallbackPadTop = 160, kFallbackPadRight = 416,
                      kFallbackPadBottom = 260;
+// The scan buttons' captions: at rest (the templates'), while a scan runs, while it pauses.
+inline constexpr std::string_view kScanIdleCaption = "ｽｷｬﾝ開始";
+inline constexpr std::string_view kScanRunningCaption = "ｽｷｬﾝ中";
+inline constexpr std::string_view kPauseCaption = "一時停止";
+inline constexpr std::string_view kResumeCaption = "再開";
 // Shown beside a step edit whose text was not an integer (and so was replaced); through
 // TemplateText in the window's language.
 inline constexpr std::string_view kNotAnInteger = "整数を入力してください。";

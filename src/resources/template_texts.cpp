@@ -59,7 +59,9 @@ constexpr auto kEnglish = std::to_array<TemplateTextRow>({
     {"ﾒﾓﾘｰ周波数", "Memories"},
     {"全", "All"},
     {"ｽｷｬﾝ開始", "Scan"},
+    {"ｽｷｬﾝ中", "Stop"},
     {"一時停止", "Pause"},
+    {"再開", "Go on"},
     {"連続", "Loop"},
     {"ｽﾎﾟｯﾄ", "Spot"},
     {"BandWait(秒)", "BandWait(s)"},
@@ -86,6 +88,11 @@ constexpr auto kEnglish = std::to_array<TemplateTextRow>({
     {"M-SCAN スポットスキャン(BandWait秒ワッチ、最小時間2秒)", "M-SCAN spot scan (watch BandWait seconds, at least 2 s)"},
     {"バンド切替時のタイマー 使用する", "Use the band-change timer"},
     {"バンド切替時のタイマー(0～60.0秒)", "Band-change timer (0 to 60.0 s)"},
+    // The main window.
+    {"\u3000リグ制御\u3000", "  Rig control  "},
+    {"\u3000リモコン\u3000", "  Remote panel  "},
+    {"ダブルクリックでサイト閲覧", "Double-click to read the manual"},
+    {"  リグ制御ブリッジ  ―  説明書", "  rig-control bridge  -  manual"},
     // Menu 134; the access keys stay the letters they were.
     {"この位置を入れ替える(&X)", "E&xchange this position"},
     {"このモード名称を消す(&E)", "&Erase this mode name"},

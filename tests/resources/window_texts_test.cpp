@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/main_dialog.h"
 #include "resources/menu134.h"
 #include "resources/operator_texts.h"
 #include "resources/template102.h"
@@ -104,7 +105,11 @@ std::vector<std::string_view> TemplateTexts(Language language) {
   AddControlTexts(template102::Controls(language), texts);
   AddControlTexts(template103::Controls(language), texts);
   AddMenuTexts(menu134::Popup(language), texts);
-  texts.push_back(TemplateText(language, template103::kNotAnInteger));
+  for (const std::string_view text : {template103::kNotAnInteger, template103::kScanRunningCaption,
+                                      template103::kResumeCaption, main_dialog::kRigTabLabel, main_dialog::kPanelTabLabel,
+                                      main_dialog::kLinkToolTip, main_dialog::kCreditLineAfterVersion,
+                                      main_dialog::kCancelCaption})
+    texts.push_back(TemplateText(language, text));
   return texts;
 }
 
