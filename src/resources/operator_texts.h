@@ -33,6 +33,8 @@ enum class OperatorText {
   // Said once to a screen reader when a rig's port is lost or back.
   kLostAnnouncement,  // {1}: rig ("Rig 2"), {2}: COM name, {3}: why
   kBackAnnouncement,  // {1}: rig, {2}: COM name
+  kSilentAnnouncement,       // {1}: rig, {2}: COM name; open, but the read rig does not answer
+  kAnswersAgainAnnouncement, // {1}: rig, {2}: COM name
   // The name a screen reader reads for a rig row's port line.
   kPortLineName,      // {1}: rig
   // A change a rig could not be sent (the row's notice line).
