@@ -1,4 +1,5 @@
 #include "loggers/hamlog_drop.h"
+#include "resources/operator_texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -142,7 +143,7 @@ bool OnDropFiles(const std::vector<std::string>& names, HamlogGroup& group, IMes
     group.folder = folder;
     return true;
   }
-  messages.Show(std::string(kMissingFileMessage), std::string(kCaption), MessageIcon::Warning);
+  messages.Show(Format(OperatorText::kHamlogMissing, {kHamlogExecutable}), std::string(kCaption), MessageIcon::Warning);
   return false;
 }
 

@@ -15,9 +15,7 @@
 namespace tavro {
 
 inline constexpr std::string_view kHamlogExecutable = "Hamlogw.exe";
-inline constexpr std::string_view kMissingFileMessage =
-    "以下のファイルが不足しています     \n"
-    "\n       Hamlogw.exe";
+// The box for a folder without it: OperatorText::kHamlogMissing, in the window's language.
 
 // The program a launcher's text starts: the first word of the Exec key of its "[Desktop Entry]"
 // group, unquoted; nullopt when there is none or it is not an absolute path.

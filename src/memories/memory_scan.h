@@ -26,6 +26,7 @@
 // stepping: paused (1252, cleared by every stop) and the band wait, which runs on timer 154 and ends
 // when it fires, when 1254 is unticked or at the next start.
 
+#include "resources/template103.h"
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -44,10 +45,12 @@ inline constexpr int kScanTimerId = 152;
 inline constexpr int kBandWaitTimerId = 154;
 inline constexpr std::chrono::milliseconds kLongestBandWait{60'000};
 
-inline constexpr char kScanButtonIdle[] = "ｽｷｬﾝ開始";
-inline constexpr char kScanButtonScanning[] = "ｽｷｬﾝ中";
-inline constexpr char kPauseButtonPause[] = "一時停止";
-inline constexpr char kPauseButtonResume[] = "再開";
+// The scan buttons' captions as the scan changes them; the front ends show them through
+// TemplateText, in the window's language, as the templates' own captions.
+inline constexpr const char* kScanButtonIdle = template103::kScanIdleCaption.data();
+inline constexpr const char* kScanButtonScanning = template103::kScanRunningCaption.data();
+inline constexpr const char* kPauseButtonPause = template103::kPauseCaption.data();
+inline constexpr const char* kPauseButtonResume = template103::kResumeCaption.data();
 
 enum class ScanState { Idle = 0, Starting = 1, Scanning = 2 };
 

@@ -1,4 +1,5 @@
 #include "panel/mode_buttons.h"
+#include "resources/operator_texts.h"
 
 #include <algorithm>
 #include <string_view>
@@ -10,7 +11,6 @@ namespace {
 
 // Learnt names go onto the first free of these; when all are named the last button is reused.
 constexpr int kLearnablePositions = kModeButtonCount - 1;
-constexpr std::string_view kSelectedMark = "[選択]";
 
 }  // namespace
 
@@ -69,7 +69,7 @@ std::array<std::string, kModeButtonCount> CModeButtons::SwapMenuItemTexts(int cl
   std::array<std::string, kModeButtonCount> texts;
   for (int i = 0; i < kModeButtonCount; ++i) {
     std::string caption = m_captions[Index(i)];
-    if (i == clicked) caption += kSelectedMark;
+    if (i == clicked) caption += OperatorTextFor(OperatorText::kSelectedMark);
     texts[Index(i)] = std::to_string(i + 1) + "   " + caption;
   }
   return texts;

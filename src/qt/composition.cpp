@@ -19,6 +19,7 @@
 #include "qt/qt_readable_watch.h"
 #include "qt/rig_page_view.h"
 #include "riglink/window_title.h"
+#include "station/window_language.h"
 
 namespace tavro {
 
@@ -43,7 +44,9 @@ GuiComposition::GuiComposition(const std::string& settingsPath, IWindowMessageBo
   // The CAT ports have no controls of their own on the page: its context menu sets them.
   rigView->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(rigView, &QWidget::customContextMenuRequested, rigView, [this, rigView](const QPoint& at) {
-    ExecMenu(rigView, CatPortMenu(m_station.CatPorts(), {}), rigView->mapToGlobal(at));
+    std::vector<MenuItem> items = CatPortMenu(m_station.CatPorts(), {});
+    items.push_back(LanguageMenu(m_station.Profile()));
+    ExecMenu(rigView, items, rigView->mapToGlobal(at));
   });
   auto* remotePanel = new RemotePanelView(m_station.Panel());
   new MemoryControlsBinder(*remotePanel, m_station.Memories(), m_clicks);  // owned by the page

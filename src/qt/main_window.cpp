@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "platform/profile.h"
+#include "resources/template_texts.h"
 #include "qt/accessible_factory.h"
 #include "qt/dialog_units.h"
 #include "qt/program_icon.h"
@@ -31,6 +32,11 @@ const QRect kLinkRect(md::kLinkRect.x, md::kLinkRect.y, md::kLinkRect.width, md:
 constexpr const char* kCreditLineAfterVersion = md::kCreditLineAfterVersion.data();
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+// A text of the window's template, in the window's language.
+QString Said(std::string_view japanese) {
+  const std::string_view text = TemplateText(japanese);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -59,17 +65,17 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
   m_ok->setDefault(true);
   m_ok->hide();
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-  m_cancel = new QPushButton(Utf8("キャンセル"), this);
+  m_cancel = new QPushButton(Said(md::kCancelCaption), this);
   m_cancel->setObjectName("2");
   m_cancel->hide();
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   m_link = new QLabel(
       QString::fromUtf8("TAVRO v") + QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())) +
-          Utf8(kCreditLineAfterVersion),
+          Said(kCreditLineAfterVersion),
       this);
   m_link->setObjectName(QString::number(kLinkControlId));
-  m_link->setToolTip(Utf8(kLinkToolTip));
+  m_link->setToolTip(Said(kLinkToolTip));
   m_link->setGeometry(DialogRectToPixels(font, kLinkRect));
   m_link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_link->setCursor(Qt::PointingHandCursor);
@@ -88,8 +94,8 @@ void CTAVROMainDlg::OnInitDialog(QWidget* rigPage, QWidget* remotePanel) {
 
   m_pages[0] = rigPage ? rigPage : new QWidget;
   m_pages[1] = remotePanel ? remotePanel : new QWidget;
-  m_tabs->addTab(m_pages[0], Utf8(kRigTabLabel));
-  m_tabs->addTab(m_pages[1], Utf8(kPanelTabLabel));
+  m_tabs->addTab(m_pages[0], Said(kRigTabLabel));
+  m_tabs->addTab(m_pages[1], Said(kPanelTabLabel));
   m_tabs->setCurrentIndex(1);
   // Only the tab strip takes the focus: the tab widget passing it on would report it as well, an
   // unnamed second focus for screen readers. The pages carry their tabs' names.

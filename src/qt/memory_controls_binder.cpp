@@ -1,4 +1,5 @@
 #include "qt/memory_controls_binder.h"
+#include "resources/template_texts.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -108,8 +109,10 @@ void MemoryControlsBinder::Refresh() {
   }
   QAbstractButton* all = button(t103::kMemoryAll);
   setChecked(all, controls.all);
-  setText(button(t103::kScanStart), scan.ScanCaption(), scan.ScanCaption());
-  setText(button(t103::kScanPause), scan.PauseCaption(), scan.PauseCaption());
+  const std::string scanCaption(TemplateText(scan.ScanCaption()));
+  const std::string pauseCaption(TemplateText(scan.PauseCaption()));
+  setText(button(t103::kScanStart), scanCaption, scanCaption);
+  setText(button(t103::kScanPause), pauseCaption, pauseCaption);
   setChecked(button(t103::kScanContinue), controls.continuous);
   setChecked(button(t103::kBandWaitOn), controls.bandWait);
   if (auto* seconds = qobject_cast<QLineEdit*>(m_view.Control(t103::kBandWaitSeconds))) {

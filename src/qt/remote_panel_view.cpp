@@ -13,6 +13,7 @@
 
 #include "panel/remote_panel.h"
 #include "resources/template103.h"
+#include "resources/template_texts.h"
 #include "qt/caption_fit.h"
 #include "qt/dialog_units.h"
 #include "qt/jog_dial_widget.h"
@@ -187,7 +188,7 @@ void RemotePanelView::ReportBadEdit(int controlId) {
   QLineEdit* edit = Edit(controlId);
   if (!edit) return;
   // The text has already been put back to the value in force; say why where the operator looks.
-  QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), Utf8(t103::kNotAnInteger), edit);
+  QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), Utf8(TemplateText(t103::kNotAnInteger)), edit);
   QAccessibleEvent alert(edit, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
 }

@@ -161,7 +161,7 @@ void RigLinkHealthView::ShowMapMenu(int rig, const QPoint& at) {
     return at;
   };
   if (!network && (choices.empty() || choices.front().entry.empty()))
-    menu.addAction(Text(std::string(JapaneseText(OperatorText::kNoSerialDevices))))->setEnabled(false);
+    menu.addAction(Text(std::string(OperatorTextFor(OperatorText::kNoSerialDevices))))->setEnabled(false);
   for (const PortChoice& choice : choices) {
     if (choice.entry.empty()) menu.addSeparator();
     const std::string entry = choice.entry;

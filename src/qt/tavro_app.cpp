@@ -14,7 +14,9 @@
 #include "qt/headless.h"
 #include "qt/qt_message_box.h"
 #include "qt/termination_signals.h"
+#include "platform/profile_file.h"
 #include "platform/settings_path.h"
+#include "station/window_language.h"
 #include "rigsim/rig_simulator_thread.h"
 #include "qt/program_icon.h"
 #include "tavro_version.h"
@@ -109,6 +111,9 @@ int CTAVROApp::RunWindow() {
   QApplication::setWindowIcon(ProgramIcon());
   QApplication::setApplicationVersion(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
 
+  // The pages are built in the language chosen here and keep it for the run; the station reads
+  // the same file again and reports whatever is wrong with it.
+  ChooseWindowLanguage(ProfileFile(m_settingsPath));
   QtMessageBox messages;
   GuiComposition composition(m_settingsPath, messages, FindDocumentation(m_executablePath), m_options.rigctl);
   TerminationNotifier notifier([&composition] { composition.RequestClose(); });

@@ -6,6 +6,7 @@
 #include "resources/main_dialog.h"
 #include "resources/template102.h"
 #include "resources/template103.h"
+#include "resources/template_texts.h"
 
 namespace tavro {
 namespace {
@@ -116,7 +117,7 @@ PageTemplate MainDialogTemplate(std::string_view linkCaption) {
                         m::kLinkRect});
   page.items.push_back({m::kOkId, ws::kButtonAtom, Utf16(m::kOkCaption), ws::kChild | ws::kBsPushButton, 0,
                         {215, 150, 50, 14}});
-  page.items.push_back({m::kCancelId, ws::kButtonAtom, Utf16(m::kCancelCaption), ws::kChild | ws::kBsPushButton, 0,
+  page.items.push_back({m::kCancelId, ws::kButtonAtom, Utf16(TemplateText(m::kCancelCaption)), ws::kChild | ws::kBsPushButton, 0,
                         {270, 150, 50, 14}});
   return page;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "resources/template_texts.h"
+
 namespace tavro::menu134 {
 namespace {
 
@@ -25,8 +27,18 @@ constexpr std::array<MenuItem, 4> kPopup = {{
     {K::Command, "すべてを消す (&D)", kClearAll, {}},
 }};
 
+std::array<MenuItem, 4> InEnglish() {
+  std::array<MenuItem, 4> items = kPopup;
+  for (MenuItem& item : items) item.text = TemplateText(Language::English, item.text);
+  return items;
+}
+
 }  // namespace
 
-std::span<const MenuItem> Popup() { return kPopup; }
+std::span<const MenuItem> Popup(Language language) {
+  static const std::array<MenuItem, 4> kEnglish = InEnglish();
+  if (language == Language::English) return kEnglish;
+  return kPopup;
+}
 
 }  // namespace tavro::menu134

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "resources/language.h"
+
 namespace tavro::menu134 {
 
 inline constexpr int kMenuId = 134;
@@ -25,8 +27,8 @@ struct MenuItem {
   std::span<const MenuItem> children; // Submenu items only
 };
 
-// The items of "POPUP1", top to bottom.
-std::span<const MenuItem> Popup();
+// The items of "POPUP1", top to bottom, in `language` (template_texts.h).
+std::span<const MenuItem> Popup(Language language = OperatorLanguage());
 
 // Position of the swap submenu in Popup(); its items are the positions 0..7 in order.
 inline constexpr int kSwapSubmenuIndex = 0;

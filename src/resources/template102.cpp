@@ -1,6 +1,7 @@
 #include "resources/template102.h"
 
 #include "resources/operator_texts.h"
+#include "resources/template_texts.h"
 
 #include <algorithm>
 #include <vector>
@@ -105,12 +106,33 @@ std::vector<std::string> ComPortNames() {
 
 }  // namespace
 
-std::span<const ControlSpec> Controls() {
-  static const std::vector<ControlSpec> kControls = BuildControls();
-  return kControls;
+namespace {
+
+std::vector<ControlSpec> InEnglish(std::vector<ControlSpec> controls) {
+  for (ControlSpec& c : controls) {
+    c.caption = TemplateText(Language::English, c.caption);
+    c.tooltip = TemplateText(Language::English, c.tooltip);
+  }
+  return controls;
 }
 
-const ControlSpec* FindControl(int id) { return FindControlById(Controls(), id); }
+const std::vector<ControlSpec>& Table(Language language) {
+  static const std::vector<ControlSpec> kJapanese = BuildControls();
+  static const std::vector<ControlSpec> kEnglish = InEnglish(kJapanese);
+  return language == Language::English ? kEnglish : kJapanese;
+}
+
+// The language of the table `def` is a row of.
+Language LanguageOf(const ControlSpec& def) {
+  const std::vector<ControlSpec>& english = Table(Language::English);
+  return &def >= english.data() && &def < english.data() + english.size() ? Language::English : Language::Japanese;
+}
+
+}  // namespace
+
+std::span<const ControlSpec> Controls(Language language) { return Table(language); }
+
+const ControlSpec* FindControl(int id, Language language) { return FindControlById(Controls(language), id); }
 
 std::span<const std::string> Items(ItemList list) {
   static const std::vector<std::string> kKinds(kRigKindNames.begin(), kRigKindNames.end());
@@ -153,7 +175,7 @@ std::string OwnName(const ControlSpec& def, const ControlSpec* previous, const C
 
 const ControlSpec* GroupOf(const ControlSpec& def) {
   if (def.kind == ControlKind::Group || def.hidden) return nullptr;
-  for (const ControlSpec& group : Controls())
+  for (const ControlSpec& group : Controls(LanguageOf(def)))
     if (group.kind == ControlKind::Group && !group.hidden && Contains(group.rect, def.rect)) return &group;
   return nullptr;
 }
@@ -167,7 +189,7 @@ std::string AccessibleDescription(const ControlSpec& def) {
   std::string text(def.tooltip);
   if (def.items == ItemList::ComPorts && !def.hidden) {
     if (!text.empty()) text += ' ';
-    text += JapaneseText(OperatorText::kComSelectorKeys);
+    text += TextFor(LanguageOf(def), OperatorText::kComSelectorKeys);
   }
   return text;
 }

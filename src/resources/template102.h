@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "resources/dialog_template.h"
+#include "resources/language.h"
 
 namespace tavro::template102 {
 
@@ -92,11 +93,12 @@ inline constexpr int kPortAnnouncementId = 1903;
 inline constexpr DialogRect kHamlogNoticeRectDu = {42, 143, 276, 8};
 inline constexpr int kHamlogNoticeId = 2004;
 
-// Every control of the template, in creation (and so keyboard) order.
-std::span<const ControlSpec> Controls();
+// Every control of the template, in creation (and so keyboard) order, with its texts in
+// `language` (template_texts.h); the rectangles are the same in every language.
+std::span<const ControlSpec> Controls(Language language = OperatorLanguage());
 
 // The control with number `id`, or nullptr when the template has none.
-const ControlSpec* FindControl(int id);
+const ControlSpec* FindControl(int id, Language language = OperatorLanguage());
 
 // The entries of a selector list, in index order.
 std::span<const std::string> Items(ItemList list);
@@ -109,7 +111,7 @@ std::span<const std::string> Items(ItemList list);
 std::string AccessibleName(const ControlSpec& def, const ControlSpec* previous, const ControlSpec* next = nullptr);
 
 // What a screen reader is told after the name: the tooltip, then the keys the control takes (a
-// COM selector's menu keys).
+// COM selector's menu keys), in the language of the table `def` is a row of.
 std::string AccessibleDescription(const ControlSpec& def);
 
 // The shown group whose frame holds `def`, or nullptr.

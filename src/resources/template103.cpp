@@ -1,6 +1,7 @@
 #include "resources/template103.h"
 
 #include "resources/operator_texts.h"
+#include "resources/template_texts.h"
 #include "resources/template103_ids.h"
 
 #include <algorithm>
@@ -120,12 +121,33 @@ std::vector<ControlSpec> BuildControls() {
 
 }  // namespace
 
-std::span<const ControlSpec> Controls() {
-  static const std::vector<ControlSpec> kControls = BuildControls();
-  return kControls;
+namespace {
+
+std::vector<ControlSpec> InEnglish(std::vector<ControlSpec> controls) {
+  for (ControlSpec& c : controls) {
+    c.caption = TemplateText(Language::English, c.caption);
+    c.tooltip = TemplateText(Language::English, c.tooltip);
+    c.label = TemplateText(Language::English, c.label);
+  }
+  return controls;
 }
 
-const ControlSpec* FindControl(int id) { return FindControlById(Controls(), id); }
+const std::vector<ControlSpec>& Table(Language language) {
+  static const std::vector<ControlSpec> kJapanese = BuildControls();
+  static const std::vector<ControlSpec> kEnglish = InEnglish(kJapanese);
+  return language == Language::English ? kEnglish : kJapanese;
+}
+
+Language LanguageOf(const ControlSpec& def) {
+  const std::vector<ControlSpec>& english = Table(Language::English);
+  return &def >= english.data() && &def < english.data() + english.size() ? Language::English : Language::Japanese;
+}
+
+}  // namespace
+
+std::span<const ControlSpec> Controls(Language language) { return Table(language); }
+
+const ControlSpec* FindControl(int id, Language language) { return FindControlById(Controls(language), id); }
 
 std::string AccessibleName(const ControlSpec& def) {
   if (def.caption.empty()) return std::string(!def.label.empty() ? def.label : def.tooltip);
@@ -141,9 +163,9 @@ std::string AccessibleName(const ControlSpec& def, std::string_view caption) {
 std::string AccessibleDescription(const ControlSpec& def) {
   const auto among = [&def](const auto& ids) { return std::find(ids.begin(), ids.end(), def.id) != ids.end(); };
   std::string_view keys;
-  if (def.id == kDial) keys = JapaneseText(OperatorText::kDialKeys);
-  else if (among(kModeButtons)) keys = JapaneseText(OperatorText::kModeButtonKeys);
-  else if (among(kMemoryButtons)) keys = JapaneseText(OperatorText::kMemoryKeys);
+  if (def.id == kDial) keys = TextFor(LanguageOf(def), OperatorText::kDialKeys);
+  else if (among(kModeButtons)) keys = TextFor(LanguageOf(def), OperatorText::kModeButtonKeys);
+  else if (among(kMemoryButtons)) keys = TextFor(LanguageOf(def), OperatorText::kMemoryKeys);
   std::string text(def.tooltip);
   if (!text.empty() && !keys.empty()) text += ' ';
   return text + std::string(keys);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "resources/dialog_template.h"
+#include "resources/language.h"
 #include "resources/template103_ids.h"
 
 namespace tavro::template103 {
@@ -52,7 +53,13 @@ inline constexpr std::string_view kDisplayCaption = "スタティック";
 // Where the click pad is framed when the template has no pad, in panel pixels.
 inline constexpr int kFallbackPadLeft = 260, kFallbackPadTop = 160, kFallbackPadRight = 416,
                      kFallbackPadBottom = 260;
-// Shown beside a step edit whose text was not an integer (and so was replaced).
+// The scan buttons' captions: at rest (the templates'), while a scan runs, while it pauses.
+inline constexpr std::string_view kScanIdleCaption = "ｽｷｬﾝ開始";
+inline constexpr std::string_view kScanRunningCaption = "ｽｷｬﾝ中";
+inline constexpr std::string_view kPauseCaption = "一時停止";
+inline constexpr std::string_view kResumeCaption = "再開";
+// Shown beside a step edit whose text was not an integer (and so was replaced); through
+// TemplateText in the window's language.
 inline constexpr std::string_view kNotAnInteger = "整数を入力してください。";
 
 // Not in the template: below the frequency display, why it shows another value than the link's
@@ -60,11 +67,12 @@ inline constexpr std::string_view kNotAnInteger = "整数を入力してくだ�
 inline constexpr DialogRect kRangeNoticeRectDu = {7, 34, 119, 8};
 inline constexpr int kRangeNoticeId = 2005;
 
-// Every control of the template, in creation (and so keyboard) order.
-std::span<const ControlSpec> Controls();
+// Every control of the template, in creation (and so keyboard) order, with its texts in
+// `language` (template_texts.h); the rectangles are the same in every language.
+std::span<const ControlSpec> Controls(Language language = OperatorLanguage());
 
 // The control with number `id`, or nullptr when the template has none.
-const ControlSpec* FindControl(int id);
+const ControlSpec* FindControl(int id, Language language = OperatorLanguage());
 
 // What a screen reader calls a control: its caption (lines joined by a blank), else its label,
 // else its tooltip.

@@ -86,6 +86,10 @@ class PortHealth {
   PortState State(int rig) const { return m_l.ports.State(rig); }
   const IClock& Clock() const { return m_l.clock; }
   PortFault Fault(int rig) const { return m_l.ports.Fault(rig); }
+  // Why a lost rig's port would not open as its own (another program, another device), if so.
+  PortRefusal Refusal(int rig) const { return m_l.ports.Refusal(rig); }
+  // An open read rig that has been told silent and not heard since.
+  bool Silent(int rig) const { return rig >= 0 && rig < kRigCount && m_toldSilent[static_cast<std::size_t>(rig)]; }
   // Time since the rig on an open or lost port last sent anything, as seen by the last round;
   // nothing while it has not been heard since its port was opened on purpose.
   std::optional<std::chrono::steady_clock::duration> SinceHeard(int rig) const;

@@ -1,6 +1,7 @@
 #include "riglink/port_map.h"
 
 #include "platform/serial_device.h"
+#include "resources/operator_texts.h"
 
 #include <array>
 
@@ -126,8 +127,8 @@ std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& 
   if (comIndex < 0) return out;
   const std::string current = PortsEntry(profile, comIndex);
   if (network) {
-    out.push_back({"tcp:127.0.0.1:4532  rigctld or SDR++ on this machine", "tcp:127.0.0.1:4532", {}});
-    out.push_back({"tcp:127.0.0.1:7356  gqrx on this machine", "tcp:127.0.0.1:7356", {}});
+    out.push_back({Format(OperatorText::kLocalRigctld, {"tcp:127.0.0.1:4532"}), "tcp:127.0.0.1:4532", {}});
+    out.push_back({Format(OperatorText::kLocalGqrx, {"tcp:127.0.0.1:7356"}), "tcp:127.0.0.1:7356", {}});
     std::string why;
     NetworkTarget started;
     started.kind = NetworkTarget::Kind::kStarted;
@@ -139,14 +140,12 @@ std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& 
     for (const SerialPortEntry& port : ports) {
       started.device = PortsValueFor(port);
       const std::string entry = NetworkEntryText(started);
-      out.push_back({entry + "  rigctld started here for model " + std::to_string(started.model) +
-                         " (rigctl -l lists them)",
-                     entry, {}});
+      out.push_back({Format(OperatorText::kStartedRigctld, {entry, std::to_string(started.model)}), entry, {}});
     }
     for (const SerialPortEntry& port : ports) {
       NetworkTarget radio = started;
       radio.device = PortsValueFor(port);
-      const std::string device = "rigctld for a radio on " + radio.device;
+      const std::string device = Format(OperatorText::kRigctldForRadio, {radio.device});
       for (const hamlib::HamlibModel& m : models) {
         radio.model = m.number;
         out.push_back({m.model + "  (" + std::to_string(m.number) + ")", NetworkEntryText(radio), {device, m.maker}});
@@ -159,7 +158,7 @@ std::vector<PortChoice> PortChoices(bool network, int comIndex, const IProfile& 
       out.push_back({text, PortsValueFor(port), {}});
     }
   }
-  if (!current.empty()) out.push_back({"Remove the entry of COM" + std::to_string(comIndex + 1), "", {}});
+  if (!current.empty()) out.push_back({Format(OperatorText::kRemoveComEntry, {PortsKey(comIndex)}), "", {}});
   return out;
 }
 

@@ -27,9 +27,11 @@ struct HealthLine {
 };
 
 // The line of a rig whose port is in `state`; `back`: a lost port came back less than
-// kBackShownFor ago.
+// kBackShownFor ago; `silent`: an open read rig that does not answer (a warning); `refusal`: why a
+// lost port would not open as the rig's.
 HealthLine WordHealth(PortState state, const PortFault& fault,
-                      std::optional<std::chrono::steady_clock::duration> sinceHeard, bool back);
+                      std::optional<std::chrono::steady_clock::duration> sinceHeard, bool back,
+                      bool silent = false, PortRefusal refusal = PortRefusal::kNone);
 
 class RigHealthLines {
  public:

@@ -130,7 +130,7 @@ void RigNotices::Forget(int rig, bool (*matches)(SendSkip cause)) {
 std::string RigNotices::RowText(int rig) const {
   std::string text;
   for (const RigNotice& n : Standing(rig)) {
-    if (!text.empty()) text += JapaneseText(OperatorText::kNoticeJoin);
+    if (!text.empty()) text += OperatorTextFor(OperatorText::kNoticeJoin);
     text += n.rowText;
   }
   return text;

@@ -73,7 +73,7 @@ bool PortSlots::OpenPort(int slot) {
   message.console += path.empty() ? std::string("no port selected")
                                   : path + ": " + (held ? "another program holds it (" + failure.reason + ")" : failure.reason);
   message.window = Format(failure.step, {bare}) + '\n';
-  message.window += path.empty() ? std::string(JapaneseText(OperatorText::kNoPortSelected))
+  message.window += path.empty() ? std::string(OperatorTextFor(OperatorText::kNoPortSelected))
                                  : path + ": " + (held ? Format(OperatorText::kHeldElsewhere, {failure.reason}) : failure.reason);
   m_messages.ShowMessage(message, kCaption, MessageIcon::Error);
   return false;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "resources/operator_texts.h"
+
 namespace tavro {
 
 namespace {
@@ -9,11 +11,11 @@ namespace {
 constexpr std::array<int, 6> kSpeeds = {4800, 9600, 19200, 38400, 57600, 115200};
 
 std::string Heading(const CatPortService& service, int index, bool withLink) {
-  std::string text = "CAT port " + std::to_string(index + 1) + " (TS-2000)";
+  std::string text = Format(OperatorText::kCatPortHeading, {std::to_string(index + 1)});
   const CatPortSettings& settings = service.Settings(index);
   std::string where = service.Where(index);
   if (where.empty()) where = withLink ? (settings.link.empty() ? CatLine::DefaultLink(index) : settings.link) : settings.com;
-  if (!where.empty()) text += " at " + where;
+  if (!where.empty()) text = Format(OperatorText::kCatPortAt, {text, where});
   return text;
 }
 
@@ -49,7 +51,7 @@ std::vector<MenuItem> CatPortMenu(CatPortService& service, const std::vector<std
     items.push_back(std::move(use));
 
     MenuItem speeds;
-    speeds.text = "    Speed";
+    speeds.text = std::string(OperatorTextFor(OperatorText::kCatPortSpeed));
     for (const int speed : kSpeeds) {
       CatPortSettings changed = settings;
       changed.speed = speed;
@@ -59,7 +61,7 @@ std::vector<MenuItem> CatPortMenu(CatPortService& service, const std::vector<std
 
     if (!withLink) {
       MenuItem coms;
-      coms.text = "    COM";
+      coms.text = std::string(OperatorTextFor(OperatorText::kCatPortCom));
       for (const std::string& com : comNames) {
         CatPortSettings changed = settings;
         changed.com = com;

@@ -46,17 +46,19 @@ void RigctlService::Start(const IProfile& profile, const std::optional<RigctlSet
   // The command line names where to listen; what a client must know stays the section's.
   if (override) settings.password = m_saved.password;
 
-  const auto refuse = [this](const std::string& why) {
-    m_messages.Show("rigctl: " + why + "\nThe bridge runs on without network rig control.", "TAVRO",
-                    MessageIcon::Warning);
+  // The console keeps the documented English lines whatever the window's language.
+  const auto refuse = [this](OperatorText key, const std::string& value) {
+    OperatorMessage message;
+    message.window = Format(key, {value});
+    message.console = Format(Language::English, key, {value});
+    m_messages.ShowMessage(message, "TAVRO", MessageIcon::Warning);
   };
   if (settings.refusedPort) {
-    refuse("Port=" + *settings.refusedPort + " in section Rigctl is not a port number (0 to 65535)");
+    refuse(OperatorText::kRigctlBadPort, *settings.refusedPort);
     return;
   }
   if (settings.password.empty() && !IsLoopbackAddress(settings.address)) {
-    refuse("will not listen on " + Endpoint(settings.address, settings.port) +
-           " without a password: anyone who reaches it could tune the rigs; set Password in section Rigctl");
+    refuse(OperatorText::kRigctlNoPassword, Endpoint(settings.address, settings.port));
     return;
   }
 

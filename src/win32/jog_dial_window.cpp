@@ -218,7 +218,7 @@ void JogDialWindow::OnKeyUp(WPARAM key) {
 }
 
 std::optional<std::string> JogDialWindow::AccessibleDescription() const {
-  return std::string(JapaneseText(OperatorText::kDialKeys));
+  return std::string(OperatorTextFor(OperatorText::kDialKeys));
 }
 
 std::optional<std::string> JogDialWindow::AccessibleValue() const {

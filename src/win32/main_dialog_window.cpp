@@ -1,4 +1,5 @@
 #include "win32/main_dialog_window.h"
+#include "resources/template_texts.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -19,7 +20,7 @@ namespace {
 namespace md = main_dialog;
 
 std::string LinkCaption() {
-  return "TAVRO v" + std::string(kVersion) + std::string(md::kCreditLineAfterVersion);
+  return "TAVRO v" + std::string(kVersion) + std::string(TemplateText(md::kCreditLineAfterVersion));
 }
 
 constexpr int kPanelPageIndex = 1;
@@ -46,7 +47,7 @@ MainDialogWindow::~MainDialogWindow() {
 void MainDialogWindow::OnInit() {
   m_tabs = ::GetDlgItem(m_hwnd, md::kTabControlId);
   m_link = ::GetDlgItem(m_hwnd, md::kLinkControlId);
-  for (const std::string_view label : {md::kRigTabLabel, md::kPanelTabLabel}) {
+  for (const std::string_view label : {TemplateText(md::kRigTabLabel), TemplateText(md::kPanelTabLabel)}) {
     std::wstring text = Widen(label);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -60,7 +61,7 @@ void MainDialogWindow::OnInit() {
   m_linkFont = ::CreateFontIndirectW(&font);
   ::SendMessageW(m_link, WM_SETFONT, reinterpret_cast<WPARAM>(m_linkFont), FALSE);
   m_tips = std::make_unique<Tooltips>(m_hwnd);
-  m_tips->Add(m_link, md::kLinkToolTip);
+  m_tips->Add(m_link, TemplateText(md::kLinkToolTip));
 }
 
 void MainDialogWindow::SetPages(HWND rigPage, HWND remotePanel) {

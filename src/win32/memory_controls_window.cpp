@@ -1,4 +1,5 @@
 #include "win32/memory_controls_window.h"
+#include "resources/template_texts.h"
 
 
 #include "memories/memory_panel.h"
@@ -67,8 +68,8 @@ void MemoryControlsWindow::Refresh() {
     SetEnabledIfDiffers(Item(t103::kMemoryChecks[s]), scan.MemoryBoxEnabled(static_cast<int>(s)));
   }
   SetCheckIfDiffers(Item(t103::kMemoryAll), controls.all);
-  SetTextIfDiffers(Item(t103::kScanStart), scan.ScanCaption());
-  SetTextIfDiffers(Item(t103::kScanPause), scan.PauseCaption());
+  SetTextIfDiffers(Item(t103::kScanStart), std::string(TemplateText(scan.ScanCaption())));
+  SetTextIfDiffers(Item(t103::kScanPause), std::string(TemplateText(scan.PauseCaption())));
   SetCheckIfDiffers(Item(t103::kScanContinue), controls.continuous);
   SetCheckIfDiffers(Item(t103::kBandWaitOn), controls.bandWait);
   SetTextIfDiffers(Item(t103::kBandWaitSeconds), controls.bandWaitText);

@@ -11,6 +11,7 @@
 #include "platform/wide_text_win32.h"
 #include "resources/dialog_pages.h"
 #include "resources/template103.h"
+#include "resources/template_texts.h"
 #include "win32/control_accessible.h"
 #include "win32/control_text.h"
 #include "win32/page_text_fit.h"
@@ -240,7 +241,7 @@ void RemotePanelWindow::ReportBadEdit(int controlId) {
   HWND edit = controlId ? Item(controlId) : nullptr;
   if (edit == nullptr) return;
   // The text has already been put back to the value in force; say why where the operator looks.
-  const std::wstring text = Widen(t103::kNotAnInteger);
+  const std::wstring text = Widen(TemplateText(t103::kNotAnInteger));
   EDITBALLOONTIP tip{};
   tip.cbStruct = sizeof(tip);
   tip.pszTitle = L"";

@@ -15,6 +15,7 @@
 #include "platform/serial_port_list.h"
 #include "station/cat_port_menu.h"
 #include "station/station.h"
+#include "station/window_language.h"
 #include "station/window_notice_lines.h"
 #include "win32/console_control.h"
 #include "win32/event_loop.h"
@@ -78,6 +79,8 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
     return std::make_unique<RigctlServer>(loop, links);
   };
   Station station(settingsPath, std::move(bindings), rigctl);
+  // Before any page is built: they take their texts in this language for the run.
+  ChooseWindowLanguage(station.Profile());
 
   std::unique_ptr<RemotePanelWindow> panelWindow;
   auto mainWindow = std::make_unique<MainDialogWindow>(
@@ -93,7 +96,9 @@ int RunWindow(const std::string& settingsPath, const std::string& executablePath
   rigWindow->SetPageMenu([&station] {
     std::vector<std::string> coms;
     for (const SerialPortEntry& port : ListSerialPorts()) coms.push_back(port.device);
-    return CatPortMenu(station.CatPorts(), coms);
+    std::vector<MenuItem> items = CatPortMenu(station.CatPorts(), coms);
+    items.push_back(LanguageMenu(station.Profile()));
+    return items;
   });
   rigWindow->SetPortMap(&station.Profile());
   panelWindow = std::make_unique<RemotePanelWindow>(mainWindow->Handle(), station.Panel(), station.Memories());

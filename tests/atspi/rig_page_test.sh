@@ -64,6 +64,8 @@ run() {  # run SETTINGS NEEDLE SHOT [PRESS]: starts the window, dumps what AT-SP
 # A port that cannot be opened: the box says so in the window's words, without trailing blanks,
 # and only its OK button holds the focus.
 cat >"$work/broken.ini" <<INI
+[Window]
+Language=ja
 [Rig1]
 Use=1
 Com=2
@@ -77,7 +79,7 @@ check "the open-error box reads its text whole, without trailing blanks" \
 check "nothing but OK reports the focus in the box" \
   "[r['name'] for r in rows if FOCUSED in r['states'] and SHOWING in r['states'] and r['depth'] >= 2] == ['OK']"
 
-: >"$work/fresh.ini"
+printf '[Window]\nLanguage=ja\n' >"$work/fresh.ini"
 # The rig page with nothing in use, its tab chosen as a reader's user would.
 run "$work/fresh.ini" "Rig 3 ﾎﾟｰﾄ" page "リグ制御"
 check "each list is exported by the page's name, not by its item" \
@@ -88,6 +90,14 @@ check "every rig-page control says its rig or HAMLOG, and none is called alike" 
   "(lambda names: len(names) > 40 and len(names) == len(set(names)) and all(n.startswith(('Rig 1 ', 'Rig 2 ', 'Rig 3 ', 'HAMLOG ')) for n in names))([r['name'] for r in rows if FOCUSABLE in r['states'] and SHOWING in r['states'] and r['role'] in (7, 11, 61)])"
 check "the port lines are Tab stops that carry their state" \
   "all(any(r['name'] == 'Rig %d ﾎﾟｰﾄ' % n and FOCUSABLE in r['states'] and r['description'] == 'ｸﾛｰｽﾞ' for r in rows) for n in (1, 2, 3))"
+
+# The same page in English: a reader hears the English table's names and states.
+printf '[Window]\nLanguage=en\n' >"$work/fresh-en.ini"
+run "$work/fresh-en.ini" "Rig 3 port" page-en "Rig control"
+check "in English each list is exported by the page's English name" \
+  "sorted(r['name'] for r in rows if r['role'] == COMBO and SHOWING in r['states'] or r['role'] == COMBO and r['name'].startswith('Rig'))[:9] == sorted('Rig %d %s' % (n, w) for n in (1, 2, 3) for w in (\"The rig's kind\", 'The COM port', 'The line speed'))"
+check "in English the port lines carry their state" \
+  "all(any(r['name'] == 'Rig %d port' % n and FOCUSABLE in r['states'] and r['description'] == 'closed' for r in rows) for n in (1, 2, 3))"
 
 # A rig in use whose radio goes away: the loss is raised as an alert with its reason, and the
 # port line says it.
@@ -100,6 +110,8 @@ if [ -x "$rigsim" ]; then
   exec 8>"$work/sim-in"
   for _ in $(seq 100); do [ -L "$work/rig" ] && break; sleep 0.1; done
   cat >"$work/lost.ini" <<INI
+[Window]
+Language=ja
 [Rig1]
 Use=1
 Read=1

@@ -7,7 +7,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 
 #include "platform/scratch_folder.h"
 #include "qt_test_app.h"
+#include "support/scoped_language.h"
 #include "recording_window_box.h"
 #include "support/pty.h"
 #include "riglink/poll_cycle.h"
@@ -34,6 +39,74 @@ std::string ReadAll(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+// Every text the window shows or gives a screen reader, on both pages, in the language chosen at
+// start. A Japanese glyph left on an English page means a text that bypassed the tables.
+bool HasJapaneseScript(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF01 && u <= 0xFF9F && u != 0xFF5C))
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::pair<std::string, QString>> WindowTexts(QWidget& window) {
+  std::vector<std::pair<std::string, QString>> texts;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    const std::string name = w->objectName().toStdString() + " " + w->metaObject()->className();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts.emplace_back(name, button->text());
+    if (auto* label = qobject_cast<QLabel*>(w)) texts.emplace_back(name, label->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w)) texts.emplace_back(name, group->title());
+    if (auto* bar = qobject_cast<QTabBar*>(w))
+      for (int i = 0; i < bar->count(); ++i) texts.emplace_back(name, bar->tabText(i));
+    texts.emplace_back(name + " tooltip", w->toolTip());
+    texts.emplace_back(name + " name", w->accessibleName());
+    texts.emplace_back(name + " description", w->accessibleDescription());
+  }
+  return texts;
+}
+
+class GuiCompositionLanguage : public ::testing::TestWithParam<Language> {};
+
+TEST_P(GuiCompositionLanguage, BothPagesSpeakTheLanguageChosenAtStart) {
+  testing::EnsureQtApp();
+  const test::ScopedLanguage language(GetParam());
+  testing::ScratchFolder folder;
+  const std::string settings = folder.File("tavro.ini");
+  { std::ofstream out(settings); out << "[Rig1]\nUse=0\n"; }
+  testing::RecordingWindowBox boxes;
+  GuiComposition composition(settings, boxes, QUrl());
+  QWidget& window = composition.MainWindow();
+  window.show();
+  QApplication::processEvents();
+  const std::vector<std::pair<std::string, QString>> texts = WindowTexts(window);
+  ASSERT_GT(texts.size(), 200u);
+  auto* use = window.findChild<QAbstractButton*>("1162");
+  ASSERT_NE(use, nullptr);
+  if (GetParam() == Language::English) {
+    EXPECT_EQ(use->text(), "Use");
+    EXPECT_EQ(composition.MainWindow().Tabs()->tabText(0), "  Rig control  ");
+    for (const auto& [name, text] : texts) EXPECT_FALSE(HasJapaneseScript(text)) << name << ": " << text.toStdString();
+  } else {
+    EXPECT_EQ(use->text(), QString::fromUtf8("使用する"));
+    EXPECT_EQ(composition.MainWindow().Tabs()->tabText(0), QString::fromUtf8("\u3000リグ制御\u3000"));
+  }
+  // Pictures of both pages for a person to look at, when asked for.
+  if (const char* shots = std::getenv("TAVRO_SCREENSHOT_DIR")) {
+    QDir().mkpath(QString::fromUtf8(shots));
+    for (int tab = 0; tab < 2; ++tab) {
+      composition.MainWindow().Tabs()->setCurrentIndex(tab);
+      QApplication::processEvents();
+      const QString file = QString::fromUtf8(shots) + "/qt-" + QString::fromUtf8(LanguageCode(GetParam()).data(), 2) +
+                           (tab == 0 ? "-rig-page.png" : "-remote-panel.png");
+      EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GuiCompositionLanguage, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(LanguageCode(info.param)); });
 
 TEST(GuiComposition, RigPageOnFirstTabDrivesTitleAndSavesAtClose) {
   testing::EnsureQtApp();

@@ -2,6 +2,7 @@
 // choice taken into the row and saved.
 
 #include "qt/rig_data_mode_menu.h"
+#include "support/scoped_language.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,6 +30,7 @@ class NullTitle final : public ITitleSink {
 };
 
 TEST(RigDataModeMenuTest, IcomKindSelectorOffersTheDataModesAndTheChoiceIsSaved) {
+  const test::ScopedLanguage english(Language::English);  // the words below are the English table's
   testing::EnsureQtApp();
   testing::FakeClock clock;
   testing::FakeTimers timers;

@@ -1,4 +1,5 @@
 #include "qt/rig_page_view.h"
+#include "support/scoped_language.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -424,7 +425,11 @@ TEST_F(RigPageViewTest, EveryControlHasAnAccessibleNameAndItsTooltipAsDescriptio
 // a Latin font and the Japanese text a CJK one: selectors cut "COM50" and "115200bps", and
 // captions came out at several sizes. One font with both scripts, at the template's size, must
 // let every item and caption read whole.
-TEST_F(RigPageViewTest, EverySelectorItemAndCaptionFitsItsControlInTheTemplateFont) {
+// In each of the window's languages: the English captions must fit the same rectangles.
+class RigPageFitTest : public RigPageViewTest, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(RigPageFitTest, EverySelectorItemAndCaptionFitsItsControlInTheTemplateFont) {
+  const test::ScopedLanguage language(GetParam());
   Start();
   view->show();
   QCoreApplication::processEvents();
@@ -479,6 +484,9 @@ TEST_F(RigPageViewTest, EverySelectorItemAndCaptionFitsItsControlInTheTemplateFo
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Languages, RigPageFitTest, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(LanguageCode(info.param)); });
+
 // The same check in a fresh process under each locale, since the desktop's font choice follows
 // the locale the program starts in. The locales need not be installed: the font configuration
 // and the toolkit read the names from the environment.
@@ -503,7 +511,7 @@ TEST(RigPageLocales, ItemsAndCaptionsFitUnderTheCAndTheJapaneseLocale) {
 
     std::string program = "/proc/self/exe";
     std::string filter =
-        "--gtest_filter=RigPageViewTest.EverySelectorItemAndCaptionFitsItsControlInTheTemplateFont";
+        "--gtest_filter=Languages/RigPageFitTest.EverySelectorItemAndCaptionFitsItsControlInTheTemplateFont/*";
     char* argv[] = {program.data(), filter.data(), nullptr};
     const std::string output = dir.File(std::string("out-") + locale);
     posix_spawn_file_actions_t actions;
@@ -518,7 +526,7 @@ TEST(RigPageLocales, ItemsAndCaptionsFitUnderTheCAndTheJapaneseLocale) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     const std::string text = tavro::testing::ReadFile(output);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 2 tests."), std::string::npos) << text;
   }
 }
 

@@ -2,28 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/template_texts.h"
+
 #include <set>
+#include <string>
 
 namespace tavro::template102 {
 namespace {
+
+// Every check in each of the window's languages: the texts change, the places and numbers stay.
+class Template102 : public ::testing::TestWithParam<Language> {};
 
 bool Overlap(const DialogRect& a, const DialogRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-TEST(Template102, ControlNumbersAreUnique) {
+TEST_P(Template102, ControlNumbersAreUnique) {
   std::set<int> seen;
-  for (const ControlSpec& c : Controls()) {
+  for (const ControlSpec& c : Controls(GetParam())) {
     if (c.id == kStaticId) continue;
     EXPECT_TRUE(seen.insert(c.id).second) << "control " << c.id << " appears twice";
-    EXPECT_EQ(FindControl(c.id), &c);
+    EXPECT_EQ(FindControl(c.id, GetParam()), &c);
   }
-  EXPECT_EQ(FindControl(9999), nullptr);
+  EXPECT_EQ(FindControl(9999, GetParam()), nullptr);
 }
 
-TEST(Template102, ShownControlsFitThePageAndDoNotOverlap) {
+TEST_P(Template102, ShownControlsFitThePageAndDoNotOverlap) {
   std::vector<const ControlSpec*> shown;
-  for (const ControlSpec& c : Controls()) {
+  for (const ControlSpec& c : Controls(GetParam())) {
     if (c.hidden) continue;
     EXPECT_GE(c.rect.x, 0) << c.id;
     EXPECT_GE(c.rect.y, 0) << c.id;
@@ -37,7 +43,7 @@ TEST(Template102, ShownControlsFitThePageAndDoNotOverlap) {
           << shown[i]->id << " " << shown[i]->caption << " / " << shown[j]->id << " " << shown[j]->caption;
 }
 
-TEST(Template102, LaterRowsRepeatRigOneLower) {
+TEST_P(Template102, LaterRowsRepeatRigOneLower) {
   const auto fields = [](const RigRowIds& r) {
     return std::array<int, 13>{r.group, r.use,     r.read,   r.kind,     r.com,       r.speed, r.rigId,
                                r.pcId,  r.trxSend, r.dtrRts, r.offsetOn, r.offsetMHz, r.digits};
@@ -46,8 +52,8 @@ TEST(Template102, LaterRowsRepeatRigOneLower) {
   for (std::size_t rig = 1; rig < 3; ++rig) {
     const auto other = fields(kRigRowIds[rig]);
     for (std::size_t f = 0; f < rig1.size(); ++f) {
-      const ControlSpec* a = FindControl(rig1[f]);
-      const ControlSpec* b = FindControl(other[f]);
+      const ControlSpec* a = FindControl(rig1[f], GetParam());
+      const ControlSpec* b = FindControl(other[f], GetParam());
       ASSERT_NE(a, nullptr) << rig1[f];
       ASSERT_NE(b, nullptr) << other[f];
       EXPECT_EQ(b->kind, a->kind) << other[f];
@@ -57,6 +63,9 @@ TEST(Template102, LaterRowsRepeatRigOneLower) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, Template102, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(LanguageCode(info.param)); });
 
 }  // namespace
 }  // namespace tavro::template102

@@ -2,30 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/template_texts.h"
+
 #include <set>
 #include <string>
 
 namespace tavro::template103 {
 namespace {
 
+// Every check in each of the window's languages: the texts change, the places and numbers stay.
+class Template103 : public ::testing::TestWithParam<Language> {};
+
 bool Overlap(const DialogRect& a, const DialogRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-TEST(Template103, ControlNumbersAreUnique) {
+TEST_P(Template103, ControlNumbersAreUnique) {
   std::set<int> seen;
-  for (const ControlSpec& c : Controls()) {
+  for (const ControlSpec& c : Controls(GetParam())) {
     if (c.id == kStaticId) continue;
     EXPECT_TRUE(seen.insert(c.id).second) << "control " << c.id << " appears twice";
-    EXPECT_EQ(FindControl(c.id), &c);
+    EXPECT_EQ(FindControl(c.id, GetParam()), &c);
   }
-  EXPECT_EQ(FindControl(9999), nullptr);
+  EXPECT_EQ(FindControl(9999, GetParam()), nullptr);
 }
 
 // Frames are placed around the click pad at start-up, so their template places do not count.
-TEST(Template103, ShownControlsFitThePageAndDoNotOverlap) {
+TEST_P(Template103, ShownControlsFitThePageAndDoNotOverlap) {
   std::vector<const ControlSpec*> shown;
-  for (const ControlSpec& c : Controls()) {
+  for (const ControlSpec& c : Controls(GetParam())) {
     if (c.hidden || c.kind == ControlKind::Frame) continue;
     EXPECT_GE(c.rect.x, 0) << c.id;
     EXPECT_GE(c.rect.y, 0) << c.id;
@@ -39,7 +44,7 @@ TEST(Template103, ShownControlsFitThePageAndDoNotOverlap) {
           << shown[i]->id << " " << shown[i]->caption << " / " << shown[j]->id << " " << shown[j]->caption;
 }
 
-TEST(Template103, EveryControlOfThePageIsThere) {
+TEST_P(Template103, EveryControlOfThePageIsThere) {
   std::vector<int> ids = {kDisplay, kDial, kFollowOutside, kLogSsb, kWheel, kClickPad, kClickPadHeading,
                           kApplyButton, 1001, 1002, kFrameTop, kFrameBottom, kFrameLeft, kFrameRight,
                           kMemoryAll, kScanStart, kScanPause, kScanContinue, kBandWaitOn, kBandWaitSeconds, kSpot};
@@ -49,10 +54,10 @@ TEST(Template103, EveryControlOfThePageIsThere) {
   ids.insert(ids.end(), kModeButtons.begin(), kModeButtons.end());
   ids.insert(ids.end(), kMemoryButtons.begin(), kMemoryButtons.end());
   ids.insert(ids.end(), kMemoryChecks.begin(), kMemoryChecks.end());
-  for (int id : ids) EXPECT_NE(FindControl(id), nullptr) << id;
+  for (int id : ids) EXPECT_NE(FindControl(id, GetParam()), nullptr) << id;
 }
 
-TEST(Template103, CaptionsTooltipsAndPlacesAreTheTemplates) {
+TEST_P(Template103, CaptionsTooltipsAndPlacesAreTheTemplates) {
   struct Case { int id; std::string_view caption, tooltip; DialogRect rect; bool hidden; };
   for (const Case& c : {
            Case{1004, "スタティック", "", {7, 8, 119, 26}, false},
@@ -66,10 +71,10 @@ TEST(Template103, CaptionsTooltipsAndPlacesAreTheTemplates) {
            Case{1234, "", "MODE 表示と設定(PopupMenu)", {135, 144, 26, 12}, false},
            Case{1241, "", "MODE 表示と設定(PopupMenu)", {213, 157, 26, 12}, false},
        }) {
-    const ControlSpec* control = FindControl(c.id);
+    const ControlSpec* control = FindControl(c.id, GetParam());
     ASSERT_NE(control, nullptr) << c.id;
-    EXPECT_EQ(control->caption, c.caption) << c.id;
-    EXPECT_EQ(control->tooltip, c.tooltip) << c.id;
+    EXPECT_EQ(control->caption, TemplateText(GetParam(), c.caption)) << c.id;
+    EXPECT_EQ(control->tooltip, TemplateText(GetParam(), c.tooltip)) << c.id;
     EXPECT_EQ(control->rect, c.rect) << c.id;
     EXPECT_EQ(control->hidden, c.hidden) << c.id;
   }
@@ -85,19 +90,22 @@ TEST(Template103, CaptionsTooltipsAndPlacesAreTheTemplates) {
                        Tip{1223, "M-SCAN 開始／停止(一時停止中にMode変更が可能)"},
                        Tip{1252, "スキャン一時停止、一時停止した周波数から再開"},
                        Tip{1253, "バンド切替時のタイマー(0～60.0秒)"}, Tip{1254, "バンド切替時のタイマー 使用する"}}) {
-    const ControlSpec* control = FindControl(t.id);
+    const ControlSpec* control = FindControl(t.id, GetParam());
     ASSERT_NE(control, nullptr) << t.id;
-    EXPECT_EQ(control->tooltip, t.tooltip) << t.id;
+    EXPECT_EQ(control->tooltip, TemplateText(GetParam(), t.tooltip)) << t.id;
   }
   // The step table's places: the four columns and the five rows.
-  EXPECT_EQ(FindControl(1016)->rect.x, 134);
-  EXPECT_EQ(FindControl(1028)->rect.x, 206);
-  EXPECT_EQ(FindControl(1033)->rect.x, 217);
-  EXPECT_EQ(FindControl(1038)->rect.x, 228);
-  EXPECT_EQ(FindControl(1025)->rect.y, 74);
-  EXPECT_EQ(FindControl(1007)->rect.x, 147);
-  EXPECT_EQ(FindControl(1011)->rect.x, 184);
+  EXPECT_EQ(FindControl(1016, GetParam())->rect.x, 134);
+  EXPECT_EQ(FindControl(1028, GetParam())->rect.x, 206);
+  EXPECT_EQ(FindControl(1033, GetParam())->rect.x, 217);
+  EXPECT_EQ(FindControl(1038, GetParam())->rect.x, 228);
+  EXPECT_EQ(FindControl(1025, GetParam())->rect.y, 74);
+  EXPECT_EQ(FindControl(1007, GetParam())->rect.x, 147);
+  EXPECT_EQ(FindControl(1011, GetParam())->rect.x, 184);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, Template103, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(LanguageCode(info.param)); });
 
 }  // namespace
 }  // namespace tavro::template103

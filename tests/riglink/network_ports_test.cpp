@@ -2,6 +2,7 @@
 // reached, how one that is gone or silent is lost once and back once, and that nothing waits.
 
 #include "riglink/network_ports.h"
+#include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,7 @@ namespace tavro {
 namespace {
 
 TEST(PortChoicesMenu, OffersServersAndStartedRigctldsForANetworkRowAndDevicesForASerialOne) {
+  const test::ScopedLanguage english(Language::English);  // the words below are the English table's
   testing::MemoryProfile profile;
   const std::vector<SerialPortEntry> present{{"/dev/ttyUSB0", "/dev/serial/by-id/usb-IC-7300"}, {"/dev/ttyS0", ""}};
   auto entries = [](const std::vector<PortChoice>& choices) {

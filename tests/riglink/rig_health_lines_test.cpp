@@ -14,6 +14,7 @@
 
 #include "support/fake_rig_ports.h"
 #include "support/fakes.h"
+#include "support/scoped_language.h"
 
 namespace tavro {
 namespace {
@@ -29,6 +30,8 @@ TEST(WordHealthTest, EachStateInTheWindowsWords) {
     std::optional<std::chrono::steady_clock::duration> since;
     bool back;
     HealthLine line;
+    bool silent = false;
+    PortRefusal refusal = PortRefusal::kNone;
   } cases[] = {
       {PortState::Closed, {}, std::nullopt, false, {"ｸﾛｰｽﾞ", false}},
       {PortState::Open, {}, std::nullopt, false, {"ｵｰﾌﾟﾝ (未受信)", false}},
@@ -39,8 +42,25 @@ TEST(WordHealthTest, EachStateInTheWindowsWords) {
       {PortState::Lost, {"/dev/ttyUSB1", "Input/output error"}, 4s, false,
        {"切断: Input/output error (/dev/ttyUSB1)", true}},
       {PortState::Lost, {"", ""}, std::nullopt, false, {"切断: ﾃﾞﾊﾞｲｽなし", true}},
+      // A read rig that stopped answering is a warning on an open port.
+      {PortState::Open, {}, 40s, false, {"ｵｰﾌﾟﾝ (40秒前に受信) (ﾘｸﾞ応答なし)", true}, true},
+      {PortState::Lost, {"/dev/ttyUSB1", ""}, std::nullopt, false, {"切断: /dev/ttyUSB1 (他のﾌﾟﾛｸﾞﾗﾑが使用中)", true},
+       false, PortRefusal::kHeld},
+      {PortState::Lost, {"/dev/ttyUSB1", ""}, std::nullopt, false, {"切断: /dev/ttyUSB1 (別のﾃﾞﾊﾞｲｽが接続)", true},
+       false, PortRefusal::kOtherDevice},
+      // A refusal says nothing on a port that is not lost.
+      {PortState::Open, {}, 3s, false, {"ｵｰﾌﾟﾝ (3秒前に受信)", false}, false, PortRefusal::kHeld},
   };
-  for (const Case& c : cases) EXPECT_EQ(WordHealth(c.state, c.fault, c.since, c.back), c.line) << c.line.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(WordHealth(c.state, c.fault, c.since, c.back, c.silent, c.refusal), c.line) << c.line.text;
+
+  const test::ScopedLanguage english(Language::English);
+  EXPECT_EQ(WordHealth(PortState::Open, {}, 3s, false).text, "open (heard 3 s ago)");
+  EXPECT_EQ(WordHealth(PortState::Open, {}, 40s, false, true).text, "open (heard 40 s ago), not answering");
+  EXPECT_EQ(WordHealth(PortState::Lost, {"/dev/ttyUSB1", "Input/output error"}, 4s, false).text,
+            "lost: Input/output error (/dev/ttyUSB1)");
+  EXPECT_EQ(WordHealth(PortState::Lost, {"/dev/ttyUSB1", ""}, std::nullopt, false, false, PortRefusal::kHeld).text,
+            "lost: /dev/ttyUSB1 (another program holds it)");
 }
 
 class RigHealthLinesTest : public ::testing::Test {
@@ -108,6 +128,26 @@ TEST_F(RigHealthLinesTest, ALossAndAReturnAreSaidOnceAndBackShowsForAWhile) {
   Second();  // the return is old news: the line says open again, the announcement is withdrawn
   EXPECT_EQ(lines.Line(1).text, "ｵｰﾌﾟﾝ (未受信)");
   EXPECT_THAT(said.back(), std::pair(-1, std::string()));
+}
+
+// Regression: a silent rig and its return to answering were announced as a lost port.
+TEST_F(RigHealthLinesTest, ASilentRigIsSaidAsSilentNotLost) {
+  lines.Refresh();
+  PortNotice silent;
+  silent.kind = PortNotice::Kind::Silent;
+  silent.rig = 1;
+  silent.com = 1;
+  lines.OnNotice(silent);
+  PortNotice heard = silent;
+  heard.kind = PortNotice::Kind::Heard;
+  lines.OnNotice(heard);
+  PortNotice held = silent;
+  held.kind = PortNotice::Kind::Refused;
+  held.refusal = PortRefusal::kHeld;
+  held.fault = {"/dev/ttyUSB1", ""};
+  lines.OnNotice(held);
+  EXPECT_THAT(said, ElementsAre(std::pair(1, "Rig 2 COM2 ﾘｸﾞ応答なし"), std::pair(1, "Rig 2 COM2 ﾘｸﾞ応答あり"),
+                                std::pair(1, "Rig 2 COM2 切断: /dev/ttyUSB1 (他のﾌﾟﾛｸﾞﾗﾑが使用中)")));
 }
 
 }  // namespace

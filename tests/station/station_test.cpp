@@ -2,7 +2,10 @@
 // the views are made and at Start, and saved at Stop in one write of the file. Fake rigs stand
 // behind the port slots, the timers fire on demand, and the rig-control listener is a fake.
 
+#include "support/scoped_language.h"
+#include "station/window_language.h"
 #include "station/station.h"
+#include "support/memory_profile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -290,10 +293,11 @@ RigctlSettings Override(std::uint16_t port, const char* address = "127.0.0.1") {
 // When the server runs, where it listens, what a failure says, and what is saved: always the
 // section as it was loaded.
 TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection) {
-  // The box in the window's words; standard error keeps "rigctl: cannot listen on ...".
+  // Standard error's words, as documented; the box says the same in the window's (Japanese here).
   const std::string kFailure =
-      "rigctl: 127.0.0.1:4532 で待受できません: Address already in use\n"
-      "ﾈｯﾄﾜｰｸ経由のﾘｸﾞ制御なしで動作を続けます";
+      "rigctl: cannot listen on 127.0.0.1:4532: Address already in use\n"
+      "The bridge runs on without network rig control.";
+  const std::string kWindowTail = "\nﾈｯﾄﾜｰｸ経由のﾘｸﾞ制御なしで動作を続けます";
   const std::vector<RigctlCase> cases = {
       {"off", "[Rigctl]\nUse=0\n", std::nullopt, false, true, {}, false, {}, "[Rigctl]\nUse=0\nPort=4532"},
       {"override for this run only", "[Rigctl]\nUse=0\n", Override(0, "::1"), false, true, {"::1:0"}, true, {},
@@ -339,8 +343,9 @@ TEST_F(StationTest, RigctlServerFollowsItsSectionOrTheOverrideAndSavesTheSection
     EXPECT_EQ(listeners.alive, c.running ? 1 : 0);
     std::vector<std::string> shown;
     for (const auto& m : messages.messages) {
-      shown.push_back(m.text);
-      EXPECT_EQ(m.console.rfind("rigctl: ", 0), 0u) << m.console;
+      shown.push_back(m.console);
+      EXPECT_EQ(m.text.rfind("rigctl: ", 0), 0u) << m.text;
+      EXPECT_TRUE(m.text.ends_with(kWindowTail)) << m.text;
     }
     EXPECT_EQ(shown, c.shown);
     // The bridge runs on whatever became of the server.
@@ -431,10 +436,14 @@ TEST_F(StationTest, CatPortThatCannotOpenIsToldAndKeptInTheFile) {
 TEST_F(StationTest, CatPortMenuAppliesAtOnceAndItsChoicesAreSaved) {
   auto station = Make("[Rig1]\nUse=1\n");
   station->Start();
-  std::vector<MenuItem> menu = CatPortMenu(station->CatPorts(), {});
-  ASSERT_EQ(menu.size(), 4u);  // per port: use, speed
   // Windows has no default place: a port there is a COM name the operator chooses.
   const std::string where = CatLine::DefaultLink(0);
+  std::vector<MenuItem> menu = CatPortMenu(station->CatPorts(), {});
+  EXPECT_EQ(menu[0].text, "CATﾎﾟｰﾄ1 (TS-2000)" + (where.empty() ? std::string() : " " + where));
+  EXPECT_EQ(menu[1].text, "    通信速度");
+  const test::ScopedLanguage english(Language::English);
+  menu = CatPortMenu(station->CatPorts(), {});
+  ASSERT_EQ(menu.size(), 4u);  // per port: use, speed
   EXPECT_EQ(menu[0].text, "CAT port 1 (TS-2000)" + (where.empty() ? std::string() : " at " + where));
   EXPECT_FALSE(menu[0].checked);
   menu[0].action();
@@ -461,6 +470,56 @@ TEST_F(StationTest, CatPortMenuAppliesAtOnceAndItsChoicesAreSaved) {
   EXPECT_EQ(saved.GetInt("CatPort1", "Speed", -1), 19200);
   EXPECT_EQ(saved.GetInt("CatPort2", "Use", -1), 0);
   EXPECT_EQ(saved.GetString("CatPort2", "Com", "-"), "COM6");
+}
+
+// The window's language: the setting when it says ja or en, else the system's; the page menu
+// writes the setting for the next start and leaves the running language alone.
+TEST(WindowLanguageTest, SettingOverridesTheSystemAndTheMenuSavesTheNextStartsChoice) {
+  struct Case {
+    const char* value;  // of Language in section Window; null: not set
+    Language system;
+    Language chosen;
+  };
+  const Case cases[] = {
+      {nullptr, Language::English, Language::English},
+      {nullptr, Language::Japanese, Language::Japanese},
+      {"ja", Language::English, Language::Japanese},
+      {" EN ", Language::Japanese, Language::English},
+      {"fr", Language::Japanese, Language::Japanese},  // unknown: the system's
+      {"", Language::English, Language::English},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(not set)");
+    testing::MemoryProfile profile;
+    if (c.value) profile.WriteString("Window", "Language", c.value);
+    EXPECT_EQ(WindowLanguage(profile, c.system), c.chosen);
+  }
+
+  const test::ScopedLanguage japanese(Language::Japanese);
+  testing::MemoryProfile profile;
+  MenuItem menu = LanguageMenu(profile);
+  EXPECT_EQ(menu.text, "表示言語 (次回起動時から)");
+  ASSERT_EQ(menu.submenu.size(), 2u);
+  EXPECT_EQ(menu.submenu[0].text, "日本語");
+  EXPECT_EQ(menu.submenu[1].text, "English");
+  EXPECT_TRUE(menu.submenu[0].checked);  // nothing set: the next start speaks as this one
+  EXPECT_FALSE(menu.submenu[1].checked);
+  menu.submenu[1].action();
+  EXPECT_EQ(profile.GetString("Window", "Language", ""), "en");
+  EXPECT_EQ(OperatorLanguage(), Language::Japanese);  // this run keeps its words
+  menu = LanguageMenu(profile);
+  EXPECT_FALSE(menu.submenu[0].checked);
+  EXPECT_TRUE(menu.submenu[1].checked);
+}
+
+TEST(WindowLanguageTest, LocaleNamesOfJapanAreJapaneseAndOthersEnglish) {
+  EXPECT_EQ(LanguageOfLocale("ja_JP.UTF-8"), Language::Japanese);
+  EXPECT_EQ(LanguageOfLocale("ja"), Language::Japanese);
+  EXPECT_EQ(LanguageOfLocale("ja_JP@euro"), Language::Japanese);
+  EXPECT_EQ(LanguageOfLocale("jam_JM"), Language::English);
+  EXPECT_EQ(LanguageOfLocale("C"), Language::English);
+  EXPECT_EQ(LanguageOfLocale("en_GB.UTF-8"), Language::English);
+  EXPECT_EQ(LanguageOfLocale(""), std::nullopt);
 }
 
 }  // namespace

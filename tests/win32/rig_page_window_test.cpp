@@ -22,6 +22,7 @@
 #include "platform/wide_text_win32.h"
 #include "resources/template102.h"
 #include "support/fakes.h"
+#include "support/scoped_language.h"
 #include "win32/read_accessible.h"
 
 namespace tavro::win32 {
@@ -116,6 +117,7 @@ TEST_F(RigPageWindowTest, OperatorsActionsReachTheRowsAndTheRowsReachTheControls
 }
 
 TEST_F(RigPageWindowTest, KindSelectorsDataModeMenuListsTheChoicesWithTheRowsChecked) {
+  const test::ScopedLanguage english(Language::English);  // the item's words below are the English table's
   page.Row(1).dataMode = kIcomDataNone;
   HMENU menu = RigPageWindow::MakeDataModeMenu(DataModeMenuFor(1, page.Row(1)));
   ASSERT_EQ(::GetMenuItemCount(menu), kIcomDataModeCount);

@@ -38,6 +38,7 @@
 #include "resources/main_dialog.h"
 #include "resources/template102.h"
 #include "resources/template103.h"
+#include "resources/template_texts.h"
 
 namespace {
 
@@ -388,14 +389,22 @@ class Bridge {
 
 std::wstring WorkPath(const std::wstring& name) { return Env(L"TAVRO_WORK") + L"\\" + name; }
 
-void WriteSettings() {
-  std::ofstream out(std::filesystem::path(WorkPath(L"tavro.ini")), std::ios::binary);
+// The settings of a run in `language`; the window's own words follow its Language key.
+std::wstring SettingsIn(tavro::Language language) {
+  return WorkPath(language == tavro::Language::English ? L"tavro-en.ini" : L"tavro-ja.ini");
+}
+
+void WriteSettings(const std::wstring& path, tavro::Language language) {
+  std::ofstream out(std::filesystem::path(path), std::ios::binary);
   out << "[Rig1]\r\nUse=1\r\nRead=1\r\nMaker=0\r\nCom=4\r\n"
          "[Rig2]\r\nUse=1\r\nRead=0\r\nMaker=3\r\nCom=5\r\n"
          "[DialScan]\r\nMODE_BTN_STR1=CW\r\nMODE_BTN_STR2=USB\r\nMODE_BTN_STR3=LSB\r\nMODE_BTN_SEL=1\r\n"
          // The window's normal rectangle, frame included, larger than the pages' templates.
-         "[Window]\r\nLeft=40\r\nTop=30\r\nWidth=1000\r\nHeight=640\r\n";
+         "[Window]\r\nLeft=40\r\nTop=30\r\nWidth=1000\r\nHeight=640\r\nLanguage="
+      << tavro::LanguageCode(language) << "\r\n";
 }
+
+void WriteSettings() { WriteSettings(WorkPath(L"tavro.ini"), tavro::Language::Japanese); }
 
 std::string ReadWhole(const std::wstring& path) {
   std::ifstream in(std::filesystem::path(path), std::ios::binary);
@@ -477,8 +486,23 @@ class WindowTest : public ::testing::Test {
   static void SetUpTestSuite() { WriteSettings(); }
 };
 
-TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
-  Bridge bridge(WorkPath(L"tavro.ini"));
+// Once in each of the window's languages: the captions are the language's, the places the same.
+class WindowLanguageTest : public ::testing::TestWithParam<tavro::Language> {
+ protected:
+  void SetUp() override {
+    WriteSettings(SettingsIn(GetParam()), GetParam());
+    tavro::SetOperatorLanguage(GetParam());  // what this side reads off the templates
+  }
+  void TearDown() override { tavro::SetOperatorLanguage(tavro::Language::Japanese); }
+  std::wstring Shot(const wchar_t* page) const {
+    const std::string code(tavro::LanguageCode(GetParam()));
+    return WorkPath(std::wstring(page) + L"-" + std::wstring(code.begin(), code.end()) + L".bmp");
+  }
+};
+
+TEST_P(WindowLanguageTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
+  const std::wstring settings = SettingsIn(GetParam());
+  Bridge bridge(settings);
   ASSERT_NE(bridge.Main(), nullptr) << "the window opens";
   ASSERT_NE(bridge.RigPage(), nullptr);
   ASSERT_NE(bridge.Panel(), nullptr);
@@ -591,19 +615,27 @@ TEST_F(WindowTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) {
   }
 
   // A person looks at both pages.
-  Screenshot(bridge.Main(), WorkPath(L"panel.bmp"));
+  Screenshot(bridge.Main(), Shot(L"panel"));
   const RECT tabsRect = ScreenRect(tabs);
   const RECT panelRect = ScreenRect(bridge.Panel());
   Click(POINT{tabsRect.left + 30, (panelRect.bottom + tabsRect.bottom) / 2});
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(bridge.RigPage()) != FALSE; })) << "a click on the first tab";
   EXPECT_FALSE(::IsWindowVisible(bridge.Panel()));
-  Screenshot(bridge.Main(), WorkPath(L"rig.bmp"));
+  Screenshot(bridge.Main(), Shot(L"rig"));
+
+  // The link line says the language's words too (a tab's text cannot be read from another
+  // process: the tab control's messages carry no text across).
+  EXPECT_NE(Text(link).find(Wide(tavro::TemplateText(tavro::main_dialog::kCreditLineAfterVersion))), std::wstring::npos);
 
   ASSERT_TRUE(bridge.Close());
-  const std::string saved = ReadWhole(WorkPath(L"tavro.ini"));
+  const std::string saved = ReadWhole(settings);
   for (const char* key : {"Left=40\r\n", "Top=30\r\n", "Width=1000\r\n", "Height=640\r\n"})
     EXPECT_NE(saved.find(key), std::string::npos) << key << " comes back unchanged:\n" << saved;
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguageTest,
+                         ::testing::Values(tavro::Language::Japanese, tavro::Language::English),
+                         [](const auto& info) { return std::string(tavro::LanguageCode(info.param)); });
 
 TEST_F(WindowTest, OperatingThePanelTunesTheFollowerAndSettingsComeBack) {
   RECT placed{};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window of tavro.exe under Wine with a display: tavro-window-test.exe walks both pages and
 # operates them against a simulated ICOM reader (COM5) and YAESU3 follower (COM6), then the
-# screenshots of both pages are kept for a person to look at.
+# screenshots of both pages in both languages are kept for a person to look at.
 # Usage: window_test.sh WINDOWS_BIN_DIR LINUX_RIGSIM SCREENSHOT_DIR. Needs WINEPREFIX with the x11
 # driver chosen, DISPLAY, and a running wineserver.
 set -uo pipefail
@@ -51,7 +51,7 @@ status=0
 timeout 300 wine "$bin/tavro-window-test.exe" || status=1
 
 mkdir -p "$shots"
-for page in panel rig; do
+for page in panel-ja rig-ja panel-en rig-en; do
   if [ -f "$work/$page.bmp" ]; then
     convert "$work/$page.bmp" "$shots/window-$page.png" 2>/dev/null || cp "$work/$page.bmp" "$shots/window-$page.bmp"
   fi
