@@ -43,4 +43,19 @@ ServeOutcome ServeFrames(const ReaderNow& reader, const std::function<bool()>& v
   }
 }
 
+CopyDataPayload PayloadOf(std::uint32_t code, std::span<const std::uint8_t> bytes) {
+  CopyDataPayload payload;
+  payload.code = code;
+  payload.size = static_cast<std::uint32_t>(bytes.size());
+  payload.data = bytes.empty() ? nullptr : bytes.data();
+  return payload;
+}
+
+CopyDataView ViewOf(const CopyDataPayload& payload) {
+  CopyDataView view;
+  view.code = static_cast<std::uint32_t>(payload.code);
+  view.bytes = {static_cast<const std::uint8_t*>(payload.data), payload.data != nullptr ? payload.size : 0};
+  return view;
+}
+
 }  // namespace tavro::bus

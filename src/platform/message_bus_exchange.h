@@ -1,7 +1,8 @@
 #pragma once
 // The rules of the local message bus's two sides over its frames, without the sockets: what the
 // sender makes of the frames that come back after its request, and how an offered window answers
-// the frames a sender sends. The POSIX bus moves the bytes; these decide what they mean.
+// the frames a sender sends. The POSIX bus moves the bytes; these decide what they mean. Also
+// the Win32 bus's copy-data payload, which carries the same messages as window messages.
 
 #include <cstdint>
 #include <functional>
@@ -43,5 +44,16 @@ enum class ServeOutcome {
 // not go out.
 ServeOutcome ServeFrames(const ReaderNow& reader, const std::function<bool()>& visible, const CopyDataProc& proc,
                          const std::function<bool(std::span<const std::uint8_t>)>& send);
+
+// WM_COPYDATA's payload (COPYDATASTRUCT) as the Win32 bus builds it and reads what arrives, in
+// plain terms so that it is built everywhere: a pointer-sized code of which the bus uses the low
+// 32 bits, a count, and the bytes (null when there are none; the count then does not matter).
+struct CopyDataPayload {
+  std::uint64_t code = 0;
+  std::uint32_t size = 0;
+  const void* data = nullptr;
+};
+CopyDataPayload PayloadOf(std::uint32_t code, std::span<const std::uint8_t> bytes);
+CopyDataView ViewOf(const CopyDataPayload& payload);
 
 }  // namespace tavro::bus
