@@ -150,8 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
       if (text.find('\0') == std::string::npos && text.find('/') == std::string::npos && !text.empty()) {
         const Drop drop = DropOf(Folder().root + "/hamlog/" + text);
-        // A name in HAMLOG's folder stands for that folder, unless the name leads elsewhere.
-        if (text != "." && text != ".." && text.find('\\') == std::string::npos && text != "to-other")
+        // A name in HAMLOG's folder stands for that folder, unless the name leads elsewhere or is
+        // a launcher, which stands for the program it starts (none, when it cannot be read).
+        std::string lower = text;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const bool launcher = lower.size() >= 8 && lower.compare(lower.size() - 8, 8, ".desktop") == 0;
+        if (text != "." && text != ".." && text.find('\\') == std::string::npos && text != "to-other" && !launcher)
           TAVRO_FUZZ_CHECK(drop.taken, "a file beside Hamlogw.exe named \"" + text + "\" was not taken");
       }
       break;

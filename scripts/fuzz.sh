@@ -3,10 +3,12 @@
 #
 #   scripts/fuzz.sh [SECONDS]                 each harness SECONDS (default 60) on one core from its
 #                                             kept corpus, then every kept input once more
-#   scripts/fuzz.sh --campaign HOURS [--jobs N]
+#   scripts/fuzz.sh --campaign HOURS [--jobs N] [--inputs M]
 #                                             every harness in turn, in libFuzzer's fork mode on N
-#                                             cores (default 4), for its share of HOURS; what adds
-#                                             coverage is merged, minimised, into fuzz/corpus/
+#                                             cores (default 4), until it has run M inputs (default
+#                                             10 million) or its share of HOURS is spent; time a
+#                                             harness leaves goes to those still short of M. What
+#                                             adds coverage is merged, minimised, into fuzz/corpus/
 #   scripts/fuzz.sh --replay                  every kept input once, nothing else
 #
 # Prints one line per harness: the inputs run, inputs a second (per core), coverage (edges),
@@ -16,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: scripts/fuzz.sh [SECONDS] | --campaign HOURS [--jobs N] | --replay" >&2
+  echo "usage: scripts/fuzz.sh [SECONDS] | --campaign HOURS [--jobs N] [--inputs M] | --replay" >&2
   exit 2
 }
 
@@ -24,18 +26,21 @@ mode=short
 seconds=60
 hours=
 jobs=4
+target=10000000
 case "${1:-}" in
   --campaign)
     mode=campaign
     hours=${2:-}
     [[ "$hours" =~ ^[0-9]+([.][0-9]+)?$ ]] || usage
     shift 2
-    if [ "${1:-}" = --jobs ]; then
-      jobs=${2:-}
-      [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || usage
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --jobs) jobs=${2:-}; [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || usage ;;
+        --inputs) target=${2:-}; [[ "$target" =~ ^[1-9][0-9]*$ ]] || usage ;;
+        *) usage ;;
+      esac
       shift 2
-    fi
-    [ $# -eq 0 ] || usage
+    done
     ;;
   --replay)
     mode=replay
@@ -81,18 +86,25 @@ read_log() {
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   [ -n "$runs" ] || runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$last")
-  [ -n "$rate" ] || rate=$(sed -nE 's/.*exec\/s: ([0-9]+).*/\1/p' <<<"$last")
+  [ -n "$rate" ] || rate=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
   cov=$(sed -nE 's/.*cov: ([0-9]+).*/\1/p' <<<"$last")
   runs=${runs:-0} rate=${rate:-0} cov=${cov:-0}
 }
 
 report() {  # name runs rate cov findings-dir log
-  local crashes oracles
+  local crashes oracles=0 found words
   crashes=$(find "$5" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  oracles=$(grep -ac '^ORACLE: ' "$6" || true)
+  # Fork mode keeps its children's words to itself: each finding is run once more to learn
+  # whether it broke a promise, and its words go into the log.
+  for found in "$5"/crash-*; do
+    [ -f "$found" ] || continue
+    words=$("$build/fuzz/$1" "$found" 2>&1 || true)
+    printf '%s\n' "$words" >>"$6"
+    if grep -aq '^ORACLE: ' <<<"$words"; then oracles=$((oracles + 1)); fi
+  done
   printf '%-24s inputs %11s  exec/s %7s  cov %6s  crashes %s  oracle failures %s\n' \
-    "$1" "$2" "$3" "$4" "$crashes" "${oracles:-0}"
-  if [ "$crashes" -gt 0 ] || [ "${oracles:-0}" -gt 0 ]; then
+    "$1" "$2" "$3" "$4" "$crashes" "$oracles"
+  if [ "$crashes" -gt 0 ]; then
     status=1
     grep -a -m3 -E 'ORACLE|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$6" | sed "s/^/  $1: /" >&2 || true
   fi
@@ -152,33 +164,71 @@ case "$mode" in
     for name in "${harnesses[@]}"; do replay "$name"; done
     ;;
   campaign)
-    share=$(awk -v h="$hours" -v n="${#harnesses[@]}" 'BEGIN { s = int(h * 3600 / n); print (s < 1 ? 1 : s) }')
-    echo "campaign: ${#harnesses[@]} harnesses, $share s each on $jobs cores"
-    for name in "${harnesses[@]}"; do
-      work=$build/campaign/$name findings=$build/findings/$name log=$build/logs/$name.campaign.log
-      rm -rf "$work" "$findings"
-      mkdir -p "$work" "$findings"
+    # Fork mode: the children fuzz, the parent merges what they find into its first corpus; a
+    # child's crash is kept as an artifact and the others go on.
+    fuzz_for() {  # name seconds inputs-left
+      local name=$1 work=$build/campaign/$1 log=$build/logs/$1.campaign.$pass.log
+      mkdir -p "$work" "$build/findings/$name"
       set +e
-      # Fork mode: the children fuzz, the parent merges what they find into `work`; a child's crash
-      # is kept as an artifact and the others go on.
-      "$build/fuzz/$name" -fork="$jobs" -ignore_crashes=1 -max_total_time="$share" -max_len="$(max_len "$name")" \
-        -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work" "fuzz/corpus/$name" >"$log" 2>&1
+      "$build/fuzz/$name" -fork="$jobs" -ignore_crashes=1 -max_total_time="$2" -runs="$3" \
+        -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/findings/$name/" \
+        "$work" "fuzz/corpus/$name" >"$log" 2>&1
       set -e
-      read_log "$log"
-      # Per core, so it compares with the short run's figure.
-      rate=$(( rate / jobs ))
-      # Minimised: the named seeds stay; of the rest, kept or new, only what adds coverage.
-      kept=fuzz/corpus/$name merged=$build/merged/$name old=$build/merged/$name.old
+      cat "$log" >>"$build/logs/$name.campaign.log"
+    }
+    # Minimised: the named seeds stay; of the rest, kept or new, only what reaches an edge
+    # nothing else reaches (hit counts aside, or the corpus grows tenfold for little).
+    merge() {
+      local name=$1 kept=fuzz/corpus/$1 merged=$build/merged/$1 old=$build/merged/$1.old
+      [ -d "$build/campaign/$name" ] || return 0
       rm -rf "$merged" "$old"
       mkdir -p "$merged" "$old"
       find "$kept" -maxdepth 1 -type f -regextype egrep ! -regex '.*/[0-9a-f]{40}' -exec cp {} "$merged/" \;
       find "$kept" -maxdepth 1 -type f -regextype egrep -regex '.*/[0-9a-f]{40}' -exec mv {} "$old/" \;
-      "$build/fuzz/$name" -merge=1 -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
-        "$merged" "$old" "$work" >"$build/logs/$name.merge.log" 2>&1 ||
-        { echo "$name: merge failed; the kept corpus is restored" >&2; mv "$old"/* "$kept/" 2>/dev/null || true; status=1; }
-      cp -n "$merged"/* "$kept/" 2>/dev/null || true
-      report "$name" "$runs" "$rate" "$cov" "$findings" "$log"
+      if "$build/fuzz/$name" -merge=1 -use_counters=0 -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
+        "$merged" "$old" "$build/campaign/$name" >"$build/logs/$name.merge.log" 2>&1; then
+        cp -n "$merged"/* "$kept/" 2>/dev/null || true
+      else
+        echo "$name: merge failed; the kept corpus is restored" >&2
+        cp -n "$old"/* "$kept/" 2>/dev/null || true
+        status=1
+      fi
+    }
+    declare -A done_runs spent last_cov
+    budget=$(awk -v h="$hours" 'BEGIN { print int(h * 3600) }')
+    finish=$(( $(date +%s) + budget ))
+    for name in "${harnesses[@]}"; do
+      rm -rf "$build/campaign/$name" "$build/findings/$name" "$build/logs/$name.campaign".*
+      mkdir -p "$build/findings/$name"
+      : >"$build/logs/$name.campaign.log"
+      done_runs[$name]=0 spent[$name]=0 last_cov[$name]=0
     done
+    echo "campaign: ${#harnesses[@]} harnesses on $jobs cores for $budget s, up to $target inputs each"
+    for pass in 1 2 3; do
+      short=()
+      for name in "${harnesses[@]}"; do [ "${done_runs[$name]}" -lt "$target" ] && short+=("$name"); done
+      for i in "${!short[@]}"; do
+        name=${short[$i]}
+        left=$(( finish - $(date +%s) ))
+        [ "$left" -ge 5 ] || break 2
+        share=$(( left / (${#short[@]} - i) ))
+        [ "$share" -ge 5 ] || share=5
+        started=$(date +%s)
+        fuzz_for "$name" "$share" "$(( target - done_runs[$name] ))"
+        spent[$name]=$(( spent[$name] + $(date +%s) - started ))
+        read_log "$build/logs/$name.campaign.$pass.log"
+        done_runs[$name]=$(( done_runs[$name] + runs ))
+        last_cov[$name]=$cov
+      done
+    done
+    for name in "${harnesses[@]}"; do
+      merge "$name"
+      seconds=${spent[$name]}
+      rate=$(( seconds > 0 ? done_runs[$name] / seconds / jobs : 0 ))
+      report "$name" "${done_runs[$name]}" "$rate" "${last_cov[$name]}" "$build/findings/$name" \
+        "$build/logs/$name.campaign.log"
+    done
+    echo "exec/s is per core; coverage counts the edges fork mode reports"
     ;;
 esac
 exit $status
