@@ -9,7 +9,8 @@
 // Oracles: a frequency is written exactly when its field holds it (PlanSend says so), and what is
 // written reads back, through the dialect's own decoder, as the dial frequency to the 10 Hz the
 // link carries; a mode is written exactly when the dialect has a code for it, and reads back as a
-// name with the same code; each YAESU3 answer reads back as what it answers.
+// name with the same code (or, for a code no rig report names, as none); each YAESU3 answer reads
+// back as what it answers.
 
 #include <chrono>
 #include <cmath>
@@ -209,8 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto* frame = reinterpret_cast<const std::uint8_t*>(modeBytes.data() + start);
       const auto sent = tavro::IcomSendCode(mode, modePlan.dialMHz);
       TAVRO_FUZZ_CHECK(sent && frame[5] == sent->mode, modeWhat);
+      // A code the receive table names nothing (WFM's 06) is never read back as a mode: refused,
+      // not misread. Any other reads back as a name sent with the same code.
       const std::string_view name = tavro::IcomReceiveName(frame[5]);
-      TAVRO_FUZZ_CHECK(!name.empty() && tavro::IcomSendCode(name, modePlan.dialMHz)->mode == sent->mode,
+      const auto again = name.empty() ? std::nullopt : tavro::IcomSendCode(name, modePlan.dialMHz);
+      TAVRO_FUZZ_CHECK(name.empty() || (again && again->mode == sent->mode),
                        modeWhat + " reads back as \"" + std::string(name) + "\"");
     } else if (row.kind == tavro::kKindYaesu3) {
       const auto md = modeBytes.rfind("MD0");
