@@ -23,7 +23,7 @@
 #include "platform/paced_task.h"
 #include "protocols/rig_dialects.h"
 #include "protocols/yaesu_constants.h"
-#include "support/fake_port.h"
+#include "line_port.h"
 
 #ifndef TAVRO_FUZZ_KIND
 #error "TAVRO_FUZZ_KIND names the dialect: 0 ICOM, 1..3 YAESU1..3, 4 KENWOOD, -1 a mixed line"
@@ -94,7 +94,7 @@ bool PlainModeName(const std::string& mode) {
 }
 
 struct Rig {
-  tavro::testing::FakePort port;
+  tavro::fuzz::LinePort port;
   ImmediatePacer pacer;
   tavro::IdleRigEnvironment env;
   tavro::RigDialects dialects{port, pacer, env};
@@ -128,9 +128,8 @@ struct Rig {
 
   void Deliver(int kind, const std::uint8_t* data, std::size_t size) {
     if (kind != env.rows[0].kind) SwitchKind(kind);
-    std::vector<std::uint8_t> chunk(data, data + size);
-    port.Feed(0, chunk);
-    sinceNews.insert(sinceNews.end(), chunk.begin(), chunk.end());
+    port.Feed(0, data, size);
+    sinceNews.insert(sinceNews.end(), data, data + size);
     std::string freq, mode;
     Run(dialects.ReceivePort(0, freq, mode));
     if (!freq.empty() || !mode.empty()) {

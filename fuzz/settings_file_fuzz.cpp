@@ -1,7 +1,8 @@
 // The settings-file parser: whatever bytes a tavro.ini holds, hand-edited, from another program
 // or damaged.
 //
-// Input: the file.
+// Input: the file, held in memory: the settings file's own code reads, saves and replaces it
+// there through its file-system seam.
 //
 // Oracles: a file that is loaded, written and loaded again reads the same: every section and key
 // named in it, and every key written, gives the same value from the reloaded file as from the
@@ -16,7 +17,7 @@
 
 #include "oracle.h"
 #include "platform/profile_file.h"
-#include "scratch_file.h"
+#include "support/memory_files.h"
 
 namespace {
 
@@ -50,11 +51,13 @@ constexpr std::string_view kUnset = "\x01unset";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = tavro::fuzz::WriteScratch("tavro.ini", data, size);
+  const std::string path = "/fuzz/tavro.ini";
   const std::string original(reinterpret_cast<const char*>(data), size);
   std::vector<Name> names = NamesIn(original);
+  tavro::testing::MemoryFiles files;
+  files.Put(path, original);
 
-  tavro::ProfileFile first(path);
+  tavro::ProfileFile first(path, files);
   const bool usable = first.State() == tavro::ProfileFile::LoadState::Loaded ||
                       first.State() == tavro::ProfileFile::LoadState::Missing;
   // Writes as the program makes them, plus the first named key given a value of the file's own.
@@ -69,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool saved = first.EndUpdate();
 
   if (!usable) {
-    TAVRO_FUZZ_CHECK(!saved && tavro::fuzz::ReadScratch(path) == original, "a file that is no settings was written");
+    TAVRO_FUZZ_CHECK(!saved && files.files.size() == 1 && *files.Get(path) == original,
+                     "a file that is no settings was written");
     return 0;
   }
   TAVRO_FUZZ_CHECK(saved, "a save into a private folder failed: " + first.LastError());
 
-  const tavro::ProfileFile again(path);
+  TAVRO_FUZZ_CHECK(files.files.size() == 1, "a save left its temporary behind");
+  const tavro::ProfileFile again(path, files);
   TAVRO_FUZZ_CHECK(again.State() == tavro::ProfileFile::LoadState::Loaded, "the saved file does not load");
   names.insert(names.end(), written.begin(), written.end());
   for (const auto& [section, key] : names) {

@@ -39,7 +39,8 @@ step release build_and_test release
 step asan build_and_test asan
 # The Debian package of the release build, checked by lintian.
 step package scripts/package.sh
-# The fuzz harnesses keep building, and their seed corpora keep passing, a few seconds each.
+# The fuzz harnesses keep building and fuzz a few seconds each; every input a campaign kept is run
+# once more.
 step fuzz scripts/fuzz.sh 3
 if [ "${TAVRO_SKIP_WINDOWS:-0}" != 1 ]; then
   step windows scripts/test-windows.sh

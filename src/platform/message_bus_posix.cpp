@@ -16,6 +16,7 @@
 #include <map>
 
 #include "platform/message_bus.h"
+#include "platform/message_bus_exchange.h"
 #include "platform/message_bus_frames.h"
 
 namespace tavro {
@@ -488,31 +489,26 @@ class PosixMessageBus final : public IMessageBus {
     if (!Proceed(*entry, SendAll(entry->fd, request, deadline))) return std::nullopt;
     bool justSent = true;
     for (;;) {
-      bus::Frame frame;
-      const auto status = entry->reader.Next(frame);
-      if (status == bus::FrameReader::Status::Broken) {
-        Penalise(*entry);
-        return std::nullopt;
-      }
-      if (status == bus::FrameReader::Status::Ready) {
-        if (frame.type == bus::FrameType::Result) {
+      const bus::ReplyStep step = bus::TakeReplies(
+          [&]() -> bus::FrameReader* {
+            entry = Connected(window);
+            return entry != nullptr ? &entry->reader : nullptr;
+          },
+          replies);
+      switch (step.kind) {
+        case bus::ReplyStep::Kind::Result:
           // Nothing behind the answer: the next exchange need not look for unasked bytes first.
           // What the window sends after this is the window's own answer to that exchange, as it
           // would be had it come a moment later.
           if (entry->reader.Pending() == 0) entry->lookedQuiet = true;
-          return frame.result;
-        }
-        if (frame.type != bus::FrameType::CopyData) {
+          return step.result;
+        case bus::ReplyStep::Kind::Misbehaved:
           Penalise(*entry);
           return std::nullopt;
-        }
-        if (replies) {
-          replies(CopyDataView{frame.code, frame.bytes});
-          // The handler runs our caller's code; the window may have been searched away meanwhile.
-          entry = Connected(window);
-          if (entry == nullptr) return std::nullopt;
-        }
-        continue;
+        case bus::ReplyStep::Kind::Gone:
+          return std::nullopt;
+        case bus::ReplyStep::Kind::NeedMore:
+          break;
       }
       const IoResult io = ReceiveSome(entry->fd, entry->reader, deadline, justSent);
       justSent = false;
@@ -641,33 +637,15 @@ class PosixOfferedWindow final : public IOfferedWindow {
     }
     if (n < 0) return;
     client->reader.Feed({buffer, static_cast<std::size_t>(n)});
-    for (;;) {
-      bus::Frame frame;
-      const auto status = client->reader.Next(frame);
-      if (status == bus::FrameReader::Status::NeedMore) return;
-      if (status == bus::FrameReader::Status::Broken || frame.type == bus::FrameType::Result) {
-        Drop(fd);
-        return;
-      }
-      std::int64_t result = 0;
-      bool replied = true;
-      if (frame.type == bus::FrameType::VisibleQuery) {
-        result = m_visible ? 1 : 0;
-      } else {
-        const ReplyToSender reply = [&](std::uint32_t code, std::span<const std::uint8_t> bytes) {
-          const auto out = bus::BuildCopyData(code, bytes);
-          replied = replied && !out.empty() && SendAll(fd, out, Steady::now() + m_bound) == IoResult::Done;
-          return replied;
-        };
-        result = m_proc ? m_proc(CopyDataView{frame.code, frame.bytes}, reply) : 0;
-      }
-      if (!replied || SendAll(fd, bus::BuildResult(result), Steady::now() + m_bound) != IoResult::Done) {
-        Drop(fd);
-        return;
-      }
-      client = Find(fd);
-      if (client == nullptr) return;
-    }
+    const auto send = [&](std::span<const std::uint8_t> bytes) {
+      return SendAll(fd, bytes, Steady::now() + m_bound) == IoResult::Done;
+    };
+    // The window's procedure runs the program's code, which may serve or drop senders meanwhile.
+    const auto reader = [&]() -> bus::FrameReader* {
+      Client* now = Find(fd);
+      return now != nullptr ? &now->reader : nullptr;
+    };
+    if (bus::ServeFrames(reader, [this] { return m_visible.load(); }, m_proc, send) == bus::ServeOutcome::Drop) Drop(fd);
   }
 
   CopyDataProc m_proc;

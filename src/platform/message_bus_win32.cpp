@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/message_bus.h"
+#include "platform/message_bus_exchange.h"
 #include "platform/wide_text_win32.h"
 
 namespace tavro {
@@ -17,10 +18,7 @@ HWND HwndOf(WindowHandle window) { return reinterpret_cast<HWND>(static_cast<std
 WindowHandle HandleOf(HWND hwnd) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
 CopyDataView ViewOf(const COPYDATASTRUCT& data) {
-  CopyDataView view;
-  view.code = static_cast<std::uint32_t>(data.dwData);
-  view.bytes = {static_cast<const std::uint8_t*>(data.lpData), data.lpData ? data.cbData : 0};
-  return view;
+  return bus::ViewOf(bus::CopyDataPayload{data.dwData, data.cbData, data.lpData});
 }
 
 bool RegisterOnce(const wchar_t* className, WNDPROC proc) {
@@ -42,10 +40,11 @@ void AcceptCopyDataFromAnyLevel(HWND hwnd) { ::ChangeWindowMessageFilterEx(hwnd,
 // reply among them) are handled. False when the window did not answer in time or is gone.
 bool SendBounded(HWND to, HWND from, std::uint32_t code, std::span<const std::uint8_t> bytes,
                  std::chrono::milliseconds bound, LRESULT& result) {
+  const bus::CopyDataPayload payload = bus::PayloadOf(code, bytes);
   COPYDATASTRUCT data{};
-  data.dwData = code;
-  data.cbData = static_cast<DWORD>(bytes.size());
-  data.lpData = bytes.empty() ? nullptr : const_cast<std::uint8_t*>(bytes.data());
+  data.dwData = static_cast<ULONG_PTR>(payload.code);
+  data.cbData = payload.size;
+  data.lpData = const_cast<void*>(payload.data);
   DWORD_PTR answer = 0;
   const UINT bounded = static_cast<UINT>(bound.count() > 0 ? bound.count() : 1);
   if (::SendMessageTimeoutW(to, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data),

@@ -58,18 +58,17 @@ bool IsTempUniqueChar(char c) {
 // A save that was killed between writing its temporary file and renaming it leaves the temporary
 // behind. Only our own leftovers go: regular files of ours named exactly as a save names them.
 // One copy of the program runs per settings file, so none of them is a save still under way.
-void RemoveStaleTemporaries(const std::string& target) {
+void RemoveStaleTemporaries(settings_io::FileSystem& files, const std::string& target) {
   namespace fs = std::filesystem;
   const fs::path file(target);
   const std::string prefix = file.filename().string() + std::string(kTempInfix);
   const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& path : files.ListFolder(folder.string())) {
+    const std::string name = fs::path(path).filename().string();
     if (name.size() != prefix.size() + kTempUniqueChars || name.compare(0, prefix.size(), prefix) != 0) continue;
     if (!std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(), IsTempUniqueChar)) continue;
-    if (!settings_io::IsOwnRegularFile(it->path().string())) continue;
-    settings_io::RemoveFile(it->path().string());
+    if (!files.IsOwnRegularFile(path)) continue;
+    files.RemoveFile(path);
   }
 }
 
@@ -94,18 +93,21 @@ bool ParseProfileInt(std::string_view text, int& value) {
 }
 
 ProfileFile::ProfileFile(std::string path, IMessageBox* messages)
-    : m_path(std::move(path)), m_messages(messages) {
+    : ProfileFile(std::move(path), settings_io::SystemFileSystem(), messages) {}
+
+ProfileFile::ProfileFile(std::string path, settings_io::FileSystem& files, IMessageBox* messages)
+    : m_path(std::move(path)), m_files(&files), m_messages(messages) {
   Load();
 }
 
 void ProfileFile::Load() {
   m_lines.clear();
   m_newline = settings_io::kNativeNewline;
-  settings_io::ReadResult read = settings_io::ReadWhole(m_path, kMaxFileBytes);
+  settings_io::ReadResult read = m_files->ReadWhole(m_path, kMaxFileBytes);
   switch (read.outcome) {
     case settings_io::ReadOutcome::Missing:
       m_state = LoadState::Missing;
-      RemoveStaleTemporaries(CanonicalSettingsPath(m_path));
+      RemoveStaleTemporaries(*m_files, m_files->CanonicalPath(m_path));
       return;
     case settings_io::ReadOutcome::Unreadable:
       MarkUnreadable(read.reason);
@@ -129,7 +131,7 @@ void ProfileFile::Load() {
   }
 
   m_state = LoadState::Loaded;
-  RemoveStaleTemporaries(CanonicalSettingsPath(m_path));
+  RemoveStaleTemporaries(*m_files, m_files->CanonicalPath(m_path));
   // The mark is no part of the first line (it would hide the first section's header); a save
   // puts it back.
   if (data.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
@@ -377,8 +379,8 @@ bool ProfileFile::Save() {
 
   // Replace the file a symbolic link points to, not the link, and create it when the link
   // dangles.
-  const std::string target = CanonicalSettingsPath(m_path);
-  RemoveStaleTemporaries(target);
+  const std::string target = m_files->CanonicalPath(m_path);
+  RemoveStaleTemporaries(*m_files, target);
 
   auto fail = [&](const std::string& reason) {
     m_lastError = reason;
@@ -390,12 +392,12 @@ bool ProfileFile::Save() {
 
   std::string tempPath;
   std::string reason;
-  if (!settings_io::WriteTemporary(target, std::string(kTempInfix), data, tempPath, reason)) return fail(reason);
+  if (!m_files->WriteTemporary(target, std::string(kTempInfix), data, tempPath, reason)) return fail(reason);
   if (m_beforeReplace && !m_beforeReplace(tempPath)) {
     m_lastError = "save abandoned before the file was replaced";
     return false;
   }
-  if (!settings_io::ReplaceWith(tempPath, target, reason)) return fail(reason);
+  if (!m_files->ReplaceWith(tempPath, target, reason)) return fail(reason);
 
   m_state = LoadState::Loaded;
   m_dirty = false;

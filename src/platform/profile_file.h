@@ -29,6 +29,9 @@
 namespace tavro {
 
 class IMessageBox;
+namespace settings_io {
+class FileSystem;
+}
 
 class ProfileFile final : public IProfile {
  public:
@@ -45,6 +48,8 @@ class ProfileFile final : public IProfile {
   // `messages` (may be null) receives one message when the file cannot be used and one when a
   // save fails for the first time.
   explicit ProfileFile(std::string path, IMessageBox* messages = nullptr);
+  // The same file on another file system, which outlives the object.
+  ProfileFile(std::string path, settings_io::FileSystem& files, IMessageBox* messages = nullptr);
 
   int GetInt(std::string_view section, std::string_view key, int defaultValue) const override;
   std::string GetString(std::string_view section, std::string_view key,
@@ -106,6 +111,7 @@ class ProfileFile final : public IProfile {
   void Report(const std::string& text, bool& alreadyReported);
 
   std::string m_path;
+  settings_io::FileSystem* m_files;
   IMessageBox* m_messages;
   LoadState m_state = LoadState::Missing;
   std::vector<Line> m_lines;

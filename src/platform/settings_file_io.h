@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tavro::settings_io {
 
@@ -48,5 +49,25 @@ bool Exists(const std::string& path);
 // The user's roaming application-data folder on Windows (%APPDATA%), in UTF-8; empty where the
 // system has none.
 std::string UserAppDataFolder();
+
+// Everything the settings file asks of the file system, as one seam: the system's own (the
+// functions above, a folder listing and the resolution of links), or a file held in memory where
+// the parser is driven many thousand times a second.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual ReadResult ReadWhole(const std::string& path, std::size_t maxBytes) = 0;
+  virtual bool WriteTemporary(const std::string& target, const std::string& infix, const std::string& data,
+                              std::string& tempPath, std::string& reason) = 0;
+  virtual bool ReplaceWith(const std::string& tempPath, const std::string& target, std::string& reason) = 0;
+  virtual void RemoveFile(const std::string& path) = 0;
+  virtual bool IsOwnRegularFile(const std::string& path) = 0;
+  // The full paths of the entries of `folder`; empty when it cannot be listed.
+  virtual std::vector<std::string> ListFolder(const std::string& folder) = 0;
+  // The file a save must replace: `path` made absolute with its links followed.
+  virtual std::string CanonicalPath(const std::string& path) = 0;
+};
+
+FileSystem& SystemFileSystem();
 
 }  // namespace tavro::settings_io

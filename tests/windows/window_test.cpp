@@ -556,7 +556,9 @@ TEST_P(WindowLanguageTest, EveryControlOfBothTemplatesIsThereAsTheTemplateSays) 
       {K3::Label, L"Static"}, {K3::Display, L"Static"}, {K3::Dial, L"TavroJogDial"}, {K3::Check, L"Button"},
       {K3::Toggle, L"Button"}, {K3::Edit, L"Edit"}, {K3::Button, L"Button"}, {K3::Frame, L"Static"},
       {K3::Area, L"Static"}};
-  EXPECT_EQ(ChildCount(bridge.Panel()), static_cast<int>(t103::Controls().size()));
+  // The template's controls, and the line that tells of a frequency beyond the panel.
+  EXPECT_EQ(ChildCount(bridge.Panel()), static_cast<int>(t103::Controls().size()) + 1);
+  EXPECT_NE(::GetDlgItem(bridge.Panel(), t103::kRangeNoticeId), nullptr);
   const DuScale scale103 = FitDuScale(bridge.Panel(), t103::Controls(), t103::kStaticId);
   for (const t103::ControlSpec& def : t103::Controls()) {
     if (def.id == t103::kStaticId) continue;
