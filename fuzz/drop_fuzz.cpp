@@ -27,6 +27,7 @@
 #include "loggers/hamlog_drop.h"
 #include "oracle.h"
 #include "platform/message_box.h"
+#include "resources/operator_texts.h"
 #include "riglink/poll_cycle.h"
 
 namespace {
@@ -36,7 +37,8 @@ namespace fs = std::filesystem;
 class CountingBoxes final : public tavro::IMessageBox {
  public:
   void Show(const std::string& text, const std::string& caption, tavro::MessageIcon) override {
-    TAVRO_FUZZ_CHECK(text == tavro::kMissingFileMessage && caption == "TAVRO", "an unexpected box: " + text);
+    static const std::string missing = tavro::Format(tavro::OperatorText::kHamlogMissing, {tavro::kHamlogExecutable});
+    TAVRO_FUZZ_CHECK(text == missing && caption == "TAVRO", "an unexpected box: " + text);
     ++shown;
   }
   int shown = 0;

@@ -132,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 2:
           peer.EndSending();
+          // A last line without its line end is answered once the client has ended its side.
+          if (open && !c.reference->QuitRequested()) c.answers += c.reference->EndOfInput();
           if (open && readsAll) {
             TAVRO_FUZZ_CHECK(peer.closed, "a client that ended its side, with every answer read, stays open");
             TAVRO_FUZZ_CHECK(peer.received == answered(c), "a client that ended its side received \"" + peer.received +

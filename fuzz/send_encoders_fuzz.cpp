@@ -208,21 +208,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TAVRO_FUZZ_CHECK(start != std::string::npos && modeBytes.size() - start >= 7 && modeBytes.back() == '\xFD',
                        modeWhat);
       const auto* frame = reinterpret_cast<const std::uint8_t*>(modeBytes.data() + start);
-      const auto sent = tavro::IcomSendCode(mode, modePlan.dialMHz);
-      TAVRO_FUZZ_CHECK(sent && frame[5] == sent->mode, modeWhat);
+      // The form the dialect sends: a near form, or a data mode's base mode with its flag.
+      const auto sent = tavro::IcomSendFormFor(mode, modePlan.dialMHz, row.dataMode != tavro::kIcomDataNone);
+      TAVRO_FUZZ_CHECK(sent && frame[5] == sent->code.mode, modeWhat);
       // A code the receive table names nothing (WFM's 06) is never read back as a mode: refused,
       // not misread. Any other reads back as a name sent with the same code.
       const std::string_view name = tavro::IcomReceiveName(frame[5]);
       const auto again = name.empty() ? std::nullopt : tavro::IcomSendCode(name, modePlan.dialMHz);
-      TAVRO_FUZZ_CHECK(name.empty() || (again && again->mode == sent->mode),
+      TAVRO_FUZZ_CHECK(name.empty() || (again && again->mode == sent->code.mode),
                        modeWhat + " reads back as \"" + std::string(name) + "\"");
     } else if (row.kind == tavro::kKindYaesu3) {
       const auto md = modeBytes.rfind("MD0");
       TAVRO_FUZZ_CHECK(md != std::string::npos, modeWhat);
       const auto back = tavro::yaesu::ClassifyYaesu3(std::string_view(modeBytes).substr(md), 9);
+      // What went out is the name itself or its near form ("PKT-F" as "PKT-FM").
+      const std::string_view form = tavro::Yaesu3ModeChoice(mode).sent;
       TAVRO_FUZZ_CHECK(back.kind == tavro::yaesu::Yaesu3Message::kMode &&
                            tavro::Yaesu3SendText(back.value, modePlan.dialMHz) ==
-                               tavro::Yaesu3SendText(mode, modePlan.dialMHz),
+                               tavro::Yaesu3SendText(form, modePlan.dialMHz),
                        modeWhat + " reads back as \"" + back.value + "\"");
     }
   }
