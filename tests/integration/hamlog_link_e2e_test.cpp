@@ -85,6 +85,14 @@ class StandIn {
     return m_text;
   }
 
+  // Whether `line` was printed after the last line starting with `prefix` (with --verbose the
+  // stand-in prints each time it is asked).
+  bool PrintedAfterLast(const std::string& prefix, const std::string& line) {
+    Drain();
+    const auto last = m_text.rfind("\n" + prefix);
+    return last != std::string::npos && m_text.find("\n" + line + "\n", last + 1) != std::string::npos;
+  }
+
  private:
   pid_t m_pid = -1;
   int m_input = -1;
@@ -194,7 +202,7 @@ class HamlogEndToEnd : public ::testing::Test {
 };
 
 TEST_F(HamlogEndToEnd, ReadRigReachesHamlogAndKmwpcAndHamlogReachesTheFollower) {
-  StartHamlog(hamlogFolder, {"--freq", "14.074", "--mode", "USB"});
+  StartHamlog(hamlogFolder, {"--freq", "14.074", "--mode", "USB", "--verbose"});
   StartKmwpc();
   StartBridge(true);
   // HAMLOG's first reading is news like any source's.
@@ -230,6 +238,9 @@ TEST_F(HamlogEndToEnd, ReadRigReachesHamlogAndKmwpcAndHamlogReachesTheFollower) 
   // The reading after our write is taken as its echo, whatever it says; a frequency typed before
   // that reading would be swallowed with it, as it would be on a real station.
   ASSERT_TRUE(RunUntil([&] { return !bridge->Page().State().hamlogEcho; }));
+  // HAMLOG is read on a worker of its own: the reading that is taken as the echo is the first
+  // one asked after the last write, so the operator types only once it has been asked.
+  ASSERT_TRUE(RunUntil([&] { return hamlog->PrintedAfterLast("set-", "ask-freq"); })) << hamlog->Text();
   // The operator types a frequency into the log.
   hamlog->Type("freq 7.1");
   EXPECT_TRUE(RunUntil([&] { return yaesu->FrequencyHz() == 7'100'000 && icom->FrequencyHz() == 7'100'000; }))
