@@ -108,25 +108,17 @@ std::vector<std::string> ComPortNames() {
 
 namespace {
 
-std::vector<ControlSpec> InEnglish(std::vector<ControlSpec> controls) {
-  for (ControlSpec& c : controls) {
+const ControlTables<ControlSpec>& Tables() {
+  static const ControlTables<ControlSpec> kTables(BuildControls(), [](ControlSpec& c) {
     c.caption = TemplateText(Language::English, c.caption);
     c.tooltip = TemplateText(Language::English, c.tooltip);
-  }
-  return controls;
+  });
+  return kTables;
 }
 
-const std::vector<ControlSpec>& Table(Language language) {
-  static const std::vector<ControlSpec> kJapanese = BuildControls();
-  static const std::vector<ControlSpec> kEnglish = InEnglish(kJapanese);
-  return language == Language::English ? kEnglish : kJapanese;
-}
+const std::vector<ControlSpec>& Table(Language language) { return Tables().In(language); }
 
-// The language of the table `def` is a row of.
-Language LanguageOf(const ControlSpec& def) {
-  const std::vector<ControlSpec>& english = Table(Language::English);
-  return &def >= english.data() && &def < english.data() + english.size() ? Language::English : Language::Japanese;
-}
+Language LanguageOf(const ControlSpec& def) { return Tables().LanguageOf(def); }
 
 }  // namespace
 

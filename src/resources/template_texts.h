@@ -8,6 +8,8 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "resources/language.h"
 
@@ -30,5 +32,28 @@ std::string_view TemplateText(std::string_view japanese);
 
 // The English table, for the checks that it and the templates cover each other.
 std::span<const TemplateTextRow> EnglishTemplateTexts();
+
+// A template's control table in each language: the Japanese one as built, the English one the
+// same rows with `toEnglish` applied to each; the rectangles are the same in both.
+template <typename Spec>
+class ControlTables {
+ public:
+  template <typename ToEnglish>
+  ControlTables(std::vector<Spec> japanese, ToEnglish toEnglish) : m_japanese(std::move(japanese)), m_english(m_japanese) {
+    for (Spec& spec : m_english) toEnglish(spec);
+  }
+  const std::vector<Spec>& In(Language language) const {
+    return language == Language::English ? m_english : m_japanese;
+  }
+  // The language of the table `spec` is a row of.
+  Language LanguageOf(const Spec& spec) const {
+    return &spec >= m_english.data() && &spec < m_english.data() + m_english.size() ? Language::English
+                                                                                     : Language::Japanese;
+  }
+
+ private:
+  std::vector<Spec> m_japanese;
+  std::vector<Spec> m_english;
+};
 
 }  // namespace tavro
