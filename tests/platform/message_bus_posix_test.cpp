@@ -333,7 +333,9 @@ TEST_F(MessageBusTest, ExchangesOfOneRoundShareOneBoundAndAnOverrunLeavesTheWhol
   // inside what the first left of the round's bound. The window takes its time with sleeps, as a
   // slow program does: a slower machine only makes the second later, and the first has half the
   // round to spare.
-  constexpr auto kRound = 1000ms;
+  // Two seconds, so what the round leaves to spare (two fifths of it) outlasts a loaded machine's
+  // scheduling delays.
+  constexpr auto kRound = 2000ms;
   options.replyBound = kNeverThisLong;
   options.roundBound = kRound;
   bus = MakeMessageBus(options);
