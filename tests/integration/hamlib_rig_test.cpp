@@ -226,7 +226,12 @@ TEST_F(HamlibRigs, DummyReadRigReachesDummyFollowerAndBothWays) {
   ASSERT_EQ(atReader.Ask("M USB 2400"), "RPRT 0");
   EXPECT_TRUE(WaitUntil([&] { return atFollower.Ask("f") == "14074000" && atFollower.Ask("m", 2) == "USB"; }))
       << program.Stdout();
-  EXPECT_NE(program.Stdout().find(" Rig1 USB 14.074000\n"), std::string::npos) << program.Stdout();
+  // The frequency and the mode are set one after the other; a poll may fall between them, and
+  // then the bridge relays each as it came.
+  const std::string out = program.Stdout();
+  const bool together = out.find(" Rig1 USB 14.074000\n") != std::string::npos;
+  const bool apart = out.find(" Rig1 - 14.074000\n") != std::string::npos && out.find(" Rig1 USB -\n") != std::string::npos;
+  EXPECT_TRUE(together || apart) << out;
   EXPECT_EQ(program.Stderr(), "");
 }
 
