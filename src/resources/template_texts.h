@@ -35,25 +35,25 @@ std::span<const TemplateTextRow> EnglishTemplateTexts();
 
 // A template's control table in each language: the Japanese one as built, the English one the
 // same rows with `toEnglish` applied to each; the rectangles are the same in both.
-template <typename Spec>
+template <typename Control>
 class ControlTables {
  public:
   template <typename ToEnglish>
-  ControlTables(std::vector<Spec> japanese, ToEnglish toEnglish) : m_japanese(std::move(japanese)), m_english(m_japanese) {
-    for (Spec& spec : m_english) toEnglish(spec);
+  ControlTables(std::vector<Control> japanese, ToEnglish toEnglish) : m_japanese(std::move(japanese)), m_english(m_japanese) {
+    for (Control& control : m_english) toEnglish(control);
   }
-  const std::vector<Spec>& In(Language language) const {
+  const std::vector<Control>& In(Language language) const {
     return language == Language::English ? m_english : m_japanese;
   }
-  // The language of the table `spec` is a row of.
-  Language LanguageOf(const Spec& spec) const {
-    return &spec >= m_english.data() && &spec < m_english.data() + m_english.size() ? Language::English
+  // The language of the table `control` is a row of.
+  Language LanguageOf(const Control& control) const {
+    return &control >= m_english.data() && &control < m_english.data() + m_english.size() ? Language::English
                                                                                      : Language::Japanese;
   }
 
  private:
-  std::vector<Spec> m_japanese;
-  std::vector<Spec> m_english;
+  std::vector<Control> m_japanese;
+  std::vector<Control> m_english;
 };
 
 }  // namespace tavro
