@@ -1,4 +1,5 @@
 #include "loggers/cat_port_protocol.h"
+#include "support/recording_rigctl_link.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,7 @@
 namespace tavro::catport {
 namespace {
 
-// Answers with the values set on it; records every request.
-class FakeLink final : public IRigctlLink {
- public:
-  std::string freq = "14.074000";
-  std::string mode = "USB";
-  std::vector<std::int64_t> freqRequests;
-  std::vector<std::string> modeRequests;
-
-  std::string CurrentFrequencyText() const override { return freq; }
-  std::string CurrentMode() const override { return mode; }
-  void RequestFrequency10Hz(std::int64_t freq10Hz) override { freqRequests.push_back(freq10Hz); }
-  void RequestMode(const std::string& name) override { modeRequests.push_back(name); }
-};
+using FakeLink = testing::RecordingRigctlLink;
 
 class CatPortSession : public ::testing::Test {
  protected:

@@ -10,23 +10,12 @@
 #include "loggers/password_digest.h"
 #include "loggers/rigctl_readback.h"
 #include "protocols/rigctl_modes.h"
+#include "support/recording_rigctl_link.h"
 
 namespace tavro::rigctl {
 namespace {
 
-// Records every request; answers with the values set on it.
-class FakeLink final : public IRigctlLink {
- public:
-  std::string freq = "14.074000";
-  std::string mode = "USB";
-  std::vector<std::int64_t> freqRequests;
-  std::vector<std::string> modeRequests;
-
-  std::string CurrentFrequencyText() const override { return freq; }
-  std::string CurrentMode() const override { return mode; }
-  void RequestFrequency10Hz(std::int64_t freq10Hz) override { freqRequests.push_back(freq10Hz); }
-  void RequestMode(const std::string& name) override { modeRequests.push_back(name); }
-};
+using FakeLink = testing::RecordingRigctlLink;
 
 class RigctlProtocol : public ::testing::Test {
  protected:

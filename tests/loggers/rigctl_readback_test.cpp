@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "loggers/rigctl_protocol.h"
+#include "support/recording_rigctl_link.h"
 
 namespace tavro {
 namespace {
 
-// The link as the poll cycle leaves it: requests are only recorded; the test plays the tick.
-class TickLink final : public IRigctlLink {
- public:
-  std::string freq = "14.074000";
-  std::string mode = "USB";
-  std::vector<std::int64_t> freqRequests;
-  std::vector<std::string> modeRequests;
-
-  std::string CurrentFrequencyText() const override { return freq; }
-  std::string CurrentMode() const override { return mode; }
-  void RequestFrequency10Hz(std::int64_t freq10Hz) override { freqRequests.push_back(freq10Hz); }
-  void RequestMode(const std::string& name) override { modeRequests.push_back(name); }
-};
+using TickLink = testing::RecordingRigctlLink;
 
 class RigctlReadbackTest : public ::testing::Test {
  protected:
